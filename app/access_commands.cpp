@@ -1,0 +1,64 @@
+#include "commands.h"
+
+#include "model/store.h"
+
+namespace salary::app {
+namespace {
+
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
+    QString error;
+    auto store = model::Store::open(o.storeLocation, &error);
+    if (!store)
+        err << "Cannot open the store " << o.storeLocation << ": " << error << "\n";
+    return store;
+}
+
+// grant and revoke: only a user who holds the right may hand it on or take it away.
+int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool grant) {
+    if (o.positional.size() != 1 || !o.flags.isEmpty()) {
+        err << "Usage: salary " << (grant ? "grant" : "revoke") << " USER [--db PATH]\n";
+        return 2;
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    const QString me = model::Store::currentOsUser();
+    if (!store->hasUpdateRight(me)) {
+        err << "Only a user who holds the update right may change it; " << me << " does not.\n";
+        return 1;
+    }
+    const QString& user = o.positional.first();
+    QString error;
+    if (!(grant ? store->grant(user, &error) : store->revoke(user, &error))) {
+        err << error << "\n";
+        return 1;
+    }
+    out << (grant ? "Granted the update right to " : "Revoked the update right of ") << user << ".\n";
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> accessCommands() {
+    return {
+        {"grant", "grant USER [--db PATH]", "give USER the right to change salary records",
+         [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, true); }},
+        {"revoke", "revoke USER [--db PATH]", "take the right to change salary records from USER",
+         [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, false); }},
+        {"users", "users [--db PATH]", "list the users who may change salary records",
+         [](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+             if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
+                 err << "Usage: salary users [--db PATH]\n";
+                 return 2;
+             }
+             auto store = openStore(o, err);
+             if (!store)
+                 return 1;
+             for (const QString& u : store->usersWithRight())
+                 out << u << "\n";
+             return 0;
+         }},
+    };
+}
+
+}  // namespace salary::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "options.h"
+
+#include <QTextStream>
+
+#include <functional>
+
+namespace salary::app {
+
+// A batch command of the salary executable.
+struct Command {
+    const char* name;
+    const char* usage;    // shown by --help
+    const char* summary;
+    std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;
+    bool takesAsOf = false;
+};
+
+std::vector<Command> accessCommands();
+
+}  // namespace salary::app

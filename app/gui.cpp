@@ -1,0 +1,53 @@
+#include "gui.h"
+
+#include "host/form_host.h"
+#include "host/page_objects.h"
+#include "host/services.h"
+#include "model/demo_store.h"
+#include "model/store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace salary::app {
+namespace {
+
+bool prepareDemoStore(const QString& location, QString* error) {
+    if (QFileInfo::exists(location))
+        return true;
+    auto store = model::Store::open(location, error);
+    return store && model::fillDemoStore(*store, error);
+}
+
+}  // namespace
+
+int runForms(int& argc, char** argv, const CommonOptions& options, bool demo) {
+    QApplication app(argc, argv);
+    // The forms end the program themselves: closing the maintenance form while the
+    // viewing form waits hidden must not.
+    app.setQuitOnLastWindowClosed(false);
+    host::installFontSubstitutes();
+    if (const QString locale = qEnvironmentVariable("SALARY_LOCALE"); !locale.isEmpty())
+        QLocale::setDefault(QLocale(locale));
+    host::services().setAsOf(options.asOf);
+
+    QString error;
+    if (demo && !prepareDemoStore(options.storeLocation, &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Salary"), QStringLiteral("Cannot create the demo store: %1").arg(error));
+        return 1;
+    }
+    host::FormHost formHost(options.storeLocation, QDir(QCoreApplication::applicationDirPath()).filePath("forms"));
+    host::Form* entry = formHost.openForm(QStringLiteral("SALARY"));
+    if (!entry) {
+        QMessageBox::critical(nullptr, QStringLiteral("Salary"),
+                              QStringLiteral("Cannot open the form SALARY: %1").arg(formHost.lastError()));
+        return 1;
+    }
+    QObject::connect(entry, &host::Form::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
+
+}  // namespace salary::app

@@ -1,0 +1,79 @@
+#include "commands.h"
+#include "gui.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+using salary::app::Command;
+using salary::app::CommonOptions;
+
+std::vector<Command> allCommands() {
+    std::vector<Command> all;
+    for (auto group : {salary::app::accessCommands()})
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+void printHelp(QTextStream& out, const std::vector<Command>& commands) {
+    out << "Usage: salary [--db PATH] [--as-of YYYY-MM-DD] [--demo]\n"
+           "       salary COMMAND [options]\n\n"
+           "Without a command, opens the salary viewing form.\n\n"
+           "Options:\n"
+           "  --db PATH          the store: an SQLite file (default salary.sqlite, or\n"
+           "                     $SALARY_DB), or postgresql://user@host:port/dbname\n"
+           "  --as-of YYYY-MM-DD take this day as today (or $SALARY_AS_OF)\n"
+           "  --demo             open the demo store salary-demo.sqlite, created when absent\n"
+           "  --help             this text\n\n"
+           "Commands:\n";
+    for (const Command& c : commands)
+        out << "  " << QString::fromLatin1(c.usage).leftJustified(48) << " " << c.summary << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const auto commands = allCommands();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const Command* command = nullptr;
+    if (!args.isEmpty())
+        for (const Command& c : commands)
+            if (args.first() == QLatin1String(c.name))
+                command = &c;
+    const bool demo = !command && args.removeAll(QStringLiteral("--demo")) > 0;
+    if (command)
+        args.removeFirst();
+
+    CommonOptions options;
+    QString error;
+    if (!salary::app::parseCommonOptions(args, demo ? QStringLiteral("salary-demo.sqlite") : QStringLiteral("salary.sqlite"),
+                                         &options, &error)) {
+        err << error << "\n";
+        return 2;
+    }
+    if (options.help && !command) {
+        printHelp(out, commands);
+        return 0;
+    }
+    if (command) {
+        if (options.help) {
+            out << "Usage: salary " << command->usage << "\n" << command->summary << "\n";
+            return 0;
+        }
+        QCoreApplication app(argc, argv);
+        return command->run(options, out, err);
+    }
+    if (!options.positional.isEmpty() || !options.flags.isEmpty()) {
+        err << "Unknown command or option: " << (options.positional + options.flags).join(' ') << "\nTry salary --help.\n";
+        return 2;
+    }
+    return salary::app::runForms(argc, argv, options, demo);
+}

@@ -1,0 +1,53 @@
+#include "options.h"
+
+namespace salary::app {
+
+bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
+                        QString* error) {
+    out->storeLocation = qEnvironmentVariable("SALARY_DB", defaultStore);
+    QString asOf = qEnvironmentVariable("SALARY_AS_OF");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto takeValue = [&](QString* into) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value.").arg(a);
+                return false;
+            }
+            *into = args[++i];
+            return true;
+        };
+        if (a == QLatin1String("--db")) {
+            if (!takeValue(&out->storeLocation))
+                return false;
+        } else if (a == QLatin1String("--as-of")) {
+            if (!takeValue(&asOf))
+                return false;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out->help = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            out->flags << a;
+        } else {
+            out->positional << a;
+        }
+    }
+    if (!asOf.isEmpty()) {
+        const QDate d = QDate::fromString(asOf, Qt::ISODate);
+        if (!d.isValid()) {
+            *error = QStringLiteral("--as-of expects a date as YYYY-MM-DD, not \"%1\".").arg(asOf);
+            return false;
+        }
+        out->asOf = d;
+    }
+    return true;
+}
+
+bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
+    for (const QString& f : o.flags)
+        if (!known.contains(f)) {
+            *error = QStringLiteral("Unknown option %1.").arg(f);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace salary::app

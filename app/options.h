@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace salary::app {
+
+// The options every command shares: where the store is and which day is today.
+struct CommonOptions {
+    QString storeLocation;
+    std::optional<QDate> asOf;
+    QStringList positional;
+    QStringList flags;  // other "--name" options, for the command to check
+    bool help = false;
+};
+
+// Reads --db PATH, --as-of YYYY-MM-DD (with SALARY_DB and SALARY_AS_OF as defaults)
+// and --help from args; the rest stays for the command. False with *error set on a
+// bad value.
+bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
+                        QString* error);
+
+// True when every flag is one of those the command knows.
+bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error);
+
+}  // namespace salary::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "host/geometry.h"
+#include "host/page_objects.h"
+
+#include <span>
+
+namespace salary::forms {
+
+class SalaryForm;
+
+// A command button of the top bar with its caption object.
+struct ButtonSpec {
+    const char* name;         // empty for a button no method names
+    const char* caption;
+    const char* captionName;  // the caption object's name, empty when unnamed
+    host::Twips at;           // on the page
+    host::Twips captionAt;    // inside the button
+    host::FontFace font;
+    void (*method)(SalaryForm&);
+};
+
+// What tells the two forms apart; everything else they share.
+struct FormVariant {
+    const char* formName;
+    const char* title;
+    int formWidth, formHeight;  // twips
+    bool editModeThroughout;    // maintenance: edit mode from open to close, no bracket in the methods
+    std::span<const ButtonSpec> buttons;
+};
+
+const FormVariant& viewingVariant();
+
+}  // namespace salary::forms

@@ -1,0 +1,129 @@
+#include "navigation.h"
+
+#include "salary_form.h"
+
+#include "host/services.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+namespace salary::forms {
+
+using host::Event;
+using host::EventInfo;
+using host::RecordAction;
+
+namespace {
+
+enum class Glyph { BarLeft, Left, Right, RightBar };
+
+struct RecordButton {
+    const char* name;
+    host::Twips at;  // in the navigation bar
+    Glyph glyph;
+    QSize bitmap;
+    const char* key;  // the virtual key that runs it
+};
+
+constexpr RecordButton kRecordButtons[] = {
+    {"First_Record", {7155, 0, 420, 390}, Glyph::BarLeft, {10, 16}, "VK_HOME"},
+    {"Prev_Record", {7620, 15, 420, 375}, Glyph::Left, {11, 14}, "VK_PRIOR"},
+    {"Next_Record", {8100, 0, 420, 390}, Glyph::Right, {12, 15}, "VK_NEXT"},
+    {"Last_Record", {8565, 0, 420, 390}, Glyph::RightBar, {12, 13}, "VK_END"},
+};
+
+// Black shapes on light grey, drawn at the bitmap sizes of the buttons' pictures.
+QPixmap glyphPixmap(Glyph glyph, QSize size) {
+    QPixmap pm(size);
+    pm.fill(host::kLightGrey);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const int w = size.width(), h = size.height();
+    const auto triangle = [&](int x0, int x1, bool left) {
+        const QPolygon tri = left ? QPolygon({QPoint(x1, 1), QPoint(x1, h - 2), QPoint(x0, h / 2)})
+                                  : QPolygon({QPoint(x0, 1), QPoint(x0, h - 2), QPoint(x1, h / 2)});
+        p.drawPolygon(tri);
+    };
+    switch (glyph) {
+    case Glyph::BarLeft:
+        p.drawRect(0, 1, 2, h - 3);
+        triangle(3, w - 1, true);
+        break;
+    case Glyph::Left: triangle(1, w - 2, true); break;
+    case Glyph::Right: triangle(1, w - 2, false); break;
+    case Glyph::RightBar:
+        triangle(0, w - 4, false);
+        p.drawRect(w - 3, 1, 2, h - 3);
+        break;
+    }
+    return pm;
+}
+
+void move(SalaryForm& form, RecordAction a) {
+    form.delayScreenUpdates(true);
+    form.action(a);
+    form.delayScreenUpdates(false);
+}
+
+void moveUnlessAtEnd(SalaryForm& form, RecordAction a, bool atEnd) {
+    form.delayScreenUpdates(true);
+    if (atEnd)
+        host::services().Beep();
+    else
+        form.action(a);
+    form.delayScreenUpdates(false);
+}
+
+qint64 recordNumber(const SalaryForm& form) { return form.value("Record_Number").toLongLong(); }
+
+}  // namespace
+
+void addRecordButtons(SalaryForm& form) {
+    for (const RecordButton& b : kRecordButtons) {
+        auto* button = new QPushButton;
+        button->setIcon(QIcon(glyphPixmap(b.glyph, b.bitmap)));
+        button->setIconSize(b.bitmap);
+        button->setFocusPolicy(Qt::NoFocus);
+        form.addObject(button, form.place("navBar"), b.name, b.at);
+    }
+    // With no employees there is nowhere to go: every record button beeps.
+    const auto noEmployees = [&form] { return form.nRecords() == 0; };
+    form.setMethod("First_Record", Event::PushButton, [&form, noEmployees](EventInfo&) {
+        if (noEmployees())
+            moveUnlessAtEnd(form, RecordAction::DataBegin, true);
+        else
+            move(form, RecordAction::DataBegin);
+    });
+    form.setMethod("Last_Record", Event::PushButton, [&form, noEmployees](EventInfo&) {
+        if (noEmployees())
+            moveUnlessAtEnd(form, RecordAction::DataEnd, true);
+        else
+            move(form, RecordAction::DataEnd);
+    });
+    form.setMethod("Prev_Record", Event::PushButton, [&form](EventInfo&) {
+        moveUnlessAtEnd(form, RecordAction::DataPriorRecord, recordNumber(form) <= 1);
+    });
+    form.setMethod("Next_Record", Event::PushButton, [&form](EventInfo&) {
+        moveUnlessAtEnd(form, RecordAction::DataNextRecord, recordNumber(form) >= form.nRecords());
+    });
+}
+
+void attachKeyFilter(SalaryForm& form) {
+    form.setFormMethod(Event::KeyPhysical, [&form](EventInfo& info) {
+        if (!info.isPreFilter())
+            return;
+        info.DisableDefault();
+        const QString& key = info.VChar();
+        for (const RecordButton& b : kRecordButtons)
+            if (key == QLatin1String(b.key)) {
+                form.PushButton(b.name);
+                return;
+            }
+        if (key == QLatin1String("VK_F9") || key == QLatin1String("VK_F1"))
+            return;
+        info.doDefault();
+    });
+}
+
+}  // namespace salary::forms

@@ -1,0 +1,26 @@
+#include "salary_form.h"
+
+#include "contents_layout.h"
+#include "navigation.h"
+#include "shell_layout.h"
+#include "shell_methods.h"
+
+namespace salary::forms {
+
+SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant)
+    : host::Form(variant.formName, store), host_(host), variant_(variant) {
+    layOutShell(*this);
+    addRecordButtons(*this);
+    layOutContents(*this);
+    // The Summary panel, shown at start, lies on top of everything in the panel area.
+    object("Summary")->raise();
+    attachShellMethods(*this);
+    attachKeyFilter(*this);
+}
+
+std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
+                                             const FormVariant& variant) {
+    return std::make_unique<SalaryForm>(host, store, variant);
+}
+
+}  // namespace salary::forms

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "form_variant.h"
+
+#include "host/form.h"
+#include "host/form_host.h"
+#include "host/library.h"
+
+#include <QHash>
+
+namespace salary::forms {
+
+// The salary form, viewing or maintenance: the page, its panels and contents, and
+// the methods, built for one variant.
+class SalaryForm : public host::Form {
+    Q_OBJECT
+public:
+    SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant);
+
+    const FormVariant& variant() const { return variant_; }
+    host::FormHost& formHost() { return host_; }
+
+    // A place objects are laid in: "page", "panelArea", "navBar", "summaryInner", ...
+    QWidget* place(const QString& id) const { return places_.value(id); }
+    void addPlace(const QString& id, QWidget* w) { places_.insert(id, w); }
+
+    // Runs a calculation inside the viewing form's edit-mode bracket; the maintenance
+    // form is in edit mode throughout and runs it as it is.
+    template <class F> void inEditBracket(F&& calculation) {
+        if (!variant_.editModeThroughout)
+            Edit();
+        calculation();
+        if (!variant_.editModeThroughout && !EndEdit().ok())
+            cursor().cancelEdit();
+    }
+
+    // Form-level variables.
+    host::Library TheLibrary;
+    QVariant inputVar;
+    QVariant OldAmount;
+
+private:
+    host::FormHost& host_;
+    const FormVariant& variant_;
+    QHash<QString, QWidget*> places_;
+};
+
+std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
+                                             const FormVariant& variant);
+
+}  // namespace salary::forms

@@ -1,0 +1,457 @@
+#include "form.h"
+
+#include "key_names.h"
+#include "services.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace salary::host {
+namespace {
+
+const char* const kObjectProperty = "salaryFormObject";
+const char* const kColumnProperty = "salaryCurrentColumn";
+
+QString key(const QString& name) { return name.toLower(); }
+
+ObjectRef refOf(QWidget* w) {
+    return {w, w ? w->property(kColumnProperty).toString() : QString()};
+}
+
+}  // namespace
+
+// Sees the window's own events: activation is the form's arrive, closing goes
+// through the form so that unstored changes are never dropped.
+class Form::WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(Form* form) : QObject(form), form_(form) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+            EventInfo info(Event::Arrive, {}, false);
+            form_->dispatchFormEvent(info);
+        } else if (e->type() == QEvent::Close) {
+            if (!form_->closeRequested()) {
+                e->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    Form* form_;
+};
+
+Form::Form(QString formName, model::Store& store)
+    : name_(std::move(formName)), window_(std::make_unique<QWidget>()), cursor_(store) {
+    window_->setObjectName(name_);
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(window_.get());
+    scroll_->setFrameShape(QFrame::NoFrame);
+    page_ = new QWidget;
+    page_->setObjectName(QStringLiteral("page"));
+    page_->setAutoFillBackground(true);
+    scroll_->setWidget(page_);
+    layout->addWidget(scroll_);
+    window_->installEventFilter(new WindowWatcher(this));
+    connect(&cursor_, &RecordCursor::currentChanged, this, &Form::refreshFields);
+    connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFields);
+    connect(&cursor_, &RecordCursor::historyIndexChanged, this, &Form::refreshFields);
+    connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
+}
+
+Form::~Form() = default;
+
+void Form::setTitle(const QString& title) { window_->setWindowTitle(title); }
+
+void Form::setFormSize(int wTwips, int hTwips) { window_->resize(toPixels(wTwips, hTwips)); }
+
+void Form::setPageSize(int wTwips, int hTwips, const QColor& fill) {
+    page_->setFixedSize(toPixels(wTwips, hTwips));
+    QPalette p = page_->palette();
+    p.setColor(QPalette::Window, fill);
+    page_->setPalette(p);
+}
+
+QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at) {
+    w->setParent(container ? container : page_);
+    w->setGeometry(toPixels(at));
+    w->setObjectName(name);
+    w->setProperty(kObjectProperty, true);
+    if (!name.isEmpty())
+        objectsByName_[key(name)].append(w);
+    adopt(w);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        connect(button, &QAbstractButton::clicked, this, [this, button] { pushButton(button); });
+    return w;
+}
+
+void Form::adopt(QWidget* w) {
+    w->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        area->viewport()->installEventFilter(this);
+}
+
+QWidget* Form::object(const QString& name) const {
+    const auto it = objectsByName_.find(key(name));
+    return it == objectsByName_.end() || it->isEmpty() ? nullptr : it->first();
+}
+
+QList<QWidget*> Form::objects(const QString& name) const { return objectsByName_.value(key(name)); }
+
+void Form::bindField(const QString& name, Binding b, FieldObject* shownBy) {
+    FieldEntry& entry = fields_[key(name)];
+    entry.binding = std::move(b);
+    if (shownBy) {
+        entry.shownBy.push_back(shownBy);
+        shownBy->setEditable(cursor_.isedit());
+    }
+}
+
+bool Form::hasField(const QString& name) const { return fields_.contains(key(name)); }
+
+Form::FieldEntry* Form::field(const QString& name) {
+    const auto it = fields_.find(key(name));
+    return it == fields_.end() ? nullptr : &it.value();
+}
+
+const Form::FieldEntry* Form::field(const QString& name) const {
+    const auto it = fields_.find(key(name));
+    return it == fields_.end() ? nullptr : &it.value();
+}
+
+void Form::setMethod(const QString& objectName, Event e, Method m) {
+    methods_[key(objectName)].byEvent[static_cast<int>(e)] = std::move(m);
+}
+
+void Form::setMethod(QWidget* object, Event e, Method m) {
+    unnamedMethods_[object].byEvent[static_cast<int>(e)] = std::move(m);
+}
+
+void Form::setFormMethod(Event e, Method m) { formMethods_.byEvent[static_cast<int>(e)] = std::move(m); }
+
+QString Form::nameOf(const QWidget* w) const { return w ? w->objectName() : QString(); }
+
+void Form::dispatchFormEvent(EventInfo& info) {
+    info.setPreFilter(false);
+    if (auto it = formMethods_.byEvent.find(static_cast<int>(info.kind())); it != formMethods_.byEvent.end())
+        it.value()(info);
+}
+
+void Form::dispatch(const ObjectRef& target, EventInfo& info) {
+    const int kind = static_cast<int>(info.kind());
+    info.setPreFilter(true);
+    if (auto it = formMethods_.byEvent.find(kind); it != formMethods_.byEvent.end())
+        it.value()(info);
+    info.setPreFilter(false);
+    const auto runFrom = [&](const Handlers* handlers) {
+        if (!handlers)
+            return false;
+        const auto h = handlers->byEvent.find(kind);
+        if (h == handlers->byEvent.end())
+            return false;
+        h.value()(info);
+        return true;
+    };
+    const auto named = [&](const QString& name) -> const Handlers* {
+        const auto m = name.isEmpty() ? methods_.end() : methods_.find(key(name));
+        return m == methods_.end() ? nullptr : &m.value();
+    };
+    const auto unnamed = [&](const QWidget* w) -> const Handlers* {
+        const auto m = unnamedMethods_.find(w);
+        return m == unnamedMethods_.end() ? nullptr : &m.value();
+    };
+    if (runFrom(named(target.column)))
+        return;
+    // An event the object does not handle goes on to the object that contains it.
+    for (QWidget* w = target.widget; w && w != page_ && w != window_.get(); w = w->parentWidget())
+        if (w->property(kObjectProperty).toBool() && (runFrom(unnamed(w)) || runFrom(named(w->objectName()))))
+            return;
+}
+
+QWidget* Form::formObjectOf(QObject* watched) const {
+    for (auto* w = qobject_cast<QWidget*>(watched); w && w != page_; w = w->parentWidget())
+        if (w->property(kObjectProperty).toBool())
+            return w;
+    return nullptr;
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    // While the standard handling of an event runs, what Qt makes of it (passing it
+    // on to containers) is no new event.
+    if (passingThrough_ && (event == passingThrough_ || event->type() == passingThrough_->type()))
+        return false;
+    QWidget* object = formObjectOf(watched);
+    if (!object)
+        return false;
+    const auto passThrough = [this, watched, event] {
+        QEvent* outer = passingThrough_;
+        passingThrough_ = event;
+        QCoreApplication::sendEvent(watched, event);
+        passingThrough_ = outer;
+    };
+    // Runs the event's methods; true when the event is done with (handled here).
+    const auto run = [&](Event kind, QString vchar, std::function<void()> standard) {
+        EventInfo info(kind, object->objectName(), true, std::move(vchar));
+        info.setDefaultAction(std::move(standard));
+        dispatch(refOf(object), info);
+        if (!info.defaultDisabled())
+            info.doDefault();
+        // Done with here: it must not travel on to the container and be seen twice.
+        event->accept();
+        return true;
+    };
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        return run(Event::KeyPhysical, virtualKeyName(k->key()), [this, k, passThrough] {
+            if (!(standardKeys_ && standardKeys_(k)))
+                passThrough();
+        });
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        return run(Event::MouseDown, {}, passThrough);
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() != Qt::RightButton)
+            return false;
+        // The host's response to the right button, its pop-up menu, is the standard
+        // handling of the release and nothing else.
+        return run(Event::MouseRightUp, {}, [this, watched, m, passThrough] {
+            passThrough();
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, m->position().toPoint(),
+                                   m->globalPosition().toPoint(), m->modifiers());
+            QEvent* outer = passingThrough_;
+            passingThrough_ = &menu;
+            QCoreApplication::sendEvent(watched, &menu);
+            passingThrough_ = outer;
+        });
+    }
+    case QEvent::ContextMenu:
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    case QEvent::FocusIn:
+        focusObject(refOf(object));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Form::focusObject(const ObjectRef& ref) {
+    if (ref == focused_)
+        return;
+    const ObjectRef old = focused_;
+    focused_ = ref;
+    if (old.widget) {
+        EventInfo depart(Event::Depart, old.column.isEmpty() ? nameOf(old.widget) : old.column, true);
+        dispatch(old, depart);
+    }
+    EventInfo arrive(Event::Arrive, ref.column.isEmpty() ? nameOf(ref.widget) : ref.column, true);
+    dispatch(ref, arrive);
+}
+
+bool Form::open() {
+    EventInfo info(Event::Open, {}, false);
+    info.setDefaultAction([this] {
+        cursor_.open();
+        opened_ = true;
+    });
+    dispatchFormEvent(info);
+    if (!info.defaultDisabled())
+        info.doDefault();
+    return opened_;
+}
+
+void Form::show() {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::hide() { window_->hide(); }
+
+void Form::wait() {
+    if (closed_)
+        return;
+    QEventLoop loop;
+    connect(this, &Form::closed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Form::closeRequested() {
+    if (closed_)
+        return true;
+    if (!commitFocusedField())
+        return false;
+    const PostResult r = cursor_.post();
+    if (!r.ok()) {
+        tellRefused(r);
+        return false;
+    }
+    closed_ = true;
+    emit closed();
+    return true;
+}
+
+void Form::Close() { window_->close(); }
+
+void Form::PushButton(const QString& buttonName) {
+    if (QWidget* button = object(buttonName))
+        pushButton(button);
+}
+
+void Form::pushButton(QWidget* button) {
+    EventInfo info(Event::PushButton, button->objectName(), true);
+    dispatch(refOf(button), info);
+}
+
+void Form::moveto(const QString& objectName) {
+    QWidget* w = object(objectName);
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    focusObject(refOf(w));
+}
+
+bool Form::visible(const QString& objectName) const {
+    const QWidget* w = object(objectName);
+    return w && !w->isHidden();
+}
+
+void Form::setVisible(const QString& objectName, bool shown) {
+    for (QWidget* w : objects(objectName))
+        w->setVisible(shown);
+}
+
+void Form::delayScreenUpdates(bool hold) {
+    if (hold) {
+        if (holdDepth_++ == 0)
+            window_->setUpdatesEnabled(false);
+    } else if (holdDepth_ > 0 && --holdDepth_ == 0) {
+        window_->setUpdatesEnabled(true);
+    }
+}
+
+void Form::tellRefused(const PostResult& r) {
+    services().MsgInfo(QStringLiteral("Record not stored"), r.message);
+}
+
+void Form::Edit() { cursor_.Edit(); }
+
+PostResult Form::EndEdit() {
+    if (!commitFocusedField())
+        return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
+    PostResult r = cursor_.EndEdit();
+    if (!r.ok())
+        tellRefused(r);
+    return r;
+}
+
+PostResult Form::action(RecordAction a) {
+    if (!commitFocusedField())
+        return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
+    PostResult r = cursor_.action(a);
+    if (!r.ok())
+        tellRefused(r);
+    return r;
+}
+
+bool Form::commitFocusedField() {
+    auto* f = dynamic_cast<FieldObject*>(focused_.widget.data());
+    if (!f)
+        return true;
+    QString why;
+    if (f->commitPending(&why))
+        return true;
+    services().MsgInfo(QStringLiteral("Value not accepted"), why);
+    return false;
+}
+
+QVariant Form::value(const QString& fieldName) const {
+    const FieldEntry* f = field(fieldName);
+    if (!f)
+        return {};
+    switch (f->binding.kind) {
+    case Binding::Kind::Column: return cursor_.value(f->binding.table, f->binding.column);
+    case Binding::Kind::RecordNumber:
+        return cursor_.recordNumber() > 0 ? QVariant(cursor_.recordNumber()) : QVariant();
+    case Binding::Kind::Unbound: return f->localValue;
+    case Binding::Kind::Calculated: return f->binding.expression();
+    }
+    return {};
+}
+
+bool Form::setValue(const QString& fieldName, const QVariant& v) {
+    FieldEntry* f = field(fieldName);
+    if (!f)
+        return false;
+    switch (f->binding.kind) {
+    case Binding::Kind::Column: return cursor_.setValue(f->binding.table, f->binding.column, v);
+    case Binding::Kind::Unbound:
+        f->localValue = v;
+        for (FieldObject* o : f->shownBy)
+            o->refresh();
+        return true;
+    case Binding::Kind::RecordNumber:
+    case Binding::Kind::Calculated: return false;
+    }
+    return false;
+}
+
+void Form::refreshFields() {
+    for (auto& entry : fields_)
+        for (FieldObject* o : entry.shownBy)
+            o->refresh();
+}
+
+void Form::onEditModeChanged(bool edit) {
+    for (auto& entry : fields_)
+        for (FieldObject* o : entry.shownBy)
+            o->setEditable(edit);
+}
+
+int Form::tableRecords(const QString& frameName) const {
+    if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
+        return static_cast<int>(cursor_.nRecords());
+    return cursor_.historyCount();
+}
+
+bool Form::MovetoRecord(const QString& frameName, int n) {
+    if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
+    {
+        if (!commitFocusedField())
+            return false;
+        const PostResult r = cursor_.moveToRecord(n);
+        if (!r.ok())
+            tellRefused(r);
+        return r.ok();
+    }
+    return cursor_.moveToHistory(n - 1);
+}
+
+void Form::SendKeys(const QString& keyText) {
+    bool ok = false;
+    const auto strokes = parseKeyText(keyText, &ok);
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window_.get())
+        target = focused_.widget ? focused_.widget.data() : window_.get();
+    for (const KeyStroke& s : strokes) {
+        QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+}  // namespace salary::host

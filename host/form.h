@@ -1,0 +1,161 @@
+#pragma once
+
+#include "binding.h"
+#include "event.h"
+#include "geometry.h"
+#include "record_cursor.h"
+
+#include <QColor>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QScrollArea;
+
+namespace salary::host {
+
+// An object that can have the focus: a widget, or a column of a table frame.
+struct ObjectRef {
+    QPointer<QWidget> widget;
+    QString column;
+    bool operator==(const ObjectRef& o) const { return widget == o.widget && column == o.column; }
+};
+
+// One open form: its window with a page larger than the window (it scrolls), the
+// named objects laid on the page, their event methods, and its own view of the
+// tables. Every object's event is given first to the form's own method (the
+// pre-filter), then to the object's method or, when it has none, to its container's,
+// then to the standard handling unless a method switched that off.
+class Form : public QObject {
+    Q_OBJECT
+public:
+    Form(QString formName, model::Store& store);
+    ~Form() override;
+
+    const QString& formName() const { return name_; }
+    QWidget* window() const { return window_.get(); }
+    QWidget* page() const { return page_; }
+    RecordCursor& cursor() { return cursor_; }
+
+    void setTitle(const QString& title);
+    void setFormSize(int wTwips, int hTwips);
+    void setPageSize(int wTwips, int hTwips, const QColor& fill);
+
+    // Places a widget on its container (the page when null), names it and lets the
+    // form see its events. Returns the widget.
+    QWidget* addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at);
+    QWidget* object(const QString& name) const;  // any letter case; the first so named
+    QList<QWidget*> objects(const QString& name) const;
+    template <class W> W* objectAs(const QString& name) const { return qobject_cast<W*>(object(name)); }
+
+    // A field name the methods read and write; several widgets may show one field.
+    void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
+    bool hasField(const QString& name) const;
+
+    void setMethod(const QString& objectName, Event e, Method m);
+    void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
+    void setFormMethod(Event e, Method m);
+
+    // -- what the methods call --
+    bool open();  // the form's open event; its standard handling opens the tables
+    void show();
+    void hide();
+    void wait();   // runs the host's events until this form closes
+    void Close();
+    bool isClosed() const { return closed_; }
+
+    void PushButton(const QString& buttonName);
+    void pushButton(QWidget* button);
+    void moveto(const QString& objectName);
+    bool visible(const QString& objectName) const;
+    void setVisible(const QString& objectName, bool shown);
+    void delayScreenUpdates(bool hold);
+    bool updatesHeld() const { return holdDepth_ > 0; }
+
+    void Edit();
+    PostResult EndEdit();
+    bool isedit() const { return cursor_.isedit(); }
+    PostResult action(RecordAction a);
+    qint64 nRecords() const { return cursor_.nRecords(); }
+
+    QVariant value(const QString& fieldName) const;
+    bool setValue(const QString& fieldName, const QVariant& v);  // says why when refused
+    bool isBlank(const QString& fieldName) const { return value(fieldName).isNull(); }
+
+    // Table frames: the history rows of the employee shown.
+    int tableRecords(const QString& frameName) const;
+    bool MovetoRecord(const QString& frameName, int n);  // n from 1
+
+    void SendKeys(const QString& keyText);
+
+    // Takes typed text of the field in focus into its row; false (and the user told)
+    // when it does not fit.
+    bool commitFocusedField();
+
+    // The host's own handling of a key, after the widget's. Record editing in edit
+    // mode (undo, insert, delete) plugs in here.
+    using KeyHandler = std::function<bool(QKeyEvent*)>;
+    void setStandardKeyHandler(KeyHandler h) { standardKeys_ = std::move(h); }
+
+    // The object with the focus changed (called by widgets that hold several objects,
+    // such as a table frame's columns).
+    void focusObject(const ObjectRef& ref);
+    const ObjectRef& focusedObject() const { return focused_; }
+
+    void refreshFields();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Handlers {
+        QHash<int, Method> byEvent;
+    };
+    struct FieldEntry {
+        Binding binding;
+        std::vector<FieldObject*> shownBy;
+        QVariant localValue;
+    };
+
+    void dispatch(const ObjectRef& target, EventInfo& info);
+    void dispatchFormEvent(EventInfo& info);
+    QWidget* formObjectOf(QObject* watched) const;
+    QString nameOf(const QWidget* w) const;
+    bool handleKey(QWidget* object, QKeyEvent* key, QObject* receiver);
+    void tellRefused(const PostResult& r);
+    void adopt(QWidget* w);
+    void onEditModeChanged(bool edit);
+    FieldEntry* field(const QString& name);
+    const FieldEntry* field(const QString& name) const;
+    bool closeRequested();
+
+    QString name_;
+    std::unique_ptr<QWidget> window_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* page_ = nullptr;
+    RecordCursor cursor_;
+    QHash<QString, QList<QWidget*>> objectsByName_;  // lower-case names
+    QHash<QString, Handlers> methods_;               // lower-case names
+    QHash<const QWidget*, Handlers> unnamedMethods_;
+    Handlers formMethods_;
+    QHash<QString, FieldEntry> fields_;              // lower-case names
+    ObjectRef focused_;
+    int holdDepth_ = 0;
+    bool closed_ = false;
+    bool opened_ = false;
+    QEvent* passingThrough_ = nullptr;
+    KeyHandler standardKeys_;
+    class WindowWatcher;
+    friend class WindowWatcher;
+};
+
+}  // namespace salary::host

@@ -1,0 +1,53 @@
+#include "formats.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace salary::host {
+
+std::optional<DisplayFormat> displayFormatNamed(const QString& name) {
+    static const std::pair<const char*, DisplayFormat> names[] = {
+        {"Windows #", DisplayFormat::WindowsNumber}, {"mm/dd/yy", DisplayFormat::MmDdYy},
+        {"Windows $", DisplayFormat::WindowsCurrency}, {"Windows Short", DisplayFormat::WindowsShort},
+        {"True/False", DisplayFormat::TrueFalse},     {"General", DisplayFormat::General},
+        {"Integer", DisplayFormat::Integer},
+    };
+    for (const auto& [n, f] : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return f;
+    return std::nullopt;
+}
+
+QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& locale) {
+    if (value.isNull())
+        return {};
+    const auto asDate = [&] {
+        return value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
+    };
+    switch (format) {
+    case DisplayFormat::WindowsNumber: return locale.toString(value.toDouble(), 'f', 2);
+    case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(value.toDouble());
+    case DisplayFormat::General: return locale.toString(value.toDouble(), 'g', 15);
+    case DisplayFormat::Integer: return locale.toString(static_cast<qlonglong>(std::llround(value.toDouble())));
+    case DisplayFormat::MmDdYy: return asDate().toString(QStringLiteral("MM/dd/yy"));
+    case DisplayFormat::WindowsShort: return locale.toString(asDate(), QLocale::ShortFormat);
+    case DisplayFormat::TrueFalse: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case DisplayFormat::None: break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("MM/dd/yy"));
+    case QMetaType::Double: return locale.toString(value.toDouble(), 'g', 15);
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return value.toString();
+    }
+}
+
+QString inputMaskForPicture(const QString& picture) {
+    QString mask;
+    for (const QChar c : picture)
+        mask += c == '#' ? QStringLiteral("9") : QString(QLatin1Char('\\')) + c;
+    return mask + QStringLiteral(";_");
+}
+
+}  // namespace salary::host

@@ -1,0 +1,60 @@
+#include "library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPluginLoader>
+#include <QRegularExpression>
+
+namespace salary::host {
+
+Library::Library() = default;
+Library::~Library() = default;
+Library::Library(Library&&) noexcept = default;
+Library& Library::operator=(Library&&) noexcept = default;
+
+QString Library::aliasFolder(const QString& alias) {
+    const QByteArray setting = qgetenv(("SALARY_ALIAS_" + alias.toUpper()).toLatin1().constData());
+    if (!setting.isEmpty())
+        return QString::fromLocal8Bit(setting);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(alias.toLower());
+}
+
+bool Library::open(const QString& aliasPath, const QString& storeLocation) {
+    impl_.reset();
+    error_.clear();
+    // ":ALIAS:Name", both plain words, so the path can never point anywhere else.
+    static const QRegularExpression pattern(QStringLiteral("^:([A-Za-z0-9_]+):([A-Za-z0-9_]+)$"));
+    const auto m = pattern.match(aliasPath);
+    if (!m.hasMatch()) {
+        error_ = QStringLiteral("%1 is no library path.").arg(aliasPath);
+        return false;
+    }
+    const QDir folder(aliasFolder(m.captured(1)));
+    const QString wanted = m.captured(2).toLower();
+    for (const QString& file : folder.entryList(QDir::Files)) {
+        const QString base = QFileInfo(file).completeBaseName().toLower();
+        if (base != wanted && base != QStringLiteral("lib") + wanted)
+            continue;
+        QPluginLoader loader(folder.filePath(file));
+        if (auto* module = qobject_cast<SharedVariablesModule*>(loader.instance())) {
+            impl_ = module->open(storeLocation);
+            if (impl_)
+                return true;
+        }
+        error_ = loader.errorString();
+    }
+    if (error_.isEmpty())
+        error_ = QStringLiteral("There is no library %1 in %2.").arg(m.captured(2), folder.path());
+    return false;
+}
+
+bool Library::getUpdateAccess() { return impl_ && impl_->getUpdateAccess(); }
+
+void Library::setVar(const QVariant& value) {
+    if (impl_)
+        impl_->setVar(value);
+}
+
+QVariant Library::var() const { return impl_ ? impl_->var() : QVariant(); }
+
+}  // namespace salary::host

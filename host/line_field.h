@@ -1,0 +1,52 @@
+#pragma once
+
+#include "binding.h"
+#include "formats.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace salary::host {
+
+class Form;
+
+// A one-line field. It shows its value in its display format; where typing is
+// allowed it takes only what the field's type allows, and text that does not fit is
+// refused with a message naming the field while the text stays as typed.
+class LineField : public QLineEdit, public FieldObject {
+    Q_OBJECT
+public:
+    enum class Look { Input, Display };
+    struct Spec {
+        QString name;
+        QString caption;  // names the field in messages; the name when empty
+        Binding binding;
+        DisplayFormat format = DisplayFormat::None;
+        Look look = Look::Input;
+        QString picture;
+        std::optional<model::FieldType> unboundType;  // type of a field bound to no table
+    };
+
+    LineField(Form& form, Spec spec, QWidget* parent = nullptr);
+
+    void refresh() override;
+    bool commitPending(QString* error) override;
+    void setEditable(bool editable) override;
+    bool hasPendingText() const { return pending_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    std::optional<model::FieldType> fieldType() const;
+    std::optional<QVariant> parse(const QString& text, QString* error) const;
+    bool alwaysTypeable() const;
+
+    Form& form_;
+    Spec spec_;
+    bool pending_ = false;
+};
+
+}  // namespace salary::host

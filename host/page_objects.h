@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+
+namespace salary::host {
+
+inline const QColor kLightGrey{192, 192, 192};
+
+// The four frame looks a form draws; each is shared by a set of objects.
+enum class FrameLook { None, Panel, Input, Area, Bar };
+
+enum class FontFace { Arial10Bold, SansSerif8Bold, Arial10 };
+QFont formFont(FontFace face);
+
+// A box: filled (or transparent when fill is invalid) with a frame look.
+QFrame* makeBox(const QColor& fill, FrameLook look);
+// A text object: transparent, no frame.
+QLabel* makeText(const QString& text, FontFace face, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
+// Makes the fonts the forms name available under their names (Arial metrics).
+void installFontSubstitutes();
+
+}  // namespace salary::host

@@ -1,0 +1,280 @@
+#include "record_cursor.h"
+
+namespace salary::host {
+
+using model::Record;
+using model::RowChange;
+using model::TableId;
+
+namespace {
+
+PostResult fromWrite(const model::WriteResult& w) {
+    switch (w.outcome) {
+    case model::WriteOutcome::Stored: return {PostResult::Outcome::Stored, {}};
+    case model::WriteOutcome::Refused: return {PostResult::Outcome::Refused, w.message};
+    case model::WriteOutcome::Conflict: return {PostResult::Outcome::Conflict, w.message};
+    }
+    return {};
+}
+
+}  // namespace
+
+RecordCursor::RecordCursor(model::Store& store, QObject* parent) : QObject(parent), store_(store) {}
+
+void RecordCursor::open() {
+    count_ = store_.employeeCount();
+    show(store_.firstEmployee(), 1);
+}
+
+void RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
+    master_.reset();
+    history_.clear();
+    historyIndex_ = -1;
+    personal_ = Row{std::nullopt, Record::blank(TableId::Salpers)};
+    recordNumber_ = 0;
+    if (employee) {
+        const QString name = employee->name();
+        master_ = Row{employee, *employee};
+        recordNumber_ = recordNumber;
+        if (auto p = store_.personalOf(name))
+            personal_ = Row{p, *p};
+        else
+            personal_.edited.setValue(QStringLiteral("NAME"), name);
+        for (auto& h : store_.historyOf(name))
+            history_.push_back(Row{h, h});
+        historyIndex_ = history_.empty() ? -1 : 0;
+    }
+    emit currentChanged();
+}
+
+void RecordCursor::reload() {
+    if (!master_ || !master_->original) {
+        open();
+        return;
+    }
+    const QString name = master_->original->name();
+    if (auto e = store_.employeeNamed(name)) {
+        const int keep = historyIndex_;
+        show(e, recordNumber_);
+        if (keep >= 0 && keep < historyCount())
+            moveToHistory(keep);
+    } else {
+        count_ = store_.employeeCount();
+        show(store_.employeeAt(std::max<qint64>(0, std::min(recordNumber_, count_) - 1)),
+             std::min(recordNumber_, count_));
+    }
+}
+
+PostResult RecordCursor::action(RecordAction a) {
+    PostResult stored = post();
+    if (!stored.ok())
+        return stored;
+    switch (a) {
+    case RecordAction::DataBegin:
+        count_ = store_.employeeCount();
+        show(store_.firstEmployee(), 1);
+        break;
+    case RecordAction::DataEnd:
+        count_ = store_.employeeCount();
+        show(store_.lastEmployee(), count_);
+        break;
+    case RecordAction::DataNextRecord:
+        if (master_)
+            if (auto next = store_.employeeAfter(master_->edited.name()))
+                show(next, recordNumber_ + 1);
+        break;
+    case RecordAction::DataPriorRecord:
+        if (master_)
+            if (auto prior = store_.employeeBefore(master_->edited.name()))
+                show(prior, recordNumber_ - 1);
+        break;
+    }
+    return stored;
+}
+
+PostResult RecordCursor::moveToRecord(qint64 n) {
+    PostResult stored = post();
+    if (!stored.ok())
+        return stored;
+    if (n >= 1 && n <= count_)
+        if (auto e = store_.employeeAt(n - 1))
+            show(e, n);
+    return stored;
+}
+
+void RecordCursor::Edit() {
+    if (edit_)
+        return;
+    edit_ = true;
+    emit editModeChanged(true);
+}
+
+PostResult RecordCursor::EndEdit() {
+    PostResult stored = post();
+    if (!stored.ok())
+        return stored;
+    if (edit_) {
+        edit_ = false;
+        emit editModeChanged(false);
+    }
+    return stored;
+}
+
+void RecordCursor::cancelEdit() {
+    reload();
+    if (edit_) {
+        edit_ = false;
+        emit editModeChanged(false);
+    }
+}
+
+bool RecordCursor::personalWorthStoring() const {
+    if (personal_.original)
+        return personal_.dirty();
+    for (std::size_t i = 1; i < personal_.edited.values.size(); ++i)
+        if (!personal_.edited.values[i].isNull())
+            return true;
+    return false;
+}
+
+bool RecordCursor::isDirty() const {
+    if (master_ && master_->dirty())
+        return true;
+    if (personalWorthStoring())
+        return true;
+    for (const auto& h : history_)
+        if (h.dirty())
+            return true;
+    return false;
+}
+
+std::vector<RowChange> RecordCursor::pendingChanges() const {
+    std::vector<RowChange> changes;
+    if (!master_)
+        return changes;
+    // Detail rows keep the NAME they were read with: a renamed employee's details are
+    // carried along by the store when the master row is written, after them.
+    const bool masterIsNew = !master_->original;
+    const QString detailName = masterIsNew ? master_->edited.name() : master_->original->name();
+    auto detail = [&](const Row& row) {
+        Record after = row.edited;
+        after.setValue(QStringLiteral("NAME"), detailName);
+        if (row.original)
+            changes.push_back({RowChange::Kind::Update, *row.original, after});
+        else
+            changes.push_back({RowChange::Kind::Insert, {}, after});
+    };
+    if (masterIsNew)
+        changes.push_back({RowChange::Kind::Insert, {}, master_->edited});
+    if (personalWorthStoring())
+        detail(personal_);
+    for (const auto& h : history_)
+        if (h.dirty())
+            detail(h);
+    if (!masterIsNew && master_->dirty())
+        changes.push_back({RowChange::Kind::Update, *master_->original, master_->edited});
+    return changes;
+}
+
+PostResult RecordCursor::post() {
+    const auto changes = pendingChanges();
+    if (changes.empty())
+        return {};
+    const model::WriteResult w = store_.apply(changes);
+    if (!w.ok())
+        return fromWrite(w);
+    // Reread what was stored: new row ids, dates that reorder the history.
+    const qint64 currentRowId = historyIndex_ >= 0 ? history_[historyIndex_].edited.rowId : 0;
+    std::size_t inserted = 0;
+    for (auto& h : history_)
+        if (!h.original && inserted < w.insertedRowIds.size())
+            h.edited.rowId = w.insertedRowIds[inserted++];
+    const QString name = master_->edited.name();
+    const bool masterWasNew = !master_->original;
+    if (masterWasNew)
+        count_ = store_.employeeCount();
+    show(store_.employeeNamed(name), masterWasNew || master_->original->name() != name
+                                         ? store_.positionOf(name) + 1
+                                         : recordNumber_);
+    for (int i = 0; i < historyCount(); ++i)
+        if (history_[i].edited.rowId == currentRowId && currentRowId != 0)
+            moveToHistory(i);
+    return fromWrite(w);
+}
+
+bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* norm,
+                                 QString* error) const {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!edit_)
+        return fail(QStringLiteral("The form is not in edit mode."));
+    if (auto why = model::checkValue(f, v))
+        return fail(*why);
+    *norm = model::normalized(f, v);
+    return true;
+}
+
+QVariant RecordCursor::value(TableId table, const QString& field) const {
+    switch (table) {
+    case TableId::Salary: return master_ ? master_->edited.value(field) : QVariant{};
+    case TableId::Salpers: return master_ ? personal_.edited.value(field) : QVariant{};
+    case TableId::Salhist: return historyValue(historyIndex_, field);
+    }
+    return {};
+}
+
+bool RecordCursor::setValue(TableId table, const QString& field, const QVariant& v, QString* error) {
+    if (table == TableId::Salhist)
+        return setHistoryValue(historyIndex_, field, v, error);
+    if (!master_) {
+        if (error)
+            *error = QStringLiteral("There is no employee to change.");
+        return false;
+    }
+    Row& row = table == TableId::Salary ? *master_ : personal_;
+    QVariant norm;
+    if (!checkEditable(model::field(row.edited.def(), field), v, &norm, error))
+        return false;
+    if (row.edited.value(field) == norm && row.edited.value(field).isNull() == norm.isNull())
+        return true;
+    row.edited.setValue(field, norm);
+    emit valueChanged(table, field);
+    return true;
+}
+
+bool RecordCursor::moveToHistory(int index) {
+    if (index < 0 || index >= historyCount())
+        return false;
+    if (index != historyIndex_) {
+        historyIndex_ = index;
+        emit historyIndexChanged(index);
+    }
+    return true;
+}
+
+QVariant RecordCursor::historyValue(int row, const QString& field) const {
+    if (row < 0 || row >= historyCount())
+        return {};
+    return history_[row].edited.value(field);
+}
+
+bool RecordCursor::setHistoryValue(int row, const QString& field, const QVariant& v, QString* error) {
+    if (row < 0 || row >= historyCount()) {
+        if (error)
+            *error = QStringLiteral("There is no salary-history row to change.");
+        return false;
+    }
+    QVariant norm;
+    if (!checkEditable(model::field(model::table(TableId::Salhist), field), v, &norm, error))
+        return false;
+    history_[row].edited.setValue(field, norm);
+    emit historyRowChanged(row);
+    if (row == historyIndex_)
+        emit valueChanged(TableId::Salhist, field);
+    return true;
+}
+
+}  // namespace salary::host

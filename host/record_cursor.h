@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/record.h"
+#include "model/store.h"
+
+#include <QObject>
+
+#include <optional>
+#include <vector>
+
+namespace salary::host {
+
+// What became of storing the changed rows, or of a move that stores them first.
+struct PostResult {
+    enum class Outcome { Stored, Unchanged, Refused, Conflict };
+    Outcome outcome = Outcome::Unchanged;
+    QString message;
+    bool ok() const { return outcome == Outcome::Stored || outcome == Outcome::Unchanged; }
+};
+
+enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };
+
+// The data view of one form: the current SALARY row in NAME order, its SALPERS row
+// and its SALHIST rows in date order, with edit mode. Values are changed only in
+// edit mode; changed rows are stored together, in one transaction, when the
+// employee is left or edit mode ends. Only the rows shown are ever read.
+class RecordCursor : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordCursor(model::Store& store, QObject* parent = nullptr);
+
+    model::Store& store() { return store_; }
+
+    void open();  // shows the first employee
+    qint64 nRecords() const { return count_; }
+    qint64 recordNumber() const { return recordNumber_; }  // from 1; 0 when there are none
+    bool hasEmployee() const { return master_.has_value(); }
+
+    PostResult action(RecordAction action);
+    PostResult moveToRecord(qint64 recordNumber);
+    // Rereads the current employee as stored, dropping unstored changes.
+    void reload();
+
+    void Edit();
+    PostResult EndEdit();  // stays in edit mode when the rows cannot be stored
+    void cancelEdit();     // drops unstored changes and leaves edit mode
+    bool isedit() const { return edit_; }
+    PostResult post();
+    bool isDirty() const;
+
+    QVariant value(model::TableId table, const QString& field) const;
+    // Changes a field of the current row of its table; refused outside edit mode or
+    // when the value does not fit the field (*error says why).
+    bool setValue(model::TableId table, const QString& field, const QVariant& v,
+                  QString* error = nullptr);
+
+    int historyCount() const { return static_cast<int>(history_.size()); }
+    int historyIndex() const { return historyIndex_; }  // from 0; -1 when none
+    bool moveToHistory(int index);
+    QVariant historyValue(int row, const QString& field) const;
+    bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
+
+signals:
+    void currentChanged();  // another employee shown, or the same one reread
+    void valueChanged(model::TableId table, const QString& field);
+    void historyRowChanged(int row);
+    void historyIndexChanged(int row);
+    void editModeChanged(bool edit);
+
+private:
+    struct Row {
+        std::optional<model::Record> original;  // as read; empty for a row not yet stored
+        model::Record edited;
+        bool dirty() const { return !original || *original != edited; }
+    };
+
+    void show(std::optional<model::Record> employee, qint64 recordNumber);
+    bool personalWorthStoring() const;
+    std::vector<model::RowChange> pendingChanges() const;
+    bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
+                       QString* error) const;
+
+    model::Store& store_;
+    qint64 count_ = 0;
+    qint64 recordNumber_ = 0;
+    bool edit_ = false;
+    std::optional<Row> master_;
+    Row personal_;
+    std::vector<Row> history_;
+    int historyIndex_ = -1;
+};
+
+}  // namespace salary::host

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace salary::host {
+
+enum class MouseShape { Arrow, Wait };
+
+// The user-facing services of the host: beep, message boxes, the mouse pointer and
+// today's date. Each goes through a replaceable handler so that tests can watch and
+// answer them.
+class Services {
+public:
+    static Services& instance();
+
+    void Beep();
+    bool msgQuestion(const QString& title, const QString& question);  // true for Yes
+    void MsgInfo(const QString& title, const QString& text);
+    void SetMouseShape(MouseShape shape);
+    MouseShape mouseShape() const { return shape_; }
+
+    // The system date, unless fixed by --as-of / SALARY_AS_OF so results can be
+    // checked as of a given day.
+    QDate Today() const;
+    void setAsOf(std::optional<QDate> day) { asOf_ = day; }
+
+    using QuestionHandler = std::function<bool(const QString& title, const QString& question)>;
+    using InfoHandler = std::function<void(const QString& title, const QString& text)>;
+    void setBeepHandler(std::function<void()> h) { beep_ = std::move(h); }
+    void setQuestionHandler(QuestionHandler h) { question_ = std::move(h); }
+    void setInfoHandler(InfoHandler h) { info_ = std::move(h); }
+    void resetHandlers();
+
+private:
+    Services();
+    std::function<void()> beep_;
+    QuestionHandler question_;
+    InfoHandler info_;
+    MouseShape shape_ = MouseShape::Arrow;
+    std::optional<QDate> asOf_;
+};
+
+inline Services& services() { return Services::instance(); }
+
+}  // namespace salary::host

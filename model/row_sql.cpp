@@ -1,0 +1,105 @@
+#include "row_sql.h"
+
+#include "sql_names.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace salary::model {
+namespace {
+
+QVariant storedValue(const FieldDef& field, const QVariant& value) {
+    const QVariant v = normalized(field, value);
+    if (v.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::Alpha: return v.toString().isEmpty() ? QVariant() : v;
+    case FieldType::Date: return v.toDate().toString(Qt::ISODate);
+    case FieldType::Logical: return v.toBool() ? 1 : 0;
+    default: return v;
+    }
+}
+
+QStringList columnNames(const TableDef& table) {
+    QStringList names;
+    for (const FieldDef& f : table.fields)
+        names << quoted(f.name);
+    return names;
+}
+
+// NULL never equals anything in SQL, so a blank is matched with IS NULL; which of the
+// two forms a column takes depends on whether the value read was blank, never on
+// the value itself.
+QString matchCondition(const Record& before) {
+    QStringList terms;
+    for (std::size_t i = 0; i < before.values.size(); ++i) {
+        const FieldDef& f = before.def().fields[i];
+        terms << quoted(f.name)
+                     + (storedValue(f, before.values[i]).isNull() ? QStringLiteral(" IS NULL")
+                                                                   : QStringLiteral(" = ?"));
+    }
+    if (before.def().manyPerEmployee)
+        terms << quoted(kRowIdColumn) + QStringLiteral(" = ?");
+    return terms.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QString selectColumns(TableId table) {
+    const TableDef& def = model::table(table);
+    QStringList names = columnNames(def);
+    if (def.manyPerEmployee)
+        names << quoted(kRowIdColumn);
+    return names.join(QStringLiteral(", "));
+}
+
+QString insertSql(TableId table) {
+    const TableDef& def = model::table(table);
+    QStringList marks;
+    for (std::size_t i = 0; i < def.fields.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(def.name), columnNames(def).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString updateSql(const Record& before) {
+    QStringList sets;
+    for (const QString& name : columnNames(before.def()))
+        sets << name + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+        .arg(quoted(before.def().name), sets.join(QStringLiteral(", ")), matchCondition(before));
+}
+
+QString deleteSql(const Record& before) {
+    return QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(before.def().name), matchCondition(before));
+}
+
+void bindFields(QSqlQuery& query, const Record& record) {
+    for (std::size_t i = 0; i < record.values.size(); ++i)
+        query.addBindValue(storedValue(record.def().fields[i], record.values[i]));
+}
+
+void bindMatch(QSqlQuery& query, const Record& before) {
+    for (std::size_t i = 0; i < before.values.size(); ++i) {
+        const QVariant v = storedValue(before.def().fields[i], before.values[i]);
+        if (!v.isNull())
+            query.addBindValue(v);
+    }
+    if (before.def().manyPerEmployee)
+        query.addBindValue(before.rowId);
+}
+
+Record readRecord(const QSqlQuery& query, TableId table) {
+    Record r = Record::blank(table);
+    const auto& fields = r.def().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int column = static_cast<int>(i);
+        if (!query.isNull(column))
+            r.values[i] = normalized(fields[i], query.value(column));
+    }
+    if (r.def().manyPerEmployee)
+        r.rowId = query.value(static_cast<int>(fields.size())).toLongLong();
+    return r;
+}
+
+}  // namespace salary::model

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "record.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+namespace salary::model {
+
+// Whole rows of the three tables in SQL: the statements, and values between a
+// Record and its columns. A blank value, empty text included, is stored as NULL.
+
+QString selectColumns(TableId table);  // in field order; SALHIST's row id last
+QString insertSql(TableId table);
+// Both write only where the row still holds every value of `before`.
+QString updateSql(const Record& before);
+QString deleteSql(const Record& before);
+
+void bindFields(QSqlQuery& query, const Record& record);
+void bindMatch(QSqlQuery& query, const Record& before);  // after bindFields for an update
+
+Record readRecord(const QSqlQuery& query, TableId table);
+
+}  // namespace salary::model

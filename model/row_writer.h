@@ -1,0 +1,40 @@
+#pragma once
+
+#include "record.h"
+#include "store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <array>
+#include <optional>
+
+namespace salary::model {
+
+// Writes single rows inside a transaction that the caller opens and ends; a result
+// that is not Stored means the caller must roll back. An update or delete writes only
+// where the stored row still holds every value that was read. Records are expected
+// to have passed checkRecord.
+class RowWriter {
+public:
+    explicit RowWriter(QSqlDatabase db);
+
+    WriteResult insert(const Record& row, qint64* rowId = nullptr);
+    WriteResult update(const Record& before, const Record& after);
+    WriteResult remove(const Record& before);
+
+private:
+    QSqlQuery* preparedOnce(std::optional<QSqlQuery>& slot, const QString& sql, QString* error);
+    std::optional<bool> hasRow(TableId table, const QString& name, QString* error);
+    WriteResult checkKey(const Record& row);  // for a row about to get the NAME it has
+    WriteResult writeMatched(const Record& before, const Record* after);
+    WriteResult moveDetails(const QString& from, const QString& to);
+    WriteResult removeDetails(const QString& name);
+
+    QSqlDatabase db_;
+    // Prepared once and reused, so that a bulk load does not prepare per row.
+    std::array<std::optional<QSqlQuery>, 3> inserts_;
+    std::array<std::optional<QSqlQuery>, 3> lookups_;
+};
+
+}  // namespace salary::model

@@ -1,0 +1,156 @@
+#include "schema.h"
+
+#include <QDate>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace salary::model {
+namespace {
+
+using T = FieldType;
+
+constexpr std::array kSalaryFields{
+    FieldDef{"NAME", T::Alpha, 24},        FieldDef{"PAY_GRADE", T::Alpha, 2},
+    FieldDef{"PAY_STEP", T::Alpha, 2},     FieldDef{"DATE_this_grade", T::Date},
+    FieldDef{"DATE_this_step", T::Date},   FieldDef{"DATE_NEXT_step", T::Date},
+    FieldDef{"CAREER_LADDER", T::Logical}, FieldDef{"Date_next_grade", T::Date},
+    FieldDef{"POSITION", T::Alpha, 45},    FieldDef{"Net_Pay1", T::Number},
+    FieldDef{"Net_Pay2", T::Number},       FieldDef{"TotalPay", T::Money},
+    FieldDef{"Start_Date", T::Date},       FieldDef{"TotalNet", T::Money},
+    FieldDef{"WorkYear", T::Number},       FieldDef{"WorkMonth", T::Number},
+    FieldDef{"WorkDay", T::Number},        FieldDef{"Category", T::Alpha, 15},
+    FieldDef{"Exempt", T::Alpha, 20},      FieldDef{"WorkYearCalc", T::Bcd},
+};
+
+constexpr std::array kSalpersFields{
+    FieldDef{"NAME", T::Alpha, 24},     FieldDef{"SSN", T::Alpha, 11},
+    FieldDef{"DOB", T::Date},           FieldDef{"SERVICE_COMP_DATE", T::Date},
+    FieldDef{"EOD", T::Date},           FieldDef{"DOS", T::Date},
+    FieldDef{"REASON", T::Alpha, 30},   FieldDef{"ADDRESS1", T::Alpha, 30},
+    FieldDef{"ADDRESS2", T::Alpha, 30}, FieldDef{"CITY", T::Alpha, 15},
+    FieldDef{"STATE", T::Alpha, 2},     FieldDef{"ZIP", T::Alpha, 10},
+    FieldDef{"PHONE", T::Alpha, 13},
+};
+
+constexpr std::array kSalhistFields{
+    FieldDef{"NAME", T::Alpha, 24},          FieldDef{"Date_History", T::Date},
+    FieldDef{"Salary_History", T::Money},    FieldDef{"PerHr", T::Money},
+    FieldDef{"PerDay", T::Money},            FieldDef{"PerWeek", T::Money},
+    FieldDef{"PerPeriod", T::Money},         FieldDef{"PD#", T::Alpha, 10},
+    FieldDef{"Award_Amount", T::Money},      FieldDef{"Remarks", T::Alpha, 30},
+    FieldDef{"Total_Paid", T::Money},        FieldDef{"Fund_Code", T::Alpha, 1},
+    FieldDef{"Program_Code", T::Alpha, 4},   FieldDef{"Org_Code", T::Alpha, 6},
+};
+
+const std::array kTables{
+    TableDef{"SALARY", kSalaryFields, false, false},
+    TableDef{"SALPERS", kSalpersFields, true, false},
+    TableDef{"SALHIST", kSalhistFields, true, true},
+};
+
+}  // namespace
+
+std::span<const TableDef> tables() { return kTables; }
+
+const TableDef& table(TableId id) { return kTables[static_cast<std::size_t>(id)]; }
+
+std::optional<TableId> tableByName(const QString& name) {
+    for (std::size_t i = 0; i < kTables.size(); ++i)
+        if (name.compare(QLatin1String(kTables[i].name), Qt::CaseInsensitive) == 0)
+            return static_cast<TableId>(i);
+    return std::nullopt;
+}
+
+std::optional<int> fieldIndex(const TableDef& t, const QString& fieldName) {
+    for (std::size_t i = 0; i < t.fields.size(); ++i)
+        if (fieldName.compare(QLatin1String(t.fields[i].name), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+const FieldDef& field(const TableDef& t, const QString& fieldName) {
+    const auto i = fieldIndex(t, fieldName);
+    if (!i)
+        throw std::logic_error("no field " + fieldName.toStdString() + " in " + t.name);
+    return t.fields[static_cast<std::size_t>(*i)];
+}
+
+char paradoxTypeLetter(FieldType type) {
+    switch (type) {
+    case T::Alpha: return 'A';
+    case T::Date: return 'D';
+    case T::Logical: return 'L';
+    case T::Number: return 'N';
+    case T::Money: return '$';
+    case T::Bcd: return '#';
+    }
+    return '?';
+}
+
+QString typeDescription(const FieldDef& f) {
+    switch (f.type) {
+    case T::Alpha: return QStringLiteral("text of at most %1 characters").arg(f.size);
+    case T::Date: return QStringLiteral("a date (month-day-year)");
+    case T::Logical: return QStringLiteral("true or false");
+    case T::Number: return QStringLiteral("a number");
+    case T::Money: return QStringLiteral("an amount of money");
+    case T::Bcd: return QStringLiteral("a number with two decimal places");
+    }
+    return {};
+}
+
+std::optional<QString> checkValue(const FieldDef& f, const QVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    const auto refuse = [&] {
+        return QStringLiteral("%1 expects %2.").arg(QLatin1String(f.name), typeDescription(f));
+    };
+    switch (f.type) {
+    case T::Alpha:
+        if (value.toString().size() > f.size)
+            return QStringLiteral("%1 holds at most %2 characters; the value has %3.")
+                .arg(QLatin1String(f.name))
+                .arg(f.size)
+                .arg(value.toString().size());
+        return std::nullopt;
+    case T::Date:
+        if (value.typeId() == QMetaType::QDate ? !value.toDate().isValid()
+                                                : !QDate::fromString(value.toString(), Qt::ISODate).isValid())
+            return refuse();
+        return std::nullopt;
+    case T::Logical:
+        if (value.typeId() != QMetaType::Bool && !value.canConvert<int>())
+            return refuse();
+        return std::nullopt;
+    case T::Number:
+    case T::Money:
+    case T::Bcd: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return refuse();
+        return std::nullopt;
+    }
+    }
+    return refuse();
+}
+
+QVariant normalized(const FieldDef& f, const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (f.type) {
+    case T::Alpha: return value.toString();
+    case T::Date:
+        return value.typeId() == QMetaType::QDate ? value.toDate()
+                                                   : QDate::fromString(value.toString(), Qt::ISODate);
+    case T::Logical: return value.toBool();
+    case T::Number:
+    case T::Money: return value.toDouble();
+    case T::Bcd: return std::round(value.toDouble() * 100.0) / 100.0;  // std::round: halves away from zero
+    }
+    return value;
+}
+
+}  // namespace salary::model

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <span>
+
+namespace salary::model {
+
+// The field types of the three tables; the letter is the Paradox type code.
+enum class FieldType { Alpha, Date, Logical, Number, Money, Bcd };
+
+struct FieldDef {
+    const char* name;
+    FieldType type;
+    int size = 0;  // characters, for Alpha only
+};
+
+struct TableDef {
+    const char* name;  // store table name; the Paradox file is name + ".DB"
+    std::span<const FieldDef> fields;
+    bool linkedToMaster;  // detail table: its NAME equals the master's NAME
+    bool manyPerEmployee; // SALHIST: any number of rows per employee
+};
+
+enum class TableId { Salary = 0, Salpers = 1, Salhist = 2 };
+
+std::span<const TableDef> tables();
+const TableDef& table(TableId id);
+std::optional<TableId> tableByName(const QString& name);  // any letter case
+
+// Position of a field in its table, found without regard to letter case.
+std::optional<int> fieldIndex(const TableDef& table, const QString& fieldName);
+const FieldDef& field(const TableDef& table, const QString& fieldName);  // must exist
+
+char paradoxTypeLetter(FieldType type);
+QString typeDescription(const FieldDef& field);  // "text of at most 24 characters", "a date", ...
+
+// Checks a value against its field: nullopt when it fits, else a message naming the
+// field and what it expects. A null QVariant is blank and always fits.
+std::optional<QString> checkValue(const FieldDef& field, const QVariant& value);
+
+// Brings a value to the field's own representation: QString, QDate, bool or double
+// (BCD rounded half away from zero to two decimals). Blank stays a null QVariant.
+QVariant normalized(const FieldDef& field, const QVariant& value);
+
+inline constexpr int kBcdDecimals = 2;
+
+}  // namespace salary::model

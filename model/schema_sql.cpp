@@ -1,0 +1,54 @@
+#include "schema_sql.h"
+
+#include "sql_names.h"
+
+namespace salary::model {
+namespace {
+
+QString columnDefinition(SqlDialect dialect, const FieldDef& field) {
+    const QString name = quoted(field.name);
+    const bool isName = QLatin1String(field.name) == QLatin1String("NAME");
+    QString sql = name + QLatin1Char(' ') + columnType(dialect, field);
+    if (isName)
+        sql += nameCollation(dialect) + QStringLiteral(" NOT NULL");
+    switch (field.type) {
+    case FieldType::Alpha:
+        // SQLite does not enforce a VARCHAR size.
+        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(name).arg(field.size);
+        break;
+    case FieldType::Logical: sql += QStringLiteral(" CHECK (%1 IN (0, 1))").arg(name); break;
+    default: break;
+    }
+    return sql;
+}
+
+QString createTableSql(SqlDialect dialect, const TableDef& table) {
+    QStringList columns;
+    if (table.manyPerEmployee)
+        columns << rowIdColumnDefinition(dialect, quoted(kRowIdColumn));
+    for (const FieldDef& f : table.fields)
+        columns << columnDefinition(dialect, f);
+    if (!table.manyPerEmployee)
+        columns << QStringLiteral("PRIMARY KEY (%1)").arg(quoted("NAME"));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+QStringList createSchemaSql(SqlDialect dialect) {
+    QStringList sql;
+    for (const TableDef& t : tables()) {
+        sql << createTableSql(dialect, t);
+        if (t.manyPerEmployee)
+            sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                       .arg(quoted(QLatin1String(t.name) + QStringLiteral("_NAME_DATE")), quoted(t.name),
+                            quoted("NAME"), quoted("Date_History"));
+    }
+    sql << QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(%3) NOT NULL PRIMARY KEY)")
+               .arg(quoted(kAccessTable), quoted(kAccessUserColumn))
+               .arg(kAccessUserSize);
+    sql << QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL)").arg(quoted(kVersionTable), quoted(kVersionColumn));
+    return sql;
+}
+
+}  // namespace salary::model

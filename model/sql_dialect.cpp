@@ -1,0 +1,44 @@
+#include "sql_dialect.h"
+
+namespace salary::model {
+
+QString qtDriverName(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
+QString columnType(SqlDialect dialect, const FieldDef& field) {
+    switch (field.type) {
+    case FieldType::Alpha: return QStringLiteral("VARCHAR(%1)").arg(field.size);
+    case FieldType::Date:
+        return dialect == SqlDialect::Sqlite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
+    case FieldType::Logical: return QStringLiteral("SMALLINT");
+    case FieldType::Number:
+    case FieldType::Money: return QStringLiteral("DOUBLE PRECISION");
+    case FieldType::Bcd: return QStringLiteral("NUMERIC(32,%1)").arg(kBcdDecimals);
+    }
+    return {};
+}
+
+QString nameCollation(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite ? QString() : QStringLiteral(" COLLATE \"C\"");
+}
+
+QString rowIdColumnDefinition(SqlDialect dialect, const QString& column) {
+    // AUTOINCREMENT: a deleted row's id is never given to a new row, so a stale id
+    // read by another program can never match a different entry.
+    return dialect == SqlDialect::Sqlite ? column + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                                         : column + QStringLiteral(" BIGSERIAL PRIMARY KEY");
+}
+
+QString beginWriteSql(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+}
+
+QString tableExistsSql(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite
+               ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?")
+               : QStringLiteral("SELECT 1 FROM information_schema.tables"
+                                " WHERE table_schema = current_schema() AND table_name = ?");
+}
+
+}  // namespace salary::model

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "schema.h"
+
+#include <QString>
+
+namespace salary::model {
+
+// The two SQL engines a store runs on. Everything that differs between them is here;
+// all other SQL is written once for both.
+enum class SqlDialect { Sqlite, Postgres };
+
+QString qtDriverName(SqlDialect dialect);
+QString columnType(SqlDialect dialect, const FieldDef& field);
+// NAME must sort in byte order in both engines: SQLite's BINARY does, PostgreSQL needs "C".
+QString nameCollation(SqlDialect dialect);
+QString rowIdColumnDefinition(SqlDialect dialect, const QString& column);
+// Takes the write lock at once, so that a second writer waits for the busy timeout
+// instead of failing when it upgrades a read lock.
+QString beginWriteSql(SqlDialect dialect);
+// One bound parameter: the table name; yields a row when the table exists.
+QString tableExistsSql(SqlDialect dialect);
+
+}  // namespace salary::model

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace salary::model {
+
+// The store's own tables and columns, kept beside the three tables of the definition.
+inline constexpr const char* kRowIdColumn = "ROW_ID";  // SALHIST: identifies one history entry
+inline constexpr const char* kAccessTable = "SALARY_ACCESS";
+inline constexpr const char* kAccessUserColumn = "USER_NAME";
+inline constexpr int kAccessUserSize = 64;
+inline constexpr const char* kVersionTable = "SALARY_SCHEMA_VERSION";
+inline constexpr const char* kVersionColumn = "VERSION";
+inline constexpr int kSchemaVersion = 1;
+
+// Field names such as PD# are not plain SQL identifiers, so every name is quoted.
+inline QString quoted(QString identifier) {
+    return QLatin1Char('"') + identifier.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+inline QString quoted(const char* identifier) { return quoted(QString::fromLatin1(identifier)); }
+
+}  // namespace salary::model

@@ -1,0 +1,36 @@
+#include "sql_query.h"
+
+#include <QSqlError>
+
+namespace salary::model {
+
+Q_LOGGING_CATEGORY(storeLog, "salary.store")
+
+QString sqlErrorText(const QSqlError& error) {
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+bool prepare(QSqlQuery& query, const QString& sql, QString* error) {
+    if (query.prepare(sql))
+        return true;
+    *error = sqlErrorText(query.lastError());
+    return false;
+}
+
+bool execute(QSqlQuery& query, QString* error) {
+    if (query.exec())
+        return true;
+    *error = sqlErrorText(query.lastError());
+    return false;
+}
+
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+    if (!prepare(query, sql, error))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return execute(query, error);
+}
+
+}  // namespace salary::model

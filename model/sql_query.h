@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace salary::model {
+
+// For failures that no caller can report. Engine messages only: never a value.
+Q_DECLARE_LOGGING_CATEGORY(storeLog)
+
+// Statement helpers whose failures carry the engine's own words for the user.
+QString sqlErrorText(const QSqlError& error);
+bool prepare(QSqlQuery& query, const QString& sql, QString* error);
+bool execute(QSqlQuery& query, QString* error);
+// Prepares sql, binds values in order and runs it.
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+
+}  // namespace salary::model

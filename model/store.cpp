@@ -1,0 +1,367 @@
+#include "store.h"
+
+#include "access.h"
+#include "record_check.h"
+#include "row_sql.h"
+#include "row_writer.h"
+#include "schema_sql.h"
+#include "sql_names.h"
+#include "sql_query.h"
+#include "store_location.h"
+#include "write_results.h"
+#include "write_transaction.h"
+
+#include <QSqlError>
+
+#include <atomic>
+
+namespace salary::model {
+namespace {
+
+// Long enough for another program's store of one record, short enough for a user
+// to wait through.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Every store has a connection of its own: two forms, a batch command or a test may
+// hold several stores open in one process.
+QString uniqueConnectionName() {
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("salary-store-%1").arg(++next);
+}
+
+const QString& nameColumn() {
+    static const QString name = quoted("NAME");
+    return name;
+}
+
+QString tableName(TableId id) { return quoted(table(id).name); }
+
+}  // namespace
+
+struct Store::Impl {
+    QString connection;
+    SqlDialect dialect = SqlDialect::Sqlite;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
+
+    bool connect(const StoreLocation& where, QString* error);
+    bool useWal(QString* error);
+    bool prepareSchema(QString* error);
+    std::optional<bool> hasSchema(QString* error);
+    bool checkVersion(QString* error);
+
+    // Runs a read, or says in the log why it could not.
+    bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
+    std::optional<Record> oneRow(TableId table, const QString& tail, const QVariantList& values) const;
+    qint64 count(const QString& tail, const QVariantList& values) const;
+};
+
+bool Store::Impl::connect(const StoreLocation& where, QString* error) {
+    const QString driver = qtDriverName(dialect);
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
+    if (dialect == SqlDialect::Sqlite) {
+        db.setDatabaseName(where.sqlitePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    } else {
+        db.setHostName(where.host);
+        db.setPort(where.port);
+        db.setUserName(where.user);
+        db.setPassword(where.password);
+        db.setDatabaseName(where.databaseName);
+        db.setConnectOptions(where.connectOptions);
+    }
+    if (!db.open()) {
+        *error = sqlErrorText(db.lastError());
+        return false;
+    }
+    return dialect != SqlDialect::Sqlite || useWal(error);
+}
+
+// WAL lets the form read while a batch command writes; it needs a local file system.
+bool Store::Impl::useWal(QString* error) {
+    QSqlQuery q(db());
+    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL"), {}, error))
+        return false;
+    if (!q.next() || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("the file cannot be shared in WAL mode; keep it on a local disk.");
+        return false;
+    }
+    return true;
+}
+
+std::optional<bool> Store::Impl::hasSchema(QString* error) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!run(q, tableExistsSql(dialect), {QString::fromLatin1(kVersionTable)}, error))
+        return std::nullopt;
+    return q.next();
+}
+
+bool Store::Impl::checkVersion(QString* error) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT %1 FROM %2").arg(quoted(kVersionColumn), quoted(kVersionTable)), {}, error))
+        return false;
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    if (version != kSchemaVersion) {
+        *error = QStringLiteral("it has the layout of version %1; this program knows version %2.")
+                     .arg(version)
+                     .arg(kSchemaVersion);
+        return false;
+    }
+    return true;
+}
+
+bool Store::Impl::prepareSchema(QString* error) {
+    auto present = hasSchema(error);
+    if (!present)
+        return false;
+    if (*present)
+        return checkVersion(error);
+    WriteTransaction tx(db(), dialect);
+    if (!tx.begin(error))
+        return false;
+    // Another program may have created it while this one waited for the write lock.
+    present = hasSchema(error);
+    if (!present)
+        return false;
+    if (*present)
+        return tx.commit(error) && checkVersion(error);
+    QSqlQuery q(db());
+    for (const QString& sql : createSchemaSql(dialect))
+        if (!run(q, sql, {}, error))
+            return false;
+    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(kVersionTable), quoted(kVersionColumn)),
+             {kSchemaVersion}, error))
+        return false;
+    const QString creator = effectiveOsUser();
+    if (!creator.isEmpty() && !grantRight(db(), creator, error))
+        return false;
+    return tx.commit(error);
+}
+
+bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
+    query.setForwardOnly(true);
+    QString error;
+    if (run(query, sql, values, &error))
+        return true;
+    qCWarning(storeLog) << "store read failed:" << error;
+    return false;
+}
+
+std::optional<Record> Store::Impl::oneRow(TableId table, const QString& tail, const QVariantList& values) const {
+    QSqlQuery q(db());
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 %3").arg(selectColumns(table), tableName(table), tail);
+    if (!read(q, sql, values) || !q.next())
+        return std::nullopt;
+    return readRecord(q, table);
+}
+
+qint64 Store::Impl::count(const QString& tail, const QVariantList& values) const {
+    QSqlQuery q(db());
+    if (!read(q, QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(tableName(TableId::Salary), tail), values) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+Store::Store() : d(std::make_unique<Impl>()) {}
+
+Store::~Store() {
+    if (d->connection.isEmpty())
+        return;
+    d->db().close();
+    QSqlDatabase::removeDatabase(d->connection);
+}
+
+std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
+    QString why;
+    const auto where = parseStoreLocation(location, &why);
+    if (!where) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    std::unique_ptr<Store> store(new Store);
+    store->d->dialect = where->dialect;
+    store->d->connection = uniqueConnectionName();
+    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
+        if (error)
+            *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
+        return nullptr;
+    }
+    return store;
+}
+
+QSqlDatabase Store::database() const { return d->db(); }
+
+bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
+
+qint64 Store::employeeCount() const { return d->count({}, {}); }
+
+std::optional<Record> Store::firstEmployee() const {
+    return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1").arg(nameColumn()), {});
+}
+
+std::optional<Record> Store::lastEmployee() const {
+    return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 DESC LIMIT 1").arg(nameColumn()), {});
+}
+
+std::optional<Record> Store::employeeAfter(const QString& name) const {
+    return d->oneRow(TableId::Salary, QStringLiteral("WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(nameColumn()), {name});
+}
+
+std::optional<Record> Store::employeeBefore(const QString& name) const {
+    return d->oneRow(TableId::Salary, QStringLiteral("WHERE %1 < ? ORDER BY %1 DESC LIMIT 1").arg(nameColumn()),
+                     {name});
+}
+
+std::optional<Record> Store::employeeAt(qint64 index) const {
+    if (index < 0)
+        return std::nullopt;
+    return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1 OFFSET ?").arg(nameColumn()), {index});
+}
+
+std::optional<Record> Store::employeeNamed(const QString& name) const {
+    return d->oneRow(TableId::Salary, QStringLiteral("WHERE %1 = ?").arg(nameColumn()), {name});
+}
+
+QStringList Store::employeeNames(qint64 offset, int limit) const {
+    QStringList names;
+    if (offset < 0 || limit <= 0)
+        return names;
+    QSqlQuery q(d->db());
+    if (!d->read(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT ? OFFSET ?").arg(nameColumn(), tableName(TableId::Salary)),
+                 {limit, offset}))
+        return names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+qint64 Store::positionOf(const QString& name) const {
+    return d->count(QStringLiteral("WHERE %1 < ?").arg(nameColumn()), {name});
+}
+
+std::optional<Record> Store::personalOf(const QString& name) const {
+    return d->oneRow(TableId::Salpers, QStringLiteral("WHERE %1 = ?").arg(nameColumn()), {name});
+}
+
+std::vector<Record> Store::historyOf(const QString& name) const {
+    std::vector<Record> rows;
+    QSqlQuery q(d->db());
+    const QString date = quoted("Date_History");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY (%4 IS NULL), %4, %5")
+                            .arg(selectColumns(TableId::Salhist), tableName(TableId::Salhist), nameColumn(), date,
+                                 quoted(kRowIdColumn));
+    if (!d->read(q, sql, {name}))
+        return rows;
+    while (q.next())
+        rows.push_back(readRecord(q, TableId::Salhist));
+    return rows;
+}
+
+namespace {
+
+std::optional<QString> checkChange(const RowChange& change) {
+    if (change.kind != RowChange::Kind::Insert)
+        if (auto why = checkRecord(change.before))
+            return why;
+    if (change.kind == RowChange::Kind::Delete)
+        return std::nullopt;
+    if (change.kind == RowChange::Kind::Update && change.before.table != change.after.table)
+        return QStringLiteral("A row cannot move from one table to another.");
+    return checkRecord(change.after);
+}
+
+}  // namespace
+
+WriteResult Store::apply(const std::vector<RowChange>& changes) {
+    if (changes.empty())
+        return {};
+    for (const RowChange& c : changes)
+        if (auto why = checkChange(c))
+            return refusedWrite(*why);
+    WriteTransaction tx(d->db(), d->dialect);
+    QString error;
+    if (!tx.begin(&error))
+        return failedWrite(error);
+    RowWriter writer(d->db());
+    WriteResult result;
+    for (const RowChange& c : changes) {
+        WriteResult step;
+        switch (c.kind) {
+        case RowChange::Kind::Insert: {
+            qint64 rowId = 0;
+            step = writer.insert(c.after, &rowId);
+            if (step.ok() && c.after.table == TableId::Salhist)
+                result.insertedRowIds.push_back(rowId);
+            break;
+        }
+        case RowChange::Kind::Update: step = writer.update(c.before, c.after); break;
+        case RowChange::Kind::Delete: step = writer.remove(c.before); break;
+        }
+        if (!step.ok())
+            return step;
+    }
+    if (!tx.commit(&error))
+        return failedWrite(error);
+    return result;
+}
+
+WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
+    const auto refusedRow = [](std::size_t index, const Record& row, const QString& why) {
+        return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(index + 1).arg(QLatin1String(row.def().name), why));
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto why = checkRecord(rows[i]))
+            return refusedRow(i, rows[i], *why);
+    WriteTransaction tx(d->db(), d->dialect);
+    QString error;
+    if (!tx.begin(&error))
+        return failedWrite(error);
+    if (replace) {
+        QSqlQuery q(d->db());
+        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary})
+            if (!run(q, QStringLiteral("DELETE FROM %1").arg(tableName(t)), {}, &error))
+                return failedWrite(error);
+    }
+    RowWriter writer(d->db());
+    // Employees first, whatever order the rows come in: a detail row needs its employee.
+    for (TableId table : {TableId::Salary, TableId::Salpers, TableId::Salhist})
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].table == table)
+                if (WriteResult step = writer.insert(rows[i]); !step.ok())
+                    return refusedRow(i, rows[i], step.message);
+    if (!tx.commit(&error))
+        return failedWrite(error);
+    return {};
+}
+
+bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), user); }
+
+bool Store::grant(const QString& user, QString* error) {
+    QString why;
+    const bool ok = grantRight(d->db(), user, &why);
+    if (!ok && error)
+        *error = why;
+    return ok;
+}
+
+bool Store::revoke(const QString& user, QString* error) {
+    QString why;
+    const bool ok = revokeRight(d->db(), user, &why);
+    if (!ok && error)
+        *error = why;
+    return ok;
+}
+
+QStringList Store::usersWithRight() const { return usersHavingRight(d->db()); }
+
+QString Store::currentOsUser() { return effectiveOsUser(); }
+
+}  // namespace salary::model

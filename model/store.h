@@ -1,0 +1,90 @@
+#pragma once
+
+#include "record.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace salary::model {
+
+// What became of a write: stored whole, refused (a value or key the store will not
+// take; nothing written), or a conflict (another program changed a row after it was
+// read; nothing written).
+enum class WriteOutcome { Stored, Refused, Conflict };
+
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Stored;
+    QString message;                    // for the user, empty when stored
+    std::vector<qint64> insertedRowIds; // SALHIST inserts, in the order given
+    bool ok() const { return outcome == WriteOutcome::Stored; }
+};
+
+// One change of one row. `before` is the row as it was read (Update, Delete); the
+// store writes only when the stored row still holds exactly those values.
+struct RowChange {
+    enum class Kind { Insert, Update, Delete };
+    Kind kind;
+    Record before;
+    Record after;
+};
+
+// The three tables in SQLite (a file, created with the schema on first use) or
+// PostgreSQL (a "postgresql://" location). Every read is one query for the rows asked
+// for: nothing loads a whole table.
+class Store {
+public:
+    // location: a file path, or postgresql://user@host:port/dbname. Creates the schema
+    // when absent and grants the update right to the operating-system user who
+    // created the store. Returns null with *error set when the store cannot be opened.
+    static std::unique_ptr<Store> open(const QString& location, QString* error);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    QSqlDatabase database() const;
+    bool isPostgres() const;
+
+    // Employees in NAME order (byte order of the text).
+    qint64 employeeCount() const;
+    std::optional<Record> firstEmployee() const;
+    std::optional<Record> lastEmployee() const;
+    std::optional<Record> employeeAfter(const QString& name) const;
+    std::optional<Record> employeeBefore(const QString& name) const;
+    std::optional<Record> employeeAt(qint64 index) const;          // from 0
+    std::optional<Record> employeeNamed(const QString& name) const;
+    QStringList employeeNames(qint64 offset, int limit) const;     // for the employee list
+    qint64 positionOf(const QString& name) const;                  // from 0: employees before it
+
+    std::optional<Record> personalOf(const QString& name) const;
+    // In ascending Date_History; blank dates last, then in the order entered.
+    std::vector<Record> historyOf(const QString& name) const;
+
+    // Writes all changes in one transaction, or none of them. Values are checked
+    // against their fields first. A changed SALARY NAME carries the employee's SALPERS
+    // and SALHIST rows along; a deleted SALARY row takes them with it.
+    WriteResult apply(const std::vector<RowChange>& changes);
+
+    // Bulk replace or fill for import: all rows in one transaction. With replace,
+    // the three tables are emptied first.
+    WriteResult load(const std::vector<Record>& rows, bool replace);
+
+    // The update right, kept per operating-system user name.
+    bool hasUpdateRight(const QString& user) const;
+    bool grant(const QString& user, QString* error);
+    bool revoke(const QString& user, QString* error);
+    QStringList usersWithRight() const;
+
+    static QString currentOsUser();
+
+private:
+    Store();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace salary::model

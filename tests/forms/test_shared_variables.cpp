@@ -1,0 +1,50 @@
+#include "host/library.h"
+#include "support/test_store.h"
+
+#include <QtTest>
+
+using namespace salary;
+
+class TestSharedVariables : public QObject {
+    Q_OBJECT
+private slots:
+    void creatorHoldsTheRightUntilRevoked() {
+        testing::TestStore data;
+        host::Library lib;
+        QVERIFY2(lib.open(":VOR:VarLib", data.location), qPrintable(lib.lastError()));
+        QVERIFY(lib.getUpdateAccess());
+        QString error;
+        QVERIFY(data.store->revoke(model::Store::currentOsUser(), &error));
+        QVERIFY(!lib.getUpdateAccess());
+    }
+
+    void keepsTheValueHandedOver() {
+        testing::TestStore data;
+        host::Library lib;
+        QVERIFY(lib.open(":vor:varlib", data.location));  // names in any case
+        lib.setVar(5);
+        host::Library other;
+        QVERIFY(other.open(":VOR:VarLib", data.location));
+        QCOMPARE(other.var().toInt(), 5);  // one value for the session
+    }
+
+    void aLibraryThatFailsToOpenGivesNoRightAndKeepsNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no such library") << ":VOR:NoLib";
+        QTest::newRow("no such alias") << ":NOALIAS:VarLib";
+        QTest::newRow("a path in the name") << ":VOR:../VarLib";
+        QTest::newRow("not an alias path") << "/tmp/VarLib";
+    }
+    void aLibraryThatFailsToOpenGivesNoRightAndKeepsNothing() {
+        QFETCH(QString, path);
+        testing::TestStore data;
+        host::Library lib;
+        QVERIFY(!lib.open(path, data.location));
+        QVERIFY(!lib.getUpdateAccess());
+        lib.setVar(7);
+        QVERIFY(!lib.var().isValid());
+    }
+};
+
+QTEST_MAIN(TestSharedVariables)
+#include "test_shared_variables.moc"

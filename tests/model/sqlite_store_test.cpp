@@ -1,0 +1,115 @@
+#include "test_stores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace salary::model::testing {
+namespace {
+
+// What only a SQLite file store does: WAL, waiting for another writer, the file itself.
+class SqliteStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void sharesTheFileInWalMode();
+    void writerWaitsForAnotherWriter();
+    void historyHasItsIndex();
+    void fileThatIsNoStoreIsNotOpened_data();
+    void fileThatIsNoStoreIsNotOpened();
+
+private:
+    QTemporaryDir dir_;
+};
+
+QString pragma(const Store& store, const char* name) {
+    QSqlQuery q(store.database());
+    if (!q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+void SqliteStoreTest::sharesTheFileInWalMode() {
+    const QString path = dir_.filePath(QStringLiteral("wal.sqlite"));
+    auto store = openStore(path);
+    QVERIFY(store);
+    QVERIFY(!store->isPostgres());
+    QCOMPARE(pragma(*store, "journal_mode"), QStringLiteral("wal"));
+    QCOMPARE(pragma(*store, "busy_timeout"), QStringLiteral("5000"));
+    QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+// Another program holds the write lock for a moment; a store of a record waits for
+// it instead of failing with "database is locked".
+void SqliteStoreTest::writerWaitsForAnotherWriter() {
+    const QString path = dir_.filePath(QStringLiteral("busy.sqlite"));
+    auto holder = openStore(path);
+    QVERIFY(holder);
+    QSqlQuery lock(holder->database());
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(lock.exec(QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\") VALUES ('FIRST')")));
+
+    WriteResult waited;
+    std::thread writer([&] {
+        // A connection belongs to the thread that opens it.
+        auto store = openStore(path);
+        if (store)
+            waited = store->apply({inserted(row(TableId::Salary, QStringLiteral("SECOND")))});
+        else
+            waited = {WriteOutcome::Refused, QStringLiteral("not opened"), {}};
+    });
+    QTest::qWait(300);
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    writer.join();
+    QVERIFY2(waited.ok(), qPrintable(waited.message));
+    QCOMPARE(holder->employeeNames(0, 10), (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND")}));
+}
+
+void SqliteStoreTest::historyHasItsIndex() {
+    auto store = openStore(dir_.filePath(QStringLiteral("index.sqlite")));
+    QVERIFY(store);
+    QSqlQuery q(store->database());
+    QVERIFY(q.exec(QStringLiteral("SELECT ii.name FROM pragma_index_list('SALHIST') AS il,"
+                                  " pragma_index_info(il.name) AS ii WHERE il.origin = 'c' ORDER BY ii.seqno")));
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    QCOMPARE(columns, (QStringList{QStringLiteral("NAME"), QStringLiteral("Date_History")}));
+}
+
+void SqliteStoreTest::fileThatIsNoStoreIsNotOpened_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // empty: the file is not created
+    QTest::newRow("text file") << QStringLiteral("notes.sqlite") << QByteArray("these are not records\n");
+    QTest::newRow("missing folder") << QStringLiteral("no/such/folder/store.sqlite") << QByteArray();
+}
+
+void SqliteStoreTest::fileThatIsNoStoreIsNotOpened() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    const QString path = dir_.filePath(file);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QString error;
+    QVERIFY(!Store::open(path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("The store %1 cannot be opened: ").arg(path)), qPrintable(error));
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+}
+
+}  // namespace
+}  // namespace salary::model::testing
+
+QTEST_GUILESS_MAIN(salary::model::testing::SqliteStoreTest)
+#include "sqlite_store_test.moc"

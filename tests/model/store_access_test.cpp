@@ -1,0 +1,95 @@
+#include "store_suites.h"
+
+#include <QTest>
+
+namespace salary::model::testing {
+namespace {
+
+class StoreAccessTest : public StoreTestCase {
+    Q_OBJECT
+public:
+    using StoreTestCase::StoreTestCase;
+
+private slots:
+    void creatorHoldsTheRight();
+    void grantAndRevoke();
+    void rightsLastAndOnlyTheCreatorIsGranted();
+    void currentUserIgnoresTheEnvironment();
+};
+
+void StoreAccessTest::creatorHoldsTheRight() {
+    const QString me = Store::currentOsUser();
+    QVERIFY(!me.isEmpty());
+    auto store = freshStore();
+    QVERIFY(store);
+    QCOMPARE(store->usersWithRight(), QStringList{me});
+    QVERIFY(store->hasUpdateRight(me));
+    QVERIFY(!store->hasUpdateRight(QStringLiteral("someone-else")));
+    QVERIFY(!store->hasUpdateRight(QString()));
+}
+
+void StoreAccessTest::grantAndRevoke() {
+    auto store = freshStore();
+    QVERIFY(store);
+    const QString me = Store::currentOsUser();
+    QString error;
+    QVERIFY(store->grant(QStringLiteral("zoe"), &error));
+    QVERIFY(store->grant(QStringLiteral("alice"), &error));
+    QVERIFY(store->grant(QStringLiteral("alice"), &error));  // already granted: nothing to do
+    QStringList expected{QStringLiteral("alice"), me, QStringLiteral("zoe")};
+    expected.sort();
+    QCOMPARE(store->usersWithRight(), expected);
+    QVERIFY(store->hasUpdateRight(QStringLiteral("alice")));
+    QVERIFY(!store->hasUpdateRight(QStringLiteral("Alice")));
+
+    QVERIFY(store->revoke(QStringLiteral("alice"), &error));
+    QVERIFY(!store->hasUpdateRight(QStringLiteral("alice")));
+    QVERIFY(!store->revoke(QStringLiteral("alice"), &error));
+    QVERIFY2(error.contains(QLatin1String("alice")), qPrintable(error));
+
+    QVERIFY(!store->grant(QString(), &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!store->grant(QString(65, QLatin1Char('u')), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+// The right goes to whoever creates the store, once: opening a store again must not
+// hand it to the user who opens it.
+void StoreAccessTest::rightsLastAndOnlyTheCreatorIsGranted() {
+    const QString location = newLocation();
+    const QString me = Store::currentOsUser();
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QVERIFY(store->grant(QStringLiteral("alice"), nullptr));
+        QVERIFY(store->revoke(me, nullptr));
+    }
+    auto again = openStore(location);
+    QVERIFY(again);
+    QCOMPARE(again->usersWithRight(), QStringList{QStringLiteral("alice")});
+}
+
+void StoreAccessTest::currentUserIgnoresTheEnvironment() {
+    const QString me = Store::currentOsUser();
+    const QByteArray user = qgetenv("USER");
+    const QByteArray logname = qgetenv("LOGNAME");
+    qputenv("USER", "intruder");
+    qputenv("LOGNAME", "intruder");
+    const QString seen = Store::currentOsUser();
+    qputenv("USER", user);
+    qputenv("LOGNAME", logname);
+    QCOMPARE(seen, me);
+    QVERIFY(seen != QLatin1String("intruder"));
+}
+
+}  // namespace
+
+int runAccessTests(Backend backend, int argc, char** argv) {
+    StoreAccessTest test(backend);
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace salary::model::testing
+
+#include "store_access_test.moc"

@@ -1,0 +1,186 @@
+#include "store_suites.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace salary::model::testing {
+namespace {
+
+// The declared type as each engine reports it back.
+QString expectedType(Backend backend, const FieldDef& f) {
+    const bool pg = backend == Backend::Postgres;
+    switch (f.type) {
+    case FieldType::Alpha:
+        return pg ? QStringLiteral("character varying(%1)").arg(f.size) : QStringLiteral("VARCHAR(%1)").arg(f.size);
+    case FieldType::Date: return pg ? QStringLiteral("date") : QStringLiteral("TEXT");
+    case FieldType::Logical: return pg ? QStringLiteral("smallint") : QStringLiteral("SMALLINT");
+    case FieldType::Number:
+    case FieldType::Money: return pg ? QStringLiteral("double precision") : QStringLiteral("DOUBLE PRECISION");
+    case FieldType::Bcd: return pg ? QStringLiteral("numeric(32,2)") : QStringLiteral("NUMERIC(32,2)");
+    }
+    return {};
+}
+
+struct Column {
+    QString name;
+    QString type;
+    bool notNull;
+    bool key;
+};
+
+std::vector<Column> introspect(Backend backend, const QSqlDatabase& db, const QString& table) {
+    std::vector<Column> columns;
+    QSqlQuery q(db);
+    if (backend == Backend::Sqlite) {
+        q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        while (q.next())
+            columns.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(), q.value(5).toInt() > 0});
+        return columns;
+    }
+    q.prepare(QStringLiteral(
+        "SELECT c.column_name, c.data_type, c.character_maximum_length, c.numeric_precision, c.numeric_scale,"
+        " c.is_nullable, EXISTS (SELECT 1 FROM information_schema.key_column_usage k"
+        "   JOIN information_schema.table_constraints t ON t.constraint_name = k.constraint_name"
+        "    AND t.table_schema = k.table_schema"
+        "   WHERE t.constraint_type = 'PRIMARY KEY' AND k.table_schema = c.table_schema"
+        "    AND k.table_name = c.table_name AND k.column_name = c.column_name)"
+        " FROM information_schema.columns c WHERE c.table_schema = current_schema() AND c.table_name = ?"
+        " ORDER BY c.ordinal_position"));
+    q.addBindValue(table);
+    q.exec();
+    while (q.next()) {
+        QString type = q.value(1).toString();
+        if (!q.isNull(2))
+            type += QStringLiteral("(%1)").arg(q.value(2).toInt());
+        else if (type == QLatin1String("numeric"))
+            type += QStringLiteral("(%1,%2)").arg(q.value(3).toInt()).arg(q.value(4).toInt());
+        columns.push_back({q.value(0).toString(), type, q.value(5).toString() == QLatin1String("NO"), q.value(6).toBool()});
+    }
+    return columns;
+}
+
+class StoreSchemaTest : public StoreTestCase {
+    Q_OBJECT
+public:
+    using StoreTestCase::StoreTestCase;
+
+private slots:
+    void columnsFollowTheDefinition_data();
+    void columnsFollowTheDefinition();
+    void columnsEnforceSizesOnAnyWriter_data();
+    void columnsEnforceSizesOnAnyWriter();
+    void logicalHoldsOnlyZeroOrOne();
+    void reopeningKeepsTheRows();
+    void storeOfAnotherLayoutIsNotOpened();
+};
+
+void StoreSchemaTest::columnsFollowTheDefinition_data() {
+    QTest::addColumn<int>("table");
+    for (const TableDef& t : tables())
+        QTest::newRow(t.name) << static_cast<int>(*tableByName(QLatin1String(t.name)));
+}
+
+void StoreSchemaTest::columnsFollowTheDefinition() {
+    QFETCH(int, table);
+    const TableDef& def = model::table(static_cast<TableId>(table));
+    auto store = freshStore();
+    QVERIFY(store);
+    std::vector<Column> columns = introspect(backend(), store->database(), QLatin1String(def.name));
+    if (def.manyPerEmployee) {
+        // The store's own row id comes first and is the key.
+        QVERIFY(!columns.empty());
+        QCOMPARE(columns.front().name, QStringLiteral("ROW_ID"));
+        QVERIFY(columns.front().key);
+        columns.erase(columns.begin());
+    }
+    QCOMPARE(columns.size(), def.fields.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        const bool isName = QLatin1String(f.name) == QLatin1String("NAME");
+        QCOMPARE(columns[i].name, QLatin1String(f.name));
+        QCOMPARE(columns[i].type, expectedType(backend(), f));
+        QCOMPARE(columns[i].key, isName && !def.manyPerEmployee);
+        if (isName)
+            QVERIFY(columns[i].notNull);
+    }
+}
+
+void StoreSchemaTest::columnsEnforceSizesOnAnyWriter_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("size");
+    for (const TableDef& t : tables())
+        for (const FieldDef& f : t.fields)
+            if (f.type == FieldType::Alpha)
+                QTest::addRow("%s.%s", t.name, f.name) << QString::fromLatin1(t.name) << QString::fromLatin1(f.name) << f.size;
+}
+
+// The sizes hold in the tables themselves, not only in the store's checks: another
+// program writing the file directly cannot store a longer text either.
+void StoreSchemaTest::columnsEnforceSizesOnAnyWriter() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, size);
+    auto store = freshStore();
+    QVERIFY(store);
+    const bool isName = column == QLatin1String("NAME");
+    const QString sql = isName ? QStringLiteral("INSERT INTO \"%1\" (\"NAME\") VALUES (?)").arg(table)
+                               : QStringLiteral("INSERT INTO \"%1\" (\"NAME\", \"%2\") VALUES ('someone', ?)")
+                                     .arg(table, column);
+    // Non-ASCII letters: the limit counts characters, not bytes.
+    for (int length : {size, size + 1}) {
+        QSqlQuery q(store->database());
+        QVERIFY(q.prepare(sql));
+        q.addBindValue(QString(length, QChar(0x00C4)));
+        QCOMPARE(q.exec(), length == size);
+    }
+}
+
+void StoreSchemaTest::logicalHoldsOnlyZeroOrOne() {
+    auto store = freshStore();
+    QVERIFY(store);
+    for (int value : {0, 1, 2}) {
+        QSqlQuery q(store->database());
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\", \"CAREER_LADDER\") VALUES (?, ?)")));
+        q.addBindValue(QStringLiteral("e%1").arg(value));
+        q.addBindValue(value);
+        QCOMPARE(q.exec(), value != 2);
+    }
+}
+
+void StoreSchemaTest::reopeningKeepsTheRows() {
+    const QString location = newLocation();
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("KEPT")))}).ok());
+    }
+    auto again = openStore(location);
+    QVERIFY(again);
+    QCOMPARE(again->employeeCount(), 1);
+    QVERIFY(again->employeeNamed(QStringLiteral("KEPT")));
+}
+
+void StoreSchemaTest::storeOfAnotherLayoutIsNotOpened() {
+    const QString location = newLocation();
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QSqlQuery q(store->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE \"SALARY_SCHEMA_VERSION\" SET \"VERSION\" = 2")));
+    }
+    QString error;
+    QVERIFY(!Store::open(location, &error));
+    QVERIFY2(error.contains(QLatin1String("version 2")), qPrintable(error));
+}
+
+}  // namespace
+
+int runSchemaTests(Backend backend, int argc, char** argv) {
+    StoreSchemaTest test(backend);
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace salary::model::testing
+
+#include "store_schema_test.moc"

@@ -1,0 +1,14 @@
+#include "store_suites.h"
+
+#include <QCoreApplication>
+
+using namespace salary::model::testing;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (Backend backend : {Backend::Sqlite, Backend::Postgres})
+        for (auto suite : {runSchemaTests, runReadTests, runWriteTests, runAccessTests})
+            failures += suite(backend, argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,106 @@
+#include "test_stores.h"
+
+#include "model/store_location.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace salary::model::testing {
+namespace {
+
+QString postgresUrl() { return qEnvironmentVariable("SALARY_TEST_PG"); }
+
+}  // namespace
+
+StoreTestCase::StoreTestCase(Backend backend) : backend_(backend) {}
+
+StoreTestCase::~StoreTestCase() {
+    dropSchemas();
+    if (!adminConnection_.isEmpty()) {
+        QSqlDatabase::database(adminConnection_, false).close();
+        QSqlDatabase::removeDatabase(adminConnection_);
+    }
+}
+
+void StoreTestCase::initTestCase() {
+    qInfo("on %s", backend_ == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+    if (backend_ == Backend::Sqlite) {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        return;
+    }
+    if (postgresUrl().isEmpty())
+        QSKIP("SALARY_TEST_PG names no PostgreSQL database (postgresql://user@host:port/db)");
+    QString error;
+    const auto where = parseStoreLocation(postgresUrl(), &error);
+    QVERIFY2(where && where->dialect == SqlDialect::Postgres, qPrintable(error));
+    adminConnection_ = QStringLiteral("salary-test-admin-%1").arg(reinterpret_cast<quintptr>(this));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnection_);
+    db.setHostName(where->host);
+    db.setPort(where->port);
+    db.setUserName(where->user);
+    db.setPassword(where->password);
+    db.setDatabaseName(where->databaseName);
+    db.setConnectOptions(where->connectOptions);
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+}
+
+void StoreTestCase::cleanup() { dropSchemas(); }
+
+void StoreTestCase::dropSchemas() {
+    for (const QString& schema : std::as_const(schemas_)) {
+        QSqlQuery q(QSqlDatabase::database(adminConnection_, false));
+        if (!q.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema)))
+            qWarning() << "could not drop" << schema << q.lastError().text();
+    }
+    schemas_.clear();
+}
+
+QString StoreTestCase::newLocation() {
+    ++next_;
+    if (backend_ == Backend::Sqlite)
+        return dir_->filePath(QStringLiteral("store-%1.sqlite").arg(next_));
+    const QString schema = QStringLiteral("salary_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(next_);
+    QSqlQuery q(QSqlDatabase::database(adminConnection_, false));
+    if (!q.exec(QStringLiteral("CREATE SCHEMA %1").arg(schema))) {
+        qWarning() << "could not create" << schema << q.lastError().text();
+        return {};
+    }
+    schemas_ << schema;
+    const QString url = postgresUrl();
+    return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
+           + QStringLiteral("options=-csearch_path%3D") + schema;
+}
+
+std::unique_ptr<Store> StoreTestCase::freshStore() { return openStore(newLocation()); }
+
+std::unique_ptr<Store> openStore(const QString& location) {
+    QString error;
+    auto store = Store::open(location, &error);
+    if (!store)
+        qWarning().noquote() << error;
+    return store;
+}
+
+Record row(TableId table, const QString& name, Values values) {
+    Record r = Record::blank(table);
+    r.setValue(QStringLiteral("NAME"), name);
+    for (const auto& [field, value] : values)
+        r.setValue(QLatin1String(field), value);
+    return r;
+}
+
+RowChange inserted(const Record& after) { return {RowChange::Kind::Insert, {}, after}; }
+RowChange updated(const Record& before, const Record& after) { return {RowChange::Kind::Update, before, after}; }
+RowChange deleted(const Record& before) { return {RowChange::Kind::Delete, before, {}}; }
+
+qint64 rowCount(const Store& store, TableId table) {
+    QSqlQuery q(store.database());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(model::table(table).name))) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+}  // namespace salary::model::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/store.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace salary::model::testing {
+
+enum class Backend { Sqlite, Postgres };
+
+// The core store tests run once per backend. PostgreSQL runs when SALARY_TEST_PG holds
+// a postgresql:// URL of a throwaway database; each store gets a schema of its own
+// there, dropped again after the test.
+class StoreTestCase : public QObject {
+    Q_OBJECT
+public:
+    explicit StoreTestCase(Backend backend);
+    ~StoreTestCase() override;
+
+protected:
+    Backend backend() const { return backend_; }
+    QString newLocation();  // empty store location, not yet opened
+    std::unique_ptr<Store> freshStore();
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+private:
+    void dropSchemas();
+
+    Backend backend_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString adminConnection_;
+    QStringList schemas_;
+    int next_ = 0;
+};
+
+// Opens a location; null (with the reason in the log) when it cannot be opened.
+std::unique_ptr<Store> openStore(const QString& location);
+
+using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+Record row(TableId table, const QString& name, Values values = {});
+RowChange inserted(const Record& after);
+RowChange updated(const Record& before, const Record& after);
+RowChange deleted(const Record& before);
+// Rows of a table as stored, read beside the store's own queries.
+qint64 rowCount(const Store& store, TableId table);
+
+}  // namespace salary::model::testing
