@@ -37,6 +37,8 @@ public:
         (void)error;
         return true;
     }
+    // Drops typed text not yet taken into the row.
+    virtual void discardPending() {}
     virtual void setEditable(bool editable) = 0;
 };
 

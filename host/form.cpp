@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "key_names.h"
+#include "record_editing.h"
 #include "services.h"
 
 #include <QAbstractScrollArea>
@@ -35,6 +36,9 @@ public:
     explicit WindowWatcher(Form* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+            // Another form may have changed the tables meanwhile: show them as stored.
+            if (form_->opened_ && !form_->cursor_.isDirty())
+                form_->cursor_.reload();
             EventInfo info(Event::Arrive, {}, false);
             form_->dispatchFormEvent(info);
         } else if (e->type() == QEvent::Close) {
@@ -57,6 +61,8 @@ Form::Form(QString formName, model::Store& store)
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(window_.get());
     scroll_->setFrameShape(QFrame::NoFrame);
+    // A click on the page must not take the focus from the field that has it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     page_ = new QWidget;
     page_->setObjectName(QStringLiteral("page"));
     page_->setAutoFillBackground(true);
@@ -67,6 +73,7 @@ Form::Form(QString formName, model::Store& store)
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFields);
     connect(&cursor_, &RecordCursor::historyIndexChanged, this, &Form::refreshFields);
     connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
+    standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
 }
 
 Form::~Form() = default;
@@ -444,7 +451,7 @@ void Form::SendKeys(const QString& keyText) {
     bool ok = false;
     const auto strokes = parseKeyText(keyText, &ok);
     QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != window_.get())
+    if (!target || !formObjectOf(target) || target->window() != window_.get())
         target = focused_.widget ? focused_.widget.data() : window_.get();
     for (const KeyStroke& s : strokes) {
         QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);

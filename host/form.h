@@ -98,10 +98,6 @@ public:
     // when it does not fit.
     bool commitFocusedField();
 
-    // The host's own handling of a key, after the widget's. Record editing in edit
-    // mode (undo, insert, delete) plugs in here.
-    using KeyHandler = std::function<bool(QKeyEvent*)>;
-    void setStandardKeyHandler(KeyHandler h) { standardKeys_ = std::move(h); }
 
     // The object with the focus changed (called by widgets that hold several objects,
     // such as a table frame's columns).
@@ -153,7 +149,8 @@ private:
     bool closed_ = false;
     bool opened_ = false;
     QEvent* passingThrough_ = nullptr;
-    KeyHandler standardKeys_;
+    // The host's own handling of a key, before the widget's: record editing.
+    std::function<bool(QKeyEvent*)> standardKeys_;
     class WindowWatcher;
     friend class WindowWatcher;
 };

@@ -138,4 +138,9 @@ void LineField::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+void LineField::discardPending() {
+    pending_ = false;
+    refresh();
+}
+
 }  // namespace salary::host

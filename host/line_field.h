@@ -33,6 +33,7 @@ public:
     void refresh() override;
     bool commitPending(QString* error) override;
     void setEditable(bool editable) override;
+    void discardPending() override;
     bool hasPendingText() const { return pending_; }
 
 protected:

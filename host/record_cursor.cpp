@@ -53,13 +53,13 @@ void RecordCursor::reload() {
         return;
     }
     const QString name = master_->original->name();
+    count_ = store_.employeeCount();
     if (auto e = store_.employeeNamed(name)) {
         const int keep = historyIndex_;
         show(e, recordNumber_);
         if (keep >= 0 && keep < historyCount())
             moveToHistory(keep);
     } else {
-        count_ = store_.employeeCount();
         show(store_.employeeAt(std::max<qint64>(0, std::min(recordNumber_, count_) - 1)),
              std::min(recordNumber_, count_));
     }
@@ -177,12 +177,19 @@ std::vector<RowChange> RecordCursor::pendingChanges() const {
 }
 
 PostResult RecordCursor::post() {
-    const auto changes = pendingChanges();
+    if (newEmployeeLeftBlank()) {
+        show(beforeInsert_, beforeInsertNumber_);
+        return {};
+    }
+    std::erase_if(history_, [](const Row& h) { return !h.original && isBlankRow(h.edited); });
+    historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+    auto changes = pendingChanges();
     if (changes.empty())
         return {};
-    const model::WriteResult w = store_.apply(changes);
-    if (!w.ok())
-        return fromWrite(w);
+    model::WriteResult w;
+    const PostResult stored = store(changes, &w);
+    if (!stored.ok())
+        return stored;
     // Reread what was stored: new row ids, dates that reorder the history.
     const qint64 currentRowId = historyIndex_ >= 0 ? history_[historyIndex_].edited.rowId : 0;
     std::size_t inserted = 0;
@@ -199,7 +206,35 @@ PostResult RecordCursor::post() {
     for (int i = 0; i < historyCount(); ++i)
         if (history_[i].edited.rowId == currentRowId && currentRowId != 0)
             moveToHistory(i);
+    return stored;
+}
+
+PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::WriteResult* written) {
+    model::WriteResult w = store_.apply(changes);
+    if (w.ok()) {
+        std::vector<RowChange> done = changes;
+        std::size_t inserted = 0;
+        for (auto& c : done)
+            if (c.kind == RowChange::Kind::Insert && c.after.table == TableId::Salhist &&
+                inserted < w.insertedRowIds.size())
+                c.after.rowId = w.insertedRowIds[inserted++];
+        undoStack_.push_back(std::move(done));
+    }
+    if (written)
+        *written = w;
     return fromWrite(w);
+}
+
+bool RecordCursor::isBlankRow(const Record& r) {
+    for (std::size_t i = 1; i < r.values.size(); ++i)  // NAME of a detail row is not typed
+        if (!r.values[i].isNull())
+            return false;
+    return r.table != TableId::Salary || r.values[0].isNull();
+}
+
+bool RecordCursor::newEmployeeLeftBlank() const {
+    return isNewEmployee() && isBlankRow(master_->edited) && !personalWorthStoring() &&
+           std::all_of(history_.begin(), history_.end(), [](const Row& h) { return isBlankRow(h.edited); });
 }
 
 bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* norm,

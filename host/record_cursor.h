@@ -60,6 +60,18 @@ public:
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
+    // Record editing, in edit mode only. Insert shows a new blank row (an employee, or a
+    // history row of the employee shown) that is stored when left, like any change;
+    // a new row left blank is dropped. Delete stores at once; the caller asks first.
+    // Undo drops the unstored changes of the employee shown or, when there are none,
+    // takes back the last stored change (a deleted employee comes back whole).
+    PostResult insertEmployee();
+    PostResult insertHistoryRow();
+    PostResult deleteEmployee();
+    PostResult deleteHistoryRow();
+    PostResult undo();
+    bool isNewEmployee() const { return master_ && !master_->original; }
+
 signals:
     void currentChanged();  // another employee shown, or the same one reread
     void valueChanged(model::TableId table, const QString& field);
@@ -75,6 +87,10 @@ private:
     };
 
     void show(std::optional<model::Record> employee, qint64 recordNumber);
+    void showNamed(const QString& name);
+    bool newEmployeeLeftBlank() const;
+    static bool isBlankRow(const model::Record& r);
+    PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
@@ -88,6 +104,11 @@ private:
     Row personal_;
     std::vector<Row> history_;
     int historyIndex_ = -1;
+    // What was shown when a new employee was inserted, to go back to when it is dropped.
+    std::optional<model::Record> beforeInsert_;
+    qint64 beforeInsertNumber_ = 0;
+    // Stored changes, last on top, as written (new SALHIST rows with their row ids).
+    std::vector<std::vector<model::RowChange>> undoStack_;
 };
 
 }  // namespace salary::host

@@ -74,6 +74,7 @@ private slots:
     }
 
     void arriveAndDepartFollowTheFocus() {
+        form->moveto("Tab");
         QStringList seen;
         form->setMethod("Field", Event::Arrive, [&](EventInfo&) { seen << "arrive"; });
         form->setMethod("Field", Event::Depart, [&](EventInfo&) { seen << "depart"; });

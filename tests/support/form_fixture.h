@@ -13,7 +13,7 @@ namespace salary::testing {
 // caught instead of shown.
 struct FormFixture {
     TestStore data;
-    host::FormHost formHost{data.location, SALARY_FORMS_DIR};
+    host::FormHost formHost;
     std::unique_ptr<host::Form> owned;
     forms::SalaryForm* form = nullptr;
     int beeps = 0;
@@ -21,7 +21,7 @@ struct FormFixture {
     QStringList questions;
     bool answerYes = false;
 
-    FormFixture() {
+    explicit FormFixture(const QString& formsDir = SALARY_FORMS_DIR) : formHost(data.location, formsDir) {
         auto& s = host::services();
         s.setBeepHandler([this] { ++beeps; });
         s.setInfoHandler([this](const QString& t, const QString& m) { infos << t + ": " + m; });

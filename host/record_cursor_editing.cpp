@@ -1,0 +1,158 @@
+#include "record_cursor.h"
+
+namespace salary::host {
+
+using model::Record;
+using model::RowChange;
+using model::TableId;
+
+namespace {
+
+PostResult notInEditMode() {
+    return {PostResult::Outcome::Refused, QStringLiteral("Records can be changed only in edit mode.")};
+}
+
+// The change set that takes a stored one back, last change first.
+std::vector<RowChange> inverseOf(const std::vector<RowChange>& changes) {
+    std::vector<RowChange> inverse;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        switch (it->kind) {
+        case RowChange::Kind::Insert: inverse.push_back({RowChange::Kind::Delete, it->after, {}}); break;
+        case RowChange::Kind::Update: inverse.push_back({RowChange::Kind::Update, it->after, it->before}); break;
+        case RowChange::Kind::Delete: inverse.push_back({RowChange::Kind::Insert, {}, it->before}); break;
+        }
+    }
+    // A deleted employee comes back before their detail rows.
+    std::stable_partition(inverse.begin(), inverse.end(), [](const RowChange& c) {
+        return c.kind == RowChange::Kind::Insert && c.after.table == TableId::Salary;
+    });
+    return inverse;
+}
+
+// The employee a change set is about, as it names them after the change.
+QString employeeNameAfter(const std::vector<RowChange>& changes) {
+    for (const auto& c : changes)
+        if (c.kind != RowChange::Kind::Delete && c.after.table == TableId::Salary)
+            return c.after.name();
+    for (const auto& c : changes)
+        if (c.kind != RowChange::Kind::Delete)
+            return c.after.name();
+    return {};
+}
+
+}  // namespace
+
+void RecordCursor::showNamed(const QString& name) {
+    count_ = store_.employeeCount();
+    if (auto e = name.isEmpty() ? std::nullopt : store_.employeeNamed(name)) {
+        show(e, store_.positionOf(name) + 1);
+        return;
+    }
+    const qint64 at = std::clamp<qint64>(recordNumber_, 1, std::max<qint64>(count_, 1));
+    show(store_.employeeAt(at - 1), count_ == 0 ? 0 : at);
+}
+
+PostResult RecordCursor::insertEmployee() {
+    if (!edit_)
+        return notInEditMode();
+    PostResult stored = post();
+    if (!stored.ok())
+        return stored;
+    beforeInsert_ = master_ ? master_->original : std::nullopt;
+    beforeInsertNumber_ = recordNumber_;
+    history_.clear();
+    historyIndex_ = -1;
+    master_ = Row{std::nullopt, Record::blank(TableId::Salary)};
+    personal_ = Row{std::nullopt, Record::blank(TableId::Salpers)};
+    recordNumber_ = count_ + 1;
+    emit currentChanged();
+    return stored;
+}
+
+PostResult RecordCursor::insertHistoryRow() {
+    if (!edit_)
+        return notInEditMode();
+    if (!master_)
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to add a salary-history row to.")};
+    Record row = Record::blank(TableId::Salhist);
+    row.setValue(QStringLiteral("NAME"), master_->edited.name());
+    history_.push_back(Row{std::nullopt, row});
+    historyIndex_ = historyCount() - 1;
+    emit currentChanged();
+    return {};
+}
+
+PostResult RecordCursor::deleteEmployee() {
+    if (!edit_)
+        return notInEditMode();
+    if (!master_)
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to delete.")};
+    if (isNewEmployee()) {
+        show(beforeInsert_, beforeInsertNumber_);
+        return {};
+    }
+    // What was read, not what was typed since: the unstored edits go with the record.
+    std::vector<RowChange> changes;
+    for (const auto& h : history_)
+        if (h.original)
+            changes.push_back({RowChange::Kind::Delete, *h.original, {}});
+    if (personal_.original)
+        changes.push_back({RowChange::Kind::Delete, *personal_.original, {}});
+    changes.push_back({RowChange::Kind::Delete, *master_->original, {}});
+    const PostResult r = store(changes);
+    if (r.ok())
+        showNamed({});
+    return r;
+}
+
+PostResult RecordCursor::deleteHistoryRow() {
+    if (!edit_)
+        return notInEditMode();
+    if (historyIndex_ < 0)
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no salary-history row to delete.")};
+    if (history_[historyIndex_].original) {
+        // Earlier changes of the employee are stored first, so the delete stands alone.
+        const qint64 rowId = history_[historyIndex_].original->rowId;
+        PostResult stored = post();
+        if (!stored.ok())
+            return stored;
+        const auto it = std::find_if(history_.begin(), history_.end(),
+                                     [&](const Row& h) { return h.original && h.original->rowId == rowId; });
+        if (it == history_.end())
+            return stored;
+        const PostResult r = store({{RowChange::Kind::Delete, *it->original, {}}});
+        if (!r.ok())
+            return r;
+        historyIndex_ = static_cast<int>(it - history_.begin());
+    }
+    history_.erase(history_.begin() + historyIndex_);
+    historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+    emit currentChanged();
+    return {PostResult::Outcome::Stored, {}};
+}
+
+PostResult RecordCursor::undo() {
+    if (!edit_)
+        return notInEditMode();
+    if (isNewEmployee()) {
+        show(beforeInsert_, beforeInsertNumber_);
+        return {};
+    }
+    if (isDirty()) {
+        reload();
+        return {};
+    }
+    if (undoStack_.empty())
+        return {PostResult::Outcome::Unchanged, {}};
+    const auto inverse = inverseOf(undoStack_.back());
+    const model::WriteResult w = store_.apply(inverse);
+    if (!w.ok())
+        return {w.outcome == model::WriteOutcome::Conflict ? PostResult::Outcome::Conflict
+                                                           : PostResult::Outcome::Refused,
+                w.message};
+    undoStack_.pop_back();
+    showNamed(employeeNameAfter(inverse));
+    return {PostResult::Outcome::Stored, {}};
+}
+
+}  // namespace salary::host

@@ -1,0 +1,157 @@
+#include "forms/paydesk/paydesk_variant.h"
+#include "support/form_fixture.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace salary;
+
+// The maintenance form: edit mode from its opening, its button bar, and the host's
+// record editing its commands reach.
+class TestPaydesk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+
+    forms::SalaryForm& open() { return f->open(forms::maintenanceVariant()); }
+    QLineEdit* field(const char* name) const { return f->widget<QLineEdit>(name); }
+    void press(const char* button) { QTest::mouseClick(f->widget(button), Qt::LeftButton); }
+    void type(const char* name, const QString& text) {
+        f->form->moveto(name);
+        field(name)->selectAll();
+        QTest::keyClicks(field(name), text);
+    }
+    QString nameShown() const { return f->form->value("Employee_name").toString(); }
+
+private slots:
+    void init() {
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("Adams");
+        f->data.addEmployee("Baker");
+        f->data.addPersonal("Baker", {{"SSN", "000-00-0002"}});
+        f->data.addHistory("Baker", QDate(1997, 6, 2), {{"PerDay", 110.0}});
+        f->data.addHistory("Baker", QDate(1998, 1, 11), {{"PerDay", 120.0}});
+    }
+    void cleanup() { f.reset(); }
+
+    void opensInEditModeWithItsOwnButtonBar() {
+        auto& form = open();
+        QVERIFY(form.isedit());
+        QCOMPARE(form.window()->windowTitle(), QString("Salary Maintance (VOR)"));
+        QCOMPARE(form.window()->size(), host::toPixels(9390, 6540));
+        for (const char* b : {"Save", "Cancel", "INSERT", "DELETE"})
+            QVERIFY2(form.object(b), b);
+        QVERIFY(!form.object("Modify_Button"));
+        QCOMPARE(form.objects("Cancel_Text").size(), 3);
+        QCOMPARE(f->focusName(), QString("Employee_name"));
+        QTest::keyClick(field("Employee_name"), Qt::Key_F9);
+        QVERIFY(form.isedit());
+    }
+
+    void typingRightAfterOpeningChangesTheRecord() {
+        auto& form = open();
+        form.PushButton("Next_Record");
+        QTest::mouseClick(f->widget("Personal_Tab"), Qt::LeftButton, {}, QPoint(5, 5));
+        type("SSN", "000-00-0099");
+        form.PushButton("First_Record");
+        QCOMPARE(f->data.store->personalOf("Baker")->value("SSN").toString(), QString("000-00-0099"));
+        QVERIFY(form.isedit());
+    }
+
+    void undoAsksFirstAndTakesBackTheLastChange() {
+        auto& form = open();
+        type("Employee_name", "Abrams");
+        f->answerYes = false;
+        press("Cancel");
+        QCOMPARE(f->questions, QStringList({"Undo: Do you really want to undo your last change?"}));
+        QCOMPARE(field("Employee_name")->text(), QString("Abrams"));
+        f->answerYes = true;
+        press("Cancel");
+        QCOMPARE(field("Employee_name")->text(), QString("Adams"));
+        QVERIFY(!form.cursor().isDirty());
+        QVERIFY(f->data.store->employeeNamed("Adams"));
+    }
+
+    void insertAnEmployeeThenDeleteAndUndoTheDelete() {
+        auto& form = open();
+        press("INSERT");
+        QVERIFY(nameShown().isEmpty());
+        type("Employee_name", "Zed");
+        form.PushButton("First_Record");
+        QVERIFY(f->data.store->employeeNamed("Zed"));
+        QCOMPARE(form.nRecords(), qint64(3));
+
+        form.PushButton("Last_Record");
+        QCOMPARE(nameShown(), QString("Zed"));
+        f->answerYes = true;
+        press("DELETE");
+        QVERIFY(f->questions.last().contains("Zed"));
+        QVERIFY(!f->data.store->employeeNamed("Zed"));
+        QCOMPARE(form.nRecords(), qint64(2));
+    }
+
+    void deletedEmployeeComesBackWholeOnUndo() {
+        auto& form = open();
+        form.PushButton("Next_Record");
+        f->answerYes = false;
+        press("DELETE");  // answered No: nothing deleted
+        QVERIFY(f->questions.last().contains("Baker") && f->questions.last().contains("2 salary-history"));
+        QVERIFY(f->data.store->employeeNamed("Baker"));
+        f->answerYes = true;
+        press("DELETE");
+        QVERIFY(!f->data.store->employeeNamed("Baker"));
+        QCOMPARE(f->data.store->historyOf("Baker").size(), std::size_t(0));
+        press("Cancel");
+        QVERIFY(f->data.store->employeeNamed("Baker"));
+        QCOMPARE(f->data.store->personalOf("Baker")->value("SSN").toString(), QString("000-00-0002"));
+        QCOMPARE(f->data.store->historyOf("Baker").size(), std::size_t(2));
+        QCOMPARE(nameShown(), QString("Baker"));
+    }
+
+    void renameCarriesThePersonalAndHistoryRows() {
+        auto& form = open();
+        form.PushButton("Next_Record");
+        type("Employee_name", "Baker-Smith");
+        form.PushButton("First_Record");
+        QVERIFY(!f->data.store->employeeNamed("Baker"));
+        QCOMPARE(f->data.store->personalOf("Baker-Smith")->value("SSN").toString(), QString("000-00-0002"));
+        QCOMPARE(f->data.store->historyOf("Baker-Smith").size(), std::size_t(2));
+    }
+
+    void duplicateOrBlankNameIsRefusedAndNothingIsLost_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("another employee's name") << "Baker";
+        QTest::newRow("blank") << "";
+    }
+    void duplicateOrBlankNameIsRefusedAndNothingIsLost() {
+        QFETCH(QString, typed);
+        auto& form = open();
+        f->form->moveto("Employee_name");
+        field("Employee_name")->selectAll();
+        QTest::keyClick(field("Employee_name"), Qt::Key_Delete);
+        QTest::keyClicks(field("Employee_name"), typed);
+        form.PushButton("Next_Record");
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(form.value("Record_Number").toInt(), 1);
+        QCOMPARE(field("Employee_name")->text(), typed);
+        QVERIFY(form.isedit());
+        QVERIFY(f->data.store->employeeNamed("Adams"));
+        QCOMPARE(f->data.store->employeeCount(), qint64(2));
+    }
+
+    void closingStoresPendingChangesOrStaysOpenWhenTheyCannotBeStored() {
+        auto& form = open();
+        type("Employee_name", "Baker");
+        form.window()->close();
+        QVERIFY(!form.isClosed());
+        QVERIFY(form.window()->isVisible());
+        QCOMPARE(f->infos.size(), 1);
+        type("Employee_name", "Abel");
+        form.window()->close();
+        QVERIFY(form.isClosed());
+        QVERIFY(f->data.store->employeeNamed("Abel"));
+    }
+};
+
+QTEST_MAIN(TestPaydesk)
+#include "test_paydesk.moc"
