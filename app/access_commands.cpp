@@ -5,14 +5,6 @@
 namespace salary::app {
 namespace {
 
-std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
-    QString error;
-    auto store = model::Store::open(o.storeLocation, &error);
-    if (!store)
-        err << "Cannot open the store " << o.storeLocation << ": " << error << "\n";
-    return store;
-}
-
 // grant and revoke: only a user who holds the right may hand it on or take it away.
 int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool grant) {
     if (o.positional.size() != 1 || !o.flags.isEmpty()) {

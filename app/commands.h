@@ -18,5 +18,8 @@ struct Command {
 };
 
 std::vector<Command> accessCommands();
+std::vector<Command> calculationCommands();
+std::vector<Command> exchangeCommands();
+QString exchangeCommandsHelp();
 
 }  // namespace salary::app

@@ -13,9 +13,22 @@ using salary::app::CommonOptions;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
-    for (auto group : {salary::app::accessCommands()})
+    for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
+                        salary::app::exchangeCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
+}
+
+QString wrapped(const QString& text, int width) {
+    QString result, line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            result += line + '\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? "" : " ") + word;
+    }
+    return result + line;
 }
 
 void printHelp(QTextStream& out, const std::vector<Command>& commands) {
@@ -29,8 +42,14 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
            "  --demo             open the demo store salary-demo.sqlite, created when absent\n"
            "  --help             this text\n\n"
            "Commands:\n";
-    for (const Command& c : commands)
-        out << "  " << QString::fromLatin1(c.usage).leftJustified(48) << " " << c.summary << "\n";
+    for (const Command& c : commands) {
+        const QString usage = QString::fromLatin1(c.usage);
+        out << "  " << usage.leftJustified(44);
+        if (usage.size() > 44)
+            out << "\n" << QString(46, ' ');
+        out << " " << c.summary << "\n";
+    }
+    out << "\nImport and export:\n" << wrapped(salary::app::exchangeCommandsHelp(), 78) << "\n";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "model/store.h"
+
 namespace salary::app {
 
 bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
@@ -48,6 +50,18 @@ bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* e
             return false;
         }
     return true;
+}
+
+}  // namespace salary::app
+
+namespace salary::app {
+
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
+    QString error;
+    auto store = model::Store::open(o.storeLocation, &error);
+    if (!store)
+        err << error << "\n";
+    return store;
 }
 
 }  // namespace salary::app

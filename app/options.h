@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTextStream>
+
+#include <memory>
 #include <optional>
 
 namespace salary::app {
@@ -25,5 +28,16 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
 
 // True when every flag is one of those the command knows.
 bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error);
+
+}  // namespace salary::app
+
+namespace salary::model {
+class Store;
+}
+
+namespace salary::app {
+
+// The store the options name, or null after telling err why it cannot be opened.
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err);
 
 }  // namespace salary::app

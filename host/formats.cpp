@@ -5,6 +5,16 @@
 #include <cmath>
 
 namespace salary::host {
+namespace {
+
+// "General" and "Integer" show plain figures; the system's number style, with its
+// digit grouping, is "Windows #" and "Windows $".
+QLocale ungrouped(QLocale locale) {
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+}  // namespace
 
 std::optional<DisplayFormat> displayFormatNamed(const QString& name) {
     static const std::pair<const char*, DisplayFormat> names[] = {
@@ -28,8 +38,9 @@ QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& 
     switch (format) {
     case DisplayFormat::WindowsNumber: return locale.toString(value.toDouble(), 'f', 2);
     case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(value.toDouble());
-    case DisplayFormat::General: return locale.toString(value.toDouble(), 'g', 15);
-    case DisplayFormat::Integer: return locale.toString(static_cast<qlonglong>(std::llround(value.toDouble())));
+    case DisplayFormat::General: return ungrouped(locale).toString(value.toDouble(), 'g', 15);
+    case DisplayFormat::Integer:
+        return ungrouped(locale).toString(static_cast<qlonglong>(std::llround(value.toDouble())));
     case DisplayFormat::MmDdYy: return asDate().toString(QStringLiteral("MM/dd/yy"));
     case DisplayFormat::WindowsShort: return locale.toString(asDate(), QLocale::ShortFormat);
     case DisplayFormat::TrueFalse: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -13,7 +13,10 @@ enum class DisplayFormat { None, WindowsNumber, MmDdYy, WindowsCurrency, Windows
 
 std::optional<DisplayFormat> displayFormatNamed(const QString& name);  // "Windows $", "mm/dd/yy", ...
 
-// A value as a field shows it; blank shows as empty text.
+// A value as a field shows it, in the locale's styles: "Windows $" its currency
+// ($13,200.00 in en_US), "Windows #" its grouped number with two decimals, "General"
+// and "Integer" plain figures, "Windows Short" its short date, "mm/dd/yy" always
+// month/day/two-digit year. Blank shows as empty text.
 QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& locale = QLocale());
 
 // An input picture: '#' takes one digit, any other character stands as typed.

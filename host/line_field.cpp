@@ -1,12 +1,9 @@
 #include "line_field.h"
 
 #include "form.h"
-#include "services.h"
-#include "values.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace salary::host {
@@ -38,12 +35,15 @@ void LineField::refresh() {
     if (pending_)
         return;
     const QVariant v = form_.value(spec_.name);
-    const QString shown = formatValue(spec_.format, v);
+    const QString before = text();
     if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
-        setText(shown);
-    setCursorPosition(0);
+        setText(formatValue(spec_.format, v));
+    // Every field is shown again whenever any value changes: the caret stays put
+    // unless this field's text did change.
+    if (text() != before)
+        setCursorPosition(0);
 }
 
 void LineField::setEditable(bool editable) {
@@ -55,57 +55,22 @@ void LineField::setEditable(bool editable) {
     refresh();
 }
 
-std::optional<QVariant> LineField::parse(const QString& raw, QString* error) const {
-    const QString caption = spec_.caption.isEmpty() ? spec_.name : spec_.caption;
-    QString text = raw.trimmed();
-    if (!spec_.picture.isEmpty() && !hasAcceptableInput()) {
-        QString digits = text;
-        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        if (!digits.isEmpty()) {
-            *error = QStringLiteral("%1 expects a date as %2.").arg(caption, spec_.picture);
-            return std::nullopt;
-        }
-        text.clear();
-    }
-    if (text.isEmpty())
-        return QVariant();
-    const auto type = fieldType().value_or(model::FieldType::Alpha);
-    switch (type) {
-    case model::FieldType::Alpha: return QVariant(raw);
-    case model::FieldType::Date:
-        if (auto d = DateVal(text))
-            return QVariant(*d);
-        *error = QStringLiteral("%1 expects a date as month-day-year, such as 3-16-1998.").arg(caption);
-        return std::nullopt;
-    case model::FieldType::Logical:
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return QVariant(true);
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return QVariant(false);
-        *error = QStringLiteral("%1 expects True or False.").arg(caption);
-        return std::nullopt;
-    case model::FieldType::Number:
-    case model::FieldType::Money:
-    case model::FieldType::Bcd:
-        if (auto n = NumVal(text))
-            return QVariant(*n);
-        *error = QStringLiteral("%1 expects a number.").arg(caption);
-        return std::nullopt;
-    }
-    return std::nullopt;
+TypedInput LineField::typedInput() const {
+    return {spec_.caption.isEmpty() ? spec_.name : spec_.caption, fieldType().value_or(model::FieldType::Alpha),
+            spec_.picture};
 }
 
 bool LineField::commitPending(QString* error) {
     if (!pending_)
         return true;
-    const auto parsed = parse(text(), error);
+    const TypedInput input = typedInput();
+    const auto parsed = parseTyped(input, text(), hasAcceptableInput(), error);
     if (!parsed)
         return false;
     if (spec_.binding.kind == Binding::Kind::Column) {
         QString why;
         if (!form_.cursor().setValue(spec_.binding.table, spec_.binding.column, *parsed, &why)) {
-            const QString caption = spec_.caption.isEmpty() ? spec_.name : spec_.caption;
-            *error = QStringLiteral("%1: %2").arg(caption, why);
+            *error = refusedValue(input, why);
             return false;
         }
     } else if (!form_.setValue(spec_.name, *parsed)) {
@@ -123,7 +88,7 @@ void LineField::focusOutEvent(QFocusEvent* e) {
         return;
     QString why;
     if (!commitPending(&why)) {
-        services().MsgInfo(QStringLiteral("Value not accepted"), why);
+        tellNotAccepted(why);
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }
 }
@@ -132,7 +97,7 @@ void LineField::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QString why;
         if (!commitPending(&why))
-            services().MsgInfo(QStringLiteral("Value not accepted"), why);
+            tellNotAccepted(why);
         return;
     }
     QLineEdit::keyPressEvent(e);

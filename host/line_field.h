@@ -2,6 +2,7 @@
 
 #include "binding.h"
 #include "formats.h"
+#include "typed_input.h"
 
 #include <QLineEdit>
 
@@ -35,6 +36,7 @@ public:
     void setEditable(bool editable) override;
     void discardPending() override;
     bool hasPendingText() const { return pending_; }
+    const QString& fieldName() const { return spec_.name; }
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
@@ -42,7 +44,7 @@ protected:
 
 private:
     std::optional<model::FieldType> fieldType() const;
-    std::optional<QVariant> parse(const QString& text, QString* error) const;
+    TypedInput typedInput() const;
     bool alwaysTypeable() const;
 
     Form& form_;

@@ -43,8 +43,8 @@ Record employee(int i) {
     if (i % 3 == 0)
         r.setValue(QStringLiteral("Date_next_grade"), grade.addYears(3));
     r.setValue(QStringLiteral("POSITION"), QString::fromLatin1(kPositions[static_cast<std::size_t>(i) % kPositions.size()]));
-    r.setValue(QStringLiteral("Net_Pay1"), 2.0 + 0.5 * (i % 3));
-    r.setValue(QStringLiteral("Net_Pay2"), 3.1 + 0.2 * (i % 4));
+    r.setValue(QStringLiteral("Net_Pay1"), (20 + 5 * (i % 3)) / 10.0);
+    r.setValue(QStringLiteral("Net_Pay2"), (31 + 2 * (i % 4)) / 10.0);
     r.setValue(QStringLiteral("Start_Date"), QDate(2027, 1, 10));
     r.setValue(QStringLiteral("Category"), QString::fromLatin1(kCategories[static_cast<std::size_t>(i) % kCategories.size()]));
     r.setValue(QStringLiteral("Exempt"), i % 2 == 0 ? QStringLiteral("Exempt") : QStringLiteral("Non-exempt"));

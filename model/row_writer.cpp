@@ -87,7 +87,8 @@ WriteResult RowWriter::insert(const Record& row, qint64* rowId) {
     bindFields(*q, row);
     if (!execute(*q, &error))
         return failedWrite(error);
-    if (rowId)
+    // Only SALHIST has a generated id; on PostgreSQL, asking elsewhere fails the transaction.
+    if (rowId && row.def().manyPerEmployee)
         *rowId = q->lastInsertId().toLongLong();
     return {};
 }

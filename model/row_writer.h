@@ -19,7 +19,7 @@ class RowWriter {
 public:
     explicit RowWriter(QSqlDatabase db);
 
-    WriteResult insert(const Record& row, qint64* rowId = nullptr);
+    WriteResult insert(const Record& row, qint64* rowId = nullptr);  // rowId: SALHIST's new id
     WriteResult update(const Record& before, const Record& after);
     WriteResult remove(const Record& before);
 

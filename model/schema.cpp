@@ -115,11 +115,14 @@ std::optional<QString> checkValue(const FieldDef& f, const QVariant& value) {
                 .arg(f.size)
                 .arg(value.toString().size());
         return std::nullopt;
-    case T::Date:
-        if (value.typeId() == QMetaType::QDate ? !value.toDate().isValid()
-                                                : !QDate::fromString(value.toString(), Qt::ISODate).isValid())
+    case T::Date: {
+        const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                            : QDate::fromString(value.toString(), Qt::ISODate);
+        // Years past 9999 have no YYYY-MM-DD form to store.
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
             return refuse();
         return std::nullopt;
+    }
     case T::Logical:
         if (value.typeId() != QMetaType::Bool && !value.canConvert<int>())
             return refuse();

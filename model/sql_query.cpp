@@ -26,6 +26,13 @@ bool execute(QSqlQuery& query, QString* error) {
 }
 
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+    // PostgreSQL prepares only queries and row changes, not BEGIN, COMMIT or CREATE.
+    if (values.isEmpty()) {
+        if (query.exec(sql))
+            return true;
+        *error = sqlErrorText(query.lastError());
+        return false;
+    }
     if (!prepare(query, sql, error))
         return false;
     for (const QVariant& v : values)

@@ -14,7 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(storeLog)
 QString sqlErrorText(const QSqlError& error);
 bool prepare(QSqlQuery& query, const QString& sql, QString* error);
 bool execute(QSqlQuery& query, QString* error);
-// Prepares sql, binds values in order and runs it.
+// Prepares sql, binds values in order and runs it; without values, runs it directly.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
 
 }  // namespace salary::model

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,27 @@ struct RowChange {
     Kind kind;
     Record before;
     Record after;
+};
+
+// One employee as stored, handed to a batch that runs over all of them.
+struct EmployeeRows {
+    Record salary;
+    std::optional<Record> personal;
+    std::vector<Record> history;  // in the order historyOf gives
+};
+
+// The fields a batch fills: of each SALARY row, and of each of its SALHIST rows.
+// They are number or money fields.
+struct ResultColumns {
+    QStringList salary;
+    QStringList salhist;
+};
+
+// What a batch computed for one employee: one value per column of ResultColumns, and
+// one list per history row. A blank (null) value leaves the stored value as it is.
+struct EmployeeResults {
+    QVariantList salary;
+    std::vector<QVariantList> history;
 };
 
 // The three tables in SQLite (a file, created with the schema on first use) or
@@ -68,6 +90,11 @@ public:
     // against their fields first. A changed SALARY NAME carries the employee's SALPERS
     // and SALHIST rows along; a deleted SALARY row takes them with it.
     WriteResult apply(const std::vector<RowChange>& changes);
+
+    // Runs over every employee in NAME order, a page at a time, and writes what compute
+    // gives for each, in one transaction: every result is stored, or none.
+    using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
+    WriteResult applyResults(const ResultColumns& columns, const ComputeResults& compute);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first.

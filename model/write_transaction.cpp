@@ -2,17 +2,15 @@
 
 #include "sql_query.h"
 
+#include <QSqlError>
+
 namespace salary::model {
 
 WriteTransaction::WriteTransaction(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
 
 WriteTransaction::~WriteTransaction() {
-    if (open_) {
-        QSqlQuery q(db_);
-        QString error;
-        if (!run(q, QStringLiteral("ROLLBACK"), {}, &error))
-            qCWarning(storeLog) << "rollback failed:" << error;
-    }
+    if (open_ && !db_.rollback())
+        qCWarning(storeLog) << "rollback failed:" << sqlErrorText(db_.lastError());
 }
 
 bool WriteTransaction::begin(QString* error) {
@@ -21,10 +19,13 @@ bool WriteTransaction::begin(QString* error) {
     return open_;
 }
 
+// Through the driver: on PostgreSQL a COMMIT after a failed statement rolls back
+// without an error, which only the driver's commit notices.
 bool WriteTransaction::commit(QString* error) {
-    QSqlQuery q(db_);
-    if (!run(q, QStringLiteral("COMMIT"), {}, error))
+    if (!db_.commit()) {
+        *error = sqlErrorText(db_.lastError());
         return false;  // still open: the destructor rolls back
+    }
     open_ = false;
     return true;
 }

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite.
+# Installs what is needed, builds, and runs the whole test suite: every CTest test
+# (the store's PostgreSQL tests against a throwaway server on 127.0.0.1), then a
+# minute of fuzzing the Paradox reader.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+top="$here/.."
 "$here/install-deps.sh"
 "$here/build.sh"
-cd "$here/../${BUILD_DIR:-build}"
+build="$top/${BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-source "$here/test-postgres.sh"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+"$top/tests/model/with_throwaway_postgres.sh" \
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+# Any crash the fuzzer finds fails the run.
+"$here/fuzz-paradox.sh" "${FUZZ_SECONDS:-60}"

@@ -1,66 +1,128 @@
 #include "contents_layout.h"
 
+#include "contents_rows.h"
 #include "salary_form.h"
 
-#include "host/line_field.h"
+#include "host/check_field.h"
+#include "host/employee_list.h"
+#include "host/history_table.h"
+#include "host/tab_ring.h"
+
+#include <QPushButton>
 
 namespace salary::forms {
 
 using host::Binding;
-using host::DisplayFormat;
 using host::LineField;
-using host::Twips;
-using model::TableId;
 
 namespace {
 
-struct FieldRow {
-    const char* place;
-    const char* label;  // empty for a field without label
-    int labelX, labelY;
-    const char* name;
-    Twips at;
-    TableId table;
-    const char* column;  // empty for a field bound to no table
-    DisplayFormat format;
-    LineField::Look look;
-};
+void addText(SalaryForm& form, QWidget* place, const char* text, int x, int y) {
+    auto* label = host::makeText(text, host::FontFace::Arial10);
+    form.addObject(label, place, {}, {x, y, 0, 0});
+    label->adjustSize();
+}
 
-using L = LineField::Look;
-using F = DisplayFormat;
+void addLabel(SalaryForm& form, QWidget* place, const char* label, int x, int y) {
+    if (*label)
+        addText(form, place, label, x, y);
+}
 
-constexpr FieldRow kFields[] = {
-    {"summaryInner", "Employee Name:", 240, 195, "Employee_name", {1773, 165, 3150, 300}, TableId::Salary, "NAME", F::None, L::Input},
-    {"personalBox", "SSN:", 279, 188, "SSN", {804, 158, 1320, 300}, TableId::Salpers, "SSN", F::None, L::Input},
-    {"salaryBox", "Net % increase (OCT - DEC):", 162, 2385, "Net_Pay1", {2787, 2370, 691, 300}, TableId::Salary, "Net_Pay1", F::WindowsNumber, L::Input},
-    {"calcBox", "Base Pay:", 204, 360, "Base_Pay_Calc", {1149, 345, 2160, 300}, TableId::Salary, "", F::WindowsCurrency, L::Input},
-};
-
-void addField(SalaryForm& form, const FieldRow& row) {
-    QWidget* place = form.place(row.place);
-    if (*row.label) {
-        auto* label = host::makeText(row.label, host::FontFace::Arial10);
-        label->adjustSize();
-        form.addObject(label, place, {}, {row.labelX, row.labelY, 0, 0});
-        label->adjustSize();
+Binding bindingOf(SalaryForm& form, const FieldRow& row) {
+    switch (row.source) {
+    case Source::Column: return Binding::columnOf(row.table, row.column);
+    case Source::Unbound: return Binding::unbound();
+    case Source::RecordNumber: return Binding::recordNumber();
+    case Source::Calculated: return Binding::calculated([&form, e = row.expression] { return e(form); });
     }
-    const bool bound = *row.column != '\0';
-    LineField::Spec spec{row.name, QString(row.label).remove(':'),
-                         bound ? Binding::columnOf(row.table, row.column) : Binding::unbound(),
-                         row.format, row.look, {}, std::nullopt};
-    if (!bound)
-        spec.unboundType = model::FieldType::Money;
+    return Binding::unbound();
+}
+
+void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
+    addLabel(form, place, row.label, row.labelX, row.labelY);
+    LineField::Spec spec{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
+                         row.picture, std::nullopt};
+    if (row.source == Source::Unbound)
+        spec.unboundType = row.unboundType;
     auto* field = new LineField(form, spec);
-    form.addObject(field, place, row.name, row.at);
+    form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, spec.binding, field);
+    if (row.hidden)
+        field->hide();
+}
+
+void addChoice(SalaryForm& form, QWidget* place, const ChoiceRow& row) {
+    addLabel(form, place, row.label, row.labelX, row.labelY);
+    auto* group = new host::RadioField(form, row.name, row.buttons);
+    form.addObject(group, place, row.name, row.at);
+    form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), group);
+}
+
+void addCheck(SalaryForm& form, QWidget* place, const CheckRow& row) {
+    addLabel(form, place, row.label, row.labelX, row.labelY);
+    auto* box = new host::CheckField(form, row.name);
+    form.addObject(box, place, row.name, row.at);
+    form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), box);
+}
+
+void addButton(SalaryForm& form, QWidget* place, const ButtonRow& row) {
+    auto* button = new QPushButton(row.caption);
+    button->setFont(host::formFont(host::FontFace::Arial10Bold));
+    form.addObject(button, place, row.name, row.at);
+}
+
+void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
+    auto* table = new host::HistoryTable(
+        form, {frame.columns, frame.rowWidth, frame.headerHeight, frame.rowHeight});
+    form.addObject(table, place, frame.name, frame.at);
+    // Each column is a field the methods read and write on the current history row.
+    for (const host::HistoryColumn& c : frame.columns)
+        form.bindField(c.field, Binding::columnOf(model::TableId::Salhist, c.field), table);
+}
+
+void addEmployeeList(SalaryForm& form, QWidget* place, const ListFrame& frame) {
+    auto* list = new host::EmployeeList(form, {frame.rowTop, frame.rowHeight, frame.nameX});
+    form.addObject(list, place, frame.name, frame.at);
+}
+
+void addPlace(SalaryForm& form, const PlaceContents& contents) {
+    QWidget* place = form.place(contents.place);
+    if (contents.history)
+        addHistory(form, place, *contents.history);
+    for (const TextRow& t : contents.texts)
+        addText(form, place, t.text, t.x, t.y);
+    for (const FieldRow& row : contents.fields)
+        addField(form, place, row);
+    for (const ChoiceRow& row : contents.choices)
+        addChoice(form, place, row);
+    for (const CheckRow& row : contents.checks)
+        addCheck(form, place, row);
+    for (const ButtonRow& row : contents.buttons)
+        addButton(form, place, row);
+    if (contents.list)
+        addEmployeeList(form, place, *contents.list);
+}
+
+void linkTabStops(SalaryForm& form, const PlaceContents& contents) {
+    for (const TabLink& link : contents.tabLinks)
+        QWidget::setTabOrder(form.object(link.from), form.object(link.to));
+    if (!contents.tabRing.empty()) {
+        QList<QWidget*> ring;
+        for (const char* name : contents.tabRing)
+            ring.append(form.object(name));
+        host::makeTabRing(form, ring);
+    }
 }
 
 }  // namespace
 
 void layOutContents(SalaryForm& form) {
-    for (const FieldRow& row : kFields)
-        addField(form, row);
-    form.bindField("Record_Number", Binding::recordNumber());
+    const PlaceContents* places[] = {&summaryContents(),    &personalContents(),  &salaryContents(),
+                                     &calculatorContents(), &panelAreaContents(), &pageContents()};
+    for (const PlaceContents* p : places)
+        addPlace(form, *p);
+    for (const PlaceContents* p : places)
+        linkTabStops(form, *p);
 }
 
 }  // namespace salary::forms

@@ -1,5 +1,6 @@
 #include "salary_form.h"
 
+#include "calculations.h"
 #include "contents_layout.h"
 #include "navigation.h"
 #include "shell_layout.h"
@@ -16,6 +17,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     object("Summary")->raise();
     attachShellMethods(*this);
     attachKeyFilter(*this);
+    attachCalculations(*this);
 }
 
 std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,

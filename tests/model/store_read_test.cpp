@@ -49,8 +49,8 @@ std::unique_ptr<Store> StoreReadTest::storeWithNames() {
 void StoreReadTest::movesInByteOrderOfNames() {
     auto store = storeWithNames();
     QVERIFY(store);
-    QCOMPARE(store->firstEmployee()->name(), kNameOrder.first());
-    QCOMPARE(store->lastEmployee()->name(), kNameOrder.last());
+    QCOMPARE(fieldOf(store->firstEmployee(), "NAME").toString(), kNameOrder.first());
+    QCOMPARE(fieldOf(store->lastEmployee(), "NAME").toString(), kNameOrder.last());
     QStringList forward;
     for (auto e = store->firstEmployee(); e; e = store->employeeAfter(e->name()))
         forward << e->name();
@@ -60,11 +60,11 @@ void StoreReadTest::movesInByteOrderOfNames() {
         backward.prepend(e->name());
     QCOMPARE(backward, kNameOrder);
     // The whole row comes along, not only its name.
-    QCOMPARE(store->employeeNamed(QStringLiteral("Zed"))->value(QStringLiteral("POSITION")).toString(),
+    QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("Zed")), "POSITION").toString(),
              QStringLiteral("Zed job"));
     // From a name that is not stored, the neighbours it would have.
-    QCOMPARE(store->employeeAfter(QStringLiteral("B"))->name(), QStringLiteral("Brown"));
-    QCOMPARE(store->employeeBefore(QStringLiteral("B"))->name(), QStringLiteral("Adams"));
+    QCOMPARE(fieldOf(store->employeeAfter(QStringLiteral("B")), "NAME").toString(), QStringLiteral("Brown"));
+    QCOMPARE(fieldOf(store->employeeBefore(QStringLiteral("B")), "NAME").toString(), QStringLiteral("Adams"));
     QVERIFY(!store->employeeNamed(QStringLiteral("B")));
 }
 
@@ -73,13 +73,13 @@ void StoreReadTest::positionsAndIndexesAgree() {
     QVERIFY(store);
     QCOMPARE(store->employeeCount(), kNameOrder.size());
     for (qsizetype i = 0; i < kNameOrder.size(); ++i) {
-        QCOMPARE(store->employeeAt(i)->name(), kNameOrder[i]);
+        QCOMPARE(fieldOf(store->employeeAt(i), "NAME").toString(), kNameOrder[i]);
         QCOMPARE(store->positionOf(kNameOrder[i]), i);
     }
     QVERIFY(!store->employeeAt(kNameOrder.size()));
     QVERIFY(!store->employeeAt(-1));
     QCOMPARE(store->positionOf(QStringLiteral("B")), 2);
-    QCOMPARE(store->positionOf(QStringLiteral("zzz")), kNameOrder.size());
+    QCOMPARE(store->positionOf(QStringLiteral("zzz")), kNameOrder.size() - 1);  // before ÄRNI
 }
 
 void StoreReadTest::namesComePageByPage_data() {

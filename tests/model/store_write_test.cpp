@@ -199,7 +199,7 @@ void StoreWriteTest::everyTypeRoundTripsAndMatches() {
                                                             : QVariant(7.25));
     const WriteResult u = store->apply({updated(*read, after)});
     QVERIFY2(u.ok(), qPrintable(u.message));
-    QCOMPARE(*shownRow(*store, record.table, kOwner), after);
+    QCOMPARE(shownRow(*store, record.table, kOwner), std::optional<Record>(after));
 }
 
 void StoreWriteTest::bcdIsRoundedBeforeWriting_data() {
@@ -219,7 +219,7 @@ void StoreWriteTest::bcdIsRoundedBeforeWriting() {
     auto store = freshStore();
     QVERIFY(store);
     QVERIFY(store->apply({inserted(row(TableId::Salary, kOwner, {{"WorkYearCalc", value}}))}).ok());
-    QCOMPARE(store->employeeNamed(kOwner)->value(QStringLiteral("WorkYearCalc")).toDouble(), stored);
+    QCOMPARE(fieldOf(store->employeeNamed(kOwner), "WorkYearCalc").toDouble(), stored);
     QSqlQuery raw(store->database());
     QVERIFY(raw.exec(QStringLiteral("SELECT \"WorkYearCalc\" FROM \"SALARY\"")) && raw.next());
     QCOMPARE(raw.value(0).toDouble(), stored);
@@ -244,6 +244,8 @@ void StoreWriteTest::valuesThatDoNotFitAreRefused_data() {
                                       << QStringLiteral("Employee Name must not be blank.");
     QTest::newRow("no such day") << row(TableId::Salpers, kOwner, {{"DOB", QStringLiteral("2023-02-29")}})
                                  << QStringLiteral("DOB expects a date");
+    QTest::newRow("year with five digits") << row(TableId::Salary, kOwner, {{"Start_Date", QDate(12027, 1, 10)}})
+                                           << QStringLiteral("Start_Date expects a date");
     QTest::newRow("not a number") << row(TableId::Salhist, kOwner, {{"PerDay", QStringLiteral("lots")}})
                                   << QStringLiteral("PerDay expects an amount of money.");
 }
@@ -294,7 +296,7 @@ void StoreWriteTest::keysThatDoNotHoldAreRefused() {
     QCOMPARE(rowCount(*store, TableId::Salary), 2);
     QCOMPARE(rowCount(*store, TableId::Salpers), 2);
     QCOMPARE(rowCount(*store, TableId::Salhist), 3);
-    QCOMPARE(store->employeeNamed(QStringLiteral("OTHER"))->value(QStringLiteral("POSITION")).toString(),
+    QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("OTHER")), "POSITION").toString(),
              QStringLiteral("Analyst"));
 }
 
@@ -400,10 +402,13 @@ void StoreWriteTest::failingChangeLeavesEarlierOnesUnwritten() {
 void StoreWriteTest::renameCarriesDetails() {
     auto store = storeWithTwoEmployees();
     QVERIFY(store);
-    const Record employee = *store->employeeNamed(kOwner);
-    const Record personal = *store->personalOf(kOwner);
+    const auto shownEmployee = store->employeeNamed(kOwner);
+    const auto shownPersonal = store->personalOf(kOwner);
     const auto history = store->historyOf(kOwner);
     const auto othersHistory = store->historyOf(QStringLiteral("OTHER"));
+    QVERIFY(shownEmployee && shownPersonal);
+    QCOMPARE(history.size(), std::size_t(2));
+    const Record& employee = *shownEmployee;
     Record remarked = history[1];
     remarked.setValue(QStringLiteral("Remarks"), QStringLiteral("renamed today"));
     Record renamed = employee;
@@ -414,8 +419,8 @@ void StoreWriteTest::renameCarriesDetails() {
     QVERIFY(!store->employeeNamed(kOwner));
     QVERIFY(!store->personalOf(kOwner));
     QVERIFY(store->historyOf(kOwner).empty());
-    QCOMPARE(store->firstEmployee(), renamed);
-    Record movedPersonal = personal;
+    QCOMPARE(store->firstEmployee(), std::optional<Record>(renamed));
+    Record movedPersonal = *shownPersonal;
     movedPersonal.setValue(QStringLiteral("NAME"), renamed.name());
     QCOMPARE(store->personalOf(renamed.name()), movedPersonal);
     auto moved = store->historyOf(renamed.name());
@@ -431,7 +436,9 @@ void StoreWriteTest::deleteTakesDetails() {
     QVERIFY(store);
     const auto othersPersonal = store->personalOf(QStringLiteral("OTHER"));
     const auto othersHistory = store->historyOf(QStringLiteral("OTHER"));
-    const WriteResult w = store->apply({deleted(*store->employeeNamed(kOwner))});
+    const auto owner = store->employeeNamed(kOwner);
+    QVERIFY(owner);
+    const WriteResult w = store->apply({deleted(*owner)});
     QVERIFY2(w.ok(), qPrintable(w.message));
     QVERIFY(!store->employeeNamed(kOwner));
     QVERIFY(!store->personalOf(kOwner));
@@ -473,7 +480,7 @@ void StoreWriteTest::loadTakesRowsInAnyOrder() {
                                       false);
     QVERIFY2(w.ok(), qPrintable(w.message));
     QCOMPARE(store->employeeCount(), 2);
-    QCOMPARE(store->personalOf(kOwner)->values, normalizedRecord(fullPersonal()).values);
+    QCOMPARE(store->personalOf(kOwner), normalizedRecord(fullPersonal()));
     QCOMPARE(store->historyOf(kOwner).size(), std::size_t(1));
     QCOMPARE(store->historyOf(QStringLiteral("ZED")).size(), std::size_t(1));
 }
@@ -524,7 +531,7 @@ void StoreWriteTest::refusedLoadChangesNothing() {
     const WriteResult w = store->load(rows, replace);
     QCOMPARE(w.outcome, WriteOutcome::Refused);
     QVERIFY2(w.message.startsWith(message), qPrintable(w.message));
-    QCOMPARE(store->employeeNames(0, 10), (QStringList{kOwner, QStringLiteral("OTHER")}));
+    QCOMPARE(store->employeeNames(0, 10), (QStringList{QStringLiteral("OTHER"), kOwner}));
     QCOMPARE(store->historyOf(kOwner), history);
     QCOMPARE(rowCount(*store, TableId::Salpers), 2);
 }

@@ -14,6 +14,8 @@ QString postgresUrl() { return qEnvironmentVariable("SALARY_TEST_PG"); }
 
 }  // namespace
 
+bool backendConfigured(Backend backend) { return backend == Backend::Sqlite || !postgresUrl().isEmpty(); }
+
 StoreTestCase::StoreTestCase(Backend backend) : backend_(backend) {}
 
 StoreTestCase::~StoreTestCase() {
@@ -31,7 +33,7 @@ void StoreTestCase::initTestCase() {
         QVERIFY(dir_->isValid());
         return;
     }
-    if (postgresUrl().isEmpty())
+    if (!backendConfigured(backend_))
         QSKIP("SALARY_TEST_PG names no PostgreSQL database (postgresql://user@host:port/db)");
     QString error;
     const auto where = parseStoreLocation(postgresUrl(), &error);
@@ -45,6 +47,8 @@ void StoreTestCase::initTestCase() {
     db.setDatabaseName(where->databaseName);
     db.setConnectOptions(where->connectOptions);
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    QSqlQuery quiet(db);
+    QVERIFY(quiet.exec(QStringLiteral("SET client_min_messages TO WARNING")));  // no notice per dropped table
 }
 
 void StoreTestCase::cleanup() { dropSchemas(); }
@@ -95,6 +99,10 @@ Record row(TableId table, const QString& name, Values values) {
 RowChange inserted(const Record& after) { return {RowChange::Kind::Insert, {}, after}; }
 RowChange updated(const Record& before, const Record& after) { return {RowChange::Kind::Update, before, after}; }
 RowChange deleted(const Record& before) { return {RowChange::Kind::Delete, before, {}}; }
+
+QVariant fieldOf(const std::optional<Record>& row, const char* field) {
+    return row ? row->value(QLatin1String(field)) : QVariant();
+}
 
 qint64 rowCount(const Store& store, TableId table) {
     QSqlQuery q(store.database());

@@ -13,6 +13,7 @@
 namespace salary::model::testing {
 
 enum class Backend { Sqlite, Postgres };
+bool backendConfigured(Backend backend);
 
 // The core store tests run once per backend. PostgreSQL runs when SALARY_TEST_PG holds
 // a postgresql:// URL of a throwaway database; each store gets a schema of its own
@@ -50,6 +51,9 @@ Record row(TableId table, const QString& name, Values values = {});
 RowChange inserted(const Record& after);
 RowChange updated(const Record& before, const Record& after);
 RowChange deleted(const Record& before);
+// A field of a row that may be missing: blank when it is, so that a failing test
+// reports a difference instead of crashing.
+QVariant fieldOf(const std::optional<Record>& row, const char* field);
 // Rows of a table as stored, read beside the store's own queries.
 qint64 rowCount(const Store& store, TableId table);
 

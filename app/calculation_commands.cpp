@@ -1,0 +1,97 @@
+#include "commands.h"
+
+#include "recompute.h"
+#include "recompute_report.h"
+
+#include "model/date_values.h"
+#include "rules/pay_period.h"
+
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include <cmath>
+
+namespace salary::app {
+namespace {
+
+constexpr const char* kRecomputeUsage = "recompute [--db PATH] [--as-of YYYY-MM-DD] [--json]";
+constexpr const char* kPayPeriodUsage = "pay-period BASE FIRST LAST";
+
+int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    QString error;
+    if (!o.positional.isEmpty() || !onlyKnownFlags(o, {QStringLiteral("--json")}, &error)) {
+        if (!error.isEmpty())
+            err << error << "\n";
+        err << "Usage: salary " << kRecomputeUsage << "\n";
+        return 2;
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    // The report is kept aside until the results are stored: nothing is reported for
+    // a run that stored nothing.
+    QTemporaryFile buffer;
+    if (!buffer.open()) {
+        err << "Cannot keep the report: " << buffer.errorString() << "\n";
+        return 1;
+    }
+    QTextStream kept(&buffer);
+    const auto report = o.flags.contains(QStringLiteral("--json")) ? jsonReport(kept) : tableReport(kept);
+    const QDate today = o.asOf.value_or(QDate::currentDate());
+    report->begin(today);
+    const model::WriteResult stored =
+        Recompute(*store, today, [&report](const RecomputedEmployee& e) { report->add(e); });
+    if (!stored.ok()) {
+        err << stored.message << "\n";
+        return 1;
+    }
+    report->end();
+    kept.flush();
+    if (kept.status() != QTextStream::Ok || !buffer.seek(0)) {
+        err << "The results were stored, but the report could not be written.\n";
+        return 1;
+    }
+    out.flush();
+    QTextStream keptText(&buffer);
+    while (!keptText.atEnd())
+        out << keptText.read(1 << 16);
+    return 0;
+}
+
+std::optional<rules::Date> dayArgument(const QString& text, const char* what, QTextStream& err) {
+    if (const auto d = model::DateVal(text))
+        return model::toYmd(*d);
+    err << what << " \"" << text << "\" names no calendar day; give it as month-day-year, such as 3-16-1998.\n";
+    return std::nullopt;
+}
+
+int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (o.positional.size() != 3 || !o.flags.isEmpty()) {
+        err << "Usage: salary " << kPayPeriodUsage << "\n";
+        return 2;
+    }
+    bool ok = false;
+    const double base = QLocale::c().toDouble(o.positional[0], &ok);
+    if (!ok || !std::isfinite(base)) {
+        err << "BASE \"" << o.positional[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
+        return 2;
+    }
+    const auto first = dayArgument(o.positional[1], "FIRST", err);
+    const auto last = dayArgument(o.positional[2], "LAST", err);
+    if (!first || !last)
+        return 2;
+    out << QString::number(rules::CalcPayPeriod(base, *first, *last), 'f', 2) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> calculationCommands() {
+    return {
+        {"recompute", kRecomputeUsage, "recompute the stored results of every employee", recompute, true},
+        {"pay-period", kPayPeriodUsage, "the pay for the workdays from FIRST to LAST out of the yearly BASE",
+         payPeriod},
+    };
+}
+
+}  // namespace salary::app

@@ -1,0 +1,123 @@
+#include "employee_list.h"
+
+#include "form.h"
+#include "geometry.h"
+
+#include <QAbstractListModel>
+
+namespace salary::host {
+
+// The employees' names, rowCount from the cursor, the names read in pages and only the
+// last few pages kept. The employee shown reads as the cursor has it, typed changes
+// included.
+class EmployeeNames : public QAbstractListModel {
+public:
+    EmployeeNames(RecordCursor& cursor, QSize rowSize, QObject* parent)
+        : QAbstractListModel(parent), cursor_(cursor), rowSize_(rowSize), rows_(cursor.nRecords()) {
+        connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::reread);
+        connect(&cursor_, &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
+            const qint64 row = cursor_.recordNumber() - 1;
+            if (table == model::TableId::Salary && field.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 &&
+                row >= 0 && row < rows_)
+                emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {Qt::DisplayRole});
+        });
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rows_)
+            return {};
+        if (role == Qt::SizeHintRole)
+            return rowSize_;
+        if (role != Qt::DisplayRole)
+            return {};
+        if (index.row() == cursor_.recordNumber() - 1)
+            return cursor_.value(model::TableId::Salary, QStringLiteral("NAME"));
+        const qint64 page = index.row() / kPageSize;
+        auto it = pages_.find(page);
+        if (it == pages_.end()) {
+            if (pages_.size() >= kPagesKept)
+                pages_.clear();
+            it = pages_.insert(page, cursor_.store().employeeNames(page * kPageSize, kPageSize));
+            ++pagesRead_;
+        }
+        const qsizetype at = index.row() % kPageSize;
+        return at < it->size() ? QVariant(it->at(at)) : QVariant();
+    }
+
+    int pagesRead() const { return pagesRead_; }
+
+private:
+    static constexpr int kPageSize = 64;
+    static constexpr qsizetype kPagesKept = 8;
+
+    // Another employee shown, or rows stored: names may have changed or moved.
+    void reread() {
+        pages_.clear();
+        if (rows_ != cursor_.nRecords()) {
+            beginResetModel();
+            rows_ = cursor_.nRecords();
+            endResetModel();
+        } else if (rows_ > 0) {
+            emit dataChanged(index(0), index(static_cast<int>(rows_) - 1), {Qt::DisplayRole});
+        }
+    }
+
+    RecordCursor& cursor_;
+    QSize rowSize_;
+    qint64 rows_;
+    mutable QHash<qint64, QStringList> pages_;
+    mutable int pagesRead_ = 0;
+};
+
+EmployeeList::EmployeeList(Form& form, Spec spec, QWidget* parent)
+    : QListView(parent),
+      form_(form),
+      names_(new EmployeeNames(form.cursor(), QSize(0, twipsToPixels(spec.rowHeight)), this)) {
+    setUniformItemSizes(true);  // only the rows in view are ever asked for
+    setModel(names_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(twipsToPixels(spec.nameX), twipsToPixels(spec.rowTop), 0, 0);
+    // A click chooses an employee and leaves the focus where it is, so that a typed
+    // value there is taken, or refused, before the move. Tab still reaches the list.
+    setFocusPolicy(Qt::TabFocus);
+    // Display look: no fill of its own.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+    connect(&form_.cursor(), &RecordCursor::currentChanged, this, &EmployeeList::followCursor);
+    followCursor();
+}
+
+EmployeeList::~EmployeeList() = default;
+
+int EmployeeList::pagesRead() const { return names_->pagesRead(); }
+
+void EmployeeList::followCursor() {
+    const qint64 row = form_.cursor().recordNumber() - 1;
+    const QModelIndex target =
+        row >= 0 && row < names_->rowCount() ? names_->index(static_cast<int>(row)) : QModelIndex();
+    if (currentIndex() == target)
+        return;
+    following_ = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    following_ = false;
+}
+
+void EmployeeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (following_ || !current.isValid())
+        return;
+    form_.delayScreenUpdates(true);
+    form_.MovetoRecord(objectName(), current.row() + 1);
+    form_.delayScreenUpdates(false);
+    followCursor();  // a refused move goes back to the employee shown
+}
+
+}  // namespace salary::host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QListView>
+
+namespace salary::host {
+
+class Form;
+class EmployeeNames;
+
+// The employee list: one row per employee, NAME only, no header. Its rows are read
+// from the store a page at a time as they come into view, never all at once. Its
+// current row is the employee shown; choosing another row (a click, or a key while it
+// has the focus) shows that employee everywhere, through the form, so that typed
+// values are taken first and a refusal is told.
+class EmployeeList : public QListView {
+    Q_OBJECT
+public:
+    struct Spec {
+        int rowTop;     // twips from the list's top to the first row
+        int rowHeight;  // twips
+        int nameX;      // twips from the row's left edge to the name
+    };
+
+    EmployeeList(Form& form, Spec spec, QWidget* parent = nullptr);
+    ~EmployeeList() override;
+
+    int pagesRead() const;  // store reads so far, for checking that reading stays lazy
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followCursor();
+
+    Form& form_;
+    EmployeeNames* names_;
+    bool following_ = false;
+};
+
+}  // namespace salary::host

@@ -1,0 +1,237 @@
+#include "history_table.h"
+
+#include "form.h"
+#include "geometry.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace salary::host {
+namespace {
+
+// The widget property the form reads to know which column has the focus.
+constexpr char kCurrentColumnProperty[] = "salaryCurrentColumn";
+
+}  // namespace
+
+// The cell editor: a line with the column's picture. The table stores what is typed;
+// leaving the cell by a key or by the focus going elsewhere stores it first and stays
+// in the cell when it is refused.
+class HistoryCellDelegate : public QStyledItemDelegate {
+public:
+    explicit HistoryCellDelegate(HistoryTable& table) : QStyledItemDelegate(&table), table_(table) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        const QString picture = QString::fromLatin1(table_.model_.column(index.column()).picture);
+        if (!picture.isEmpty())
+            editor->setInputMask(inputMaskForPicture(picture));
+        table_.editor_ = editor;
+        table_.editing_ = index;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = static_cast<QLineEdit*>(editor);
+        if (!line->isModified())  // what the user typed is never overwritten
+            line->setText(index.data(Qt::EditRole).toString());
+        // Keys in the cell are the table's keys: the form's filter sees them before
+        // this delegate's, which was installed after the editor was made.
+        editor->installEventFilter(&table_.form_);
+    }
+
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == table_.editor_) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                const bool leaves = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+                                    key == Qt::Key_Enter;
+                if (leaves && !table_.storeOrTell())
+                    return true;
+            } else if (event->type() == QEvent::FocusOut) {
+                const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                // A message box or pop-up taking the focus is no leaving of the cell, and
+                // a click elsewhere in the table is the table's to handle.
+                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                    QApplication::focusWidget() == &table_)
+                    return true;
+                if (!table_.storeOrTell()) {
+                    QPointer<QLineEdit> editor = table_.editor_;
+                    QTimer::singleShot(0, &table_, [editor] {
+                        if (editor)
+                            editor->setFocus(Qt::OtherFocusReason);
+                    });
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    HistoryTable& table_;
+};
+
+HistoryTable::HistoryTable(Form& form, Spec spec, QWidget* parent)
+    : QTableView(parent), form_(form), model_(form.cursor(), spec.columns) {
+    setModel(&model_);
+    setItemDelegate(new HistoryCellDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setFixedHeight(twipsToPixels(spec.headerHeight));
+    header->setHighlightSections(false);
+    // Each column reaches from where it starts to where the next one does.
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        const int end = i + 1 < spec.columns.size() ? spec.columns[i + 1].x : spec.rowWidth;
+        setColumnWidth(static_cast<int>(i), twipsToPixels(end) - twipsToPixels(spec.columns[i].x));
+    }
+    // The strip before the first column marks the rows.
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(twipsToPixels(spec.rowHeight));
+    rows->setFixedWidth(spec.columns.empty() ? 0 : twipsToPixels(spec.columns.front().x));
+
+    // Display look: the cells have no fill of their own.
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+
+    setProperty(kCurrentColumnProperty, currentField());
+    // After the model has taken the new rows.
+    connect(&form_.cursor(), &RecordCursor::currentChanged, this, &HistoryTable::followCursor);
+    followCursor();
+}
+
+QString HistoryTable::currentField() const {
+    return column_ < model_.columnCount() ? QString::fromLatin1(model_.column(column_).field) : QString();
+}
+
+TypedInput HistoryTable::typedInputOf(int column) const {
+    const HistoryColumn& c = model_.column(column);
+    return {QString::fromLatin1(c.heading).replace('\n', ' '),
+            model::field(model::table(model::TableId::Salhist), QString::fromLatin1(c.field)).type,
+            QString::fromLatin1(c.picture)};
+}
+
+bool HistoryTable::commitEditor(QString* error) {
+    if (!editor_ || !editor_->isModified() || !editing_.isValid())
+        return true;
+    const TypedInput input = typedInputOf(editing_.column());
+    const auto parsed = parseTyped(input, editor_->text(), editor_->hasAcceptableInput(), error);
+    if (!parsed)
+        return false;
+    QString why;
+    if (!form_.cursor().setHistoryValue(editing_.row(), QString::fromLatin1(model_.column(editing_.column()).field),
+                                        *parsed, &why)) {
+        *error = refusedValue(input, why);
+        return false;
+    }
+    editor_->setModified(false);
+    return true;
+}
+
+bool HistoryTable::storeOrTell() {
+    QString why;
+    if (commitEditor(&why))
+        return true;
+    tellNotAccepted(why);
+    return false;
+}
+
+bool HistoryTable::commitPending(QString* error) { return commitEditor(error); }
+
+void HistoryTable::discardPending() {
+    if (editor_)
+        closeEditor(editor_, QAbstractItemDelegate::NoHint);
+}
+
+void HistoryTable::refresh() { followCursor(); }
+
+void HistoryTable::setEditable(bool editable) {
+    if (!editable && editor_)
+        closeEditor(editor_, QAbstractItemDelegate::NoHint);
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void HistoryTable::followCursor() {
+    const int row = form_.cursor().historyIndex();
+    const QModelIndex target = row < 0 || row >= model_.rowCount() ? QModelIndex() : model_.index(row, column_);
+    if (currentIndex() == target)
+        return;
+    // What was typed goes into its own row first; text that does not fit keeps its cell.
+    QString ignored;
+    if (editor_ && !commitEditor(&ignored))
+        return;
+    following_ = true;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    following_ = false;
+}
+
+void HistoryTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid())
+        return;
+    column_ = current.column();
+    setProperty(kCurrentColumnProperty, currentField());
+    if (following_)
+        return;
+    // The user moved: the cell left departs on its own row, then the new one arrives.
+    const bool inFocus = form_.focusedObject().widget == this;
+    if (current.row() != form_.cursor().historyIndex()) {
+        if (inFocus)
+            form_.focusObject({this, QString()});
+        form_.cursor().moveToHistory(current.row());
+    }
+    if (inFocus)
+        form_.focusObject({this, currentField()});
+}
+
+void HistoryTable::mousePressEvent(QMouseEvent* e) {
+    if (editor_) {
+        if (!storeOrTell()) {
+            editor_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        closeEditor(editor_, QAbstractItemDelegate::NoHint);
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void HistoryTable::keyPressEvent(QKeyEvent* e) {
+    if (editor_ && !storeOrTell()) {
+        editor_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void HistoryTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Cleared first: moving on to the next cell opens its editor inside the call.
+    if (editor == editor_) {
+        editor_.clear();
+        editing_ = QPersistentModelIndex();
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+}  // namespace salary::host

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "binding.h"
+#include "history_model.h"
+#include "typed_input.h"
+
+#include <QPointer>
+#include <QTableView>
+
+class QLineEdit;
+
+namespace salary::host {
+
+class Form;
+
+// The salary-history table frame: the history rows of the employee shown, wider than
+// the frame so that it scrolls sideways. Its current cell is the cursor's current
+// history row and the current column; each column is an object of the form for
+// arrive and depart (the form learns which through the widget's current-column
+// property). In edit mode the typed columns take text as a line field does: what does
+// not fit is refused with a message and stays in its cell.
+class HistoryTable : public QTableView, public FieldObject {
+    Q_OBJECT
+public:
+    struct Spec {
+        std::span<const HistoryColumn> columns;
+        int rowWidth;      // twips, the columns together
+        int headerHeight;  // twips
+        int rowHeight;     // twips
+    };
+
+    HistoryTable(Form& form, Spec spec, QWidget* parent = nullptr);
+
+    QString currentField() const;  // the field of the current column
+
+    void refresh() override;
+    bool commitPending(QString* error) override;
+    void discardPending() override;
+    void setEditable(bool editable) override;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class HistoryCellDelegate;
+
+    void followCursor();
+    TypedInput typedInputOf(int column) const;
+    bool commitEditor(QString* error);
+    bool storeOrTell();  // commits the open cell; false, the user told, when refused
+
+    Form& form_;
+    HistoryModel model_;
+    QPointer<QLineEdit> editor_;
+    QPersistentModelIndex editing_;
+    int column_ = 0;
+    bool following_ = false;
+};
+
+}  // namespace salary::host

@@ -1,0 +1,46 @@
+#include "radio_field.h"
+
+#include "form.h"
+#include "page_objects.h"
+
+#include <QRadioButton>
+
+namespace salary::host {
+
+RadioField::RadioField(Form& form, QString fieldName, std::span<const RadioButtonSpec> buttons, QWidget* parent)
+    : QWidget(parent), form_(form), name_(std::move(fieldName)), buttons_(buttons) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+        auto* button = new QRadioButton(QString::fromLatin1(buttons_[i].caption), this);
+        button->setFont(formFont(FontFace::Arial10));
+        button->setGeometry(toPixels(buttons_[i].at));
+        // Keys on a button are the group's keys: the form's filter sees them first.
+        button->installEventFilter(&form_);
+        group_.addButton(button, i);
+    }
+    connect(&group_, &QButtonGroup::idClicked, this, &RadioField::choose);
+}
+
+void RadioField::choose(int button) {
+    // Outside edit mode the row refuses the value and the group shows the stored one again.
+    if (!form_.setValue(name_, QString::fromLatin1(buttons_[button].value)))
+        refresh();
+}
+
+void RadioField::refresh() {
+    const QVariant v = form_.value(name_);
+    // An exclusive group always keeps one button chosen; a value of no button needs none.
+    group_.setExclusive(false);
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
+        group_.button(i)->setChecked(!v.isNull() && v.toString() == QLatin1String(buttons_[i].value));
+    group_.setExclusive(true);
+}
+
+void RadioField::setEditable(bool) { refresh(); }
+
+QString RadioField::chosenValue() const {
+    const int chosen = group_.checkedId();
+    return chosen < 0 ? QString() : QString::fromLatin1(buttons_[chosen].value);
+}
+
+}  // namespace salary::host

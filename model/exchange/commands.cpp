@@ -1,0 +1,227 @@
+#include "commands.h"
+
+#include "csv_source.h"
+#include "csv_writer.h"
+#include "export_files.h"
+#include "import_plan.h"
+#include "paradox_file.h"
+#include "paradox_reader.h"
+#include "paradox_source.h"
+#include "paradox_writer.h"
+#include "store_tables.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace salary::exchange {
+namespace {
+
+using model::TableId;
+
+constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
+
+using ReadRows = std::function<std::optional<SourceRows>(TableId, const QString& path, const QString& fileName,
+                                                         QString* error)>;
+using MakeWriter = std::function<std::unique_ptr<TableFileWriter>()>;
+
+QString fileNameOf(TableId id, const QString& extension) { return QLatin1String(model::table(id).name) + extension; }
+
+// The file of that name in dir, found without regard to letter case when there is no
+// exact match (copies from DOS and Windows often come in lower case).
+QString findFile(const QString& dir, const QString& name) {
+    const QDir d(dir);
+    if (QFileInfo::exists(d.filePath(name)))
+        return d.filePath(name);
+    QStringList matches;
+    for (const QString& entry : d.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            matches << entry;
+    return matches.size() == 1 ? d.filePath(matches.front()) : QString();
+}
+
+std::optional<SourceRows> readParadoxRows(TableId id, const QString& path, const QString& fileName,
+                                          QString* error) {
+    const auto read = paradox::readTableFile(QFile::encodeName(path).toStdString());
+    if (!read.table) {
+        *error = QString::fromStdString(read.error);
+        return std::nullopt;
+    }
+    return paradoxRows(id, fileName, *read.table, error);
+}
+
+std::optional<SourceRows> readCsvRows(TableId id, const QString& path, const QString& fileName, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > static_cast<qint64>(paradox::kMaxFileSize)) {
+        *error = QStringLiteral("the file is larger than %1 bytes, more than this program reads")
+                     .arg(paradox::kMaxFileSize);
+        return std::nullopt;
+    }
+    const QByteArray content = file.read(static_cast<qint64>(paradox::kMaxFileSize) + 1);
+    if (content.size() > static_cast<qsizetype>(paradox::kMaxFileSize)) {
+        *error = QStringLiteral("the file grew past %1 bytes while it was read").arg(paradox::kMaxFileSize);
+        return std::nullopt;
+    }
+    return csvRows(id, fileName, content, error);
+}
+
+QString describe(const Refusal& r) {
+    return QStringLiteral("%1, row %2%3: %4.")
+        .arg(r.fileName)
+        .arg(r.row)
+        .arg(r.field.isEmpty() ? QString() : QStringLiteral(", field ") + r.field, r.reason);
+}
+
+int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
+                 const ReadRows& readRows, QTextStream& out, QTextStream& err) {
+    const QString nothing = QStringLiteral(" Nothing was imported.");
+    if (!replace) {
+        const qint64 employees = store.employeeCount();
+        if (employees > 0) {
+            err << QStringLiteral("The store already holds %1 employees. Give --replace to replace all its rows "
+                                  "with the files' rows.")
+                       .arg(employees)
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+    }
+    std::array<SourceRows, 3> tables;
+    for (const TableId id : kTables) {
+        const QString name = fileNameOf(id, extension);
+        const QString path = findFile(dir, name);
+        if (path.isEmpty()) {
+            err << QStringLiteral("%1 has no file %2.").arg(QDir::toNativeSeparators(dir), name) << nothing
+                << Qt::endl;
+            return kExitNothingDone;
+        }
+        QString error;
+        auto rows = readRows(id, path, name, &error);
+        if (!rows) {
+            err << QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), error) << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+        tables[static_cast<std::size_t>(id)] = std::move(*rows);
+    }
+    const ImportPlan plan = planImport(tables);
+    if (!plan.fatal.isEmpty()) {
+        err << plan.fatal << '.' << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
+    for (const Refusal& r : plan.refusals)
+        err << describe(r) << Qt::endl;
+    // A file none of whose rows fits is more likely the wrong file than an empty table.
+    if (plan.records.empty() && !plan.refusals.empty()) {
+        err << QStringLiteral("No row can be imported.") << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
+    const model::WriteResult written = store.load(plan.records, replace);
+    if (!written.ok()) {
+        err << QStringLiteral("The store refused the import: %1").arg(written.message) << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
+    qint64 refused = 0;
+    for (const TableId id : kTables) {
+        const TableCounts& c = plan.counts[static_cast<std::size_t>(id)];
+        out << QStringLiteral("%1: %2 rows read, %3 imported, %4 refused.")
+                   .arg(fileNameOf(id, extension))
+                   .arg(c.read)
+                   .arg(c.read - c.refused)
+                   .arg(c.refused)
+            << Qt::endl;
+        refused += c.refused;
+    }
+    return refused == 0 ? kExitDone : kExitSomeRowsRefused;
+}
+
+int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
+                 const MakeWriter& makeWriter, QTextStream& out, QTextStream& err) {
+    const QString nothing = QStringLiteral(" Nothing was written.");
+    QStringList names;
+    for (const TableId id : kTables)
+        names << fileNameOf(id, extension);
+    ExportFiles files;
+    QString error;
+    if (!files.begin(dir, names, force, &error)) {
+        err << error << Qt::endl;
+        return kExitNothingDone;
+    }
+    std::array<qint64, 3> written{};
+    for (const TableId id : kTables) {
+        const auto i = static_cast<std::size_t>(id);
+        const auto writer = makeWriter();
+        if (!writer->open(files.writePath(static_cast<int>(i)), id, &error)) {
+            err << error << '.' << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+        bool rowRefused = false;
+        const bool read = forEachStoredRow(
+            store, id,
+            [&](const model::Record& row) {
+                rowRefused = !writer->add(row, ++written[i], &error);
+                return !rowRefused;
+            },
+            &error);
+        if (!read || rowRefused || !writer->finish(&error)) {
+            err << (read ? error : QStringLiteral("The store cannot be read: %1").arg(error)) << '.' << nothing
+                << Qt::endl;
+            return kExitNothingDone;
+        }
+    }
+    if (!files.commit(&error)) {
+        err << error << Qt::endl;
+        return kExitNothingDone;
+    }
+    for (const TableId id : kTables)
+        out << QStringLiteral("%1: %2 rows written.")
+                   .arg(QDir::toNativeSeparators(files.finalPath(static_cast<int>(id))))
+                   .arg(written[static_cast<std::size_t>(id)])
+            << Qt::endl;
+    return kExitDone;
+}
+
+}  // namespace
+
+int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
+    return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, out, err);
+}
+
+int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
+    return exportTables(
+        dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); }, out, err);
+}
+
+int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
+    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvRows, out, err);
+}
+
+int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
+    return exportTables(
+        dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); }, out, err);
+}
+
+QString exchangeHelp() {
+    return QStringLiteral(
+        "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
+        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
+        "YYYY-MM-DD, logicals as true or false, blanks as empty cells). Either imports in one transaction, "
+        "into an empty store or, with --replace, in place of every row the store holds. A row is refused, "
+        "and listed with its file, row number (from 1, a CSV header row not counted), field and reason, "
+        "when a value does not fit its field (text longer than the field, a value that is no date, number "
+        "or logical), when its NAME is blank, or when a SALPERS or SALHIST row has no imported employee of "
+        "its NAME; the other rows are imported. The whole import is refused and the store left as it was "
+        "when a file is missing, unreadable or damaged, when a file's fields are not the table's (one is "
+        "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
+        "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
+        "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
+        "files already there only with --force; a text holding a character that code page 437 cannot "
+        "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
+        "other than the NAME. Exit status: 0 when everything went through, 3 when some rows were refused, "
+        "1 when nothing was done.");
+}
+
+}  // namespace salary::exchange

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/store.h"
+
+#include <QString>
+#include <QTextStream>
+
+// The import and export commands of the salary executable. Each prints what it did
+// to out and every refusal to err, and returns the process exit code.
+namespace salary::exchange {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNothingDone = 1;
+inline constexpr int kExitSomeRowsRefused = 3;
+
+// SALARY.DB, SALPERS.DB and SALHIST.DB from dir into the store, in one transaction.
+int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
+// The three tables as Paradox table files in dir; replaces files only with force.
+int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
+// SALARY.csv, SALPERS.csv and SALHIST.csv from dir, with the same checks.
+int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
+int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
+
+// The paragraph of --help on these commands: what refuses a row, what the import.
+QString exchangeHelp();
+
+}  // namespace salary::exchange

@@ -1,0 +1,58 @@
+#include "csv_values.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace salary::exchange {
+namespace {
+
+constexpr auto kDateFormat = u"yyyy-MM-dd";
+constexpr qsizetype kDateLength = 10;
+
+}  // namespace
+
+QString csvText(const model::FieldDef& field, const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (field.type) {
+    case model::FieldType::Alpha: return value.toString();
+    case model::FieldType::Date: return value.toDate().toString(kDateFormat);
+    case model::FieldType::Logical: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case model::FieldType::Number:
+    case model::FieldType::Money: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case model::FieldType::Bcd: return QString::number(value.toDouble(), 'f', model::kBcdDecimals);
+    }
+    return {};
+}
+
+Cell csvCell(const model::FieldDef& field, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    switch (field.type) {
+    case model::FieldType::Alpha: return {text, {}, {}};
+    case model::FieldType::Date: {
+        const QDate date = QDate::fromString(text, kDateFormat);
+        if (text.size() != kDateLength || !date.isValid())
+            return {{}, QStringLiteral("the value is no date of the form YYYY-MM-DD"), text};
+        return {date, {}, {}};
+    }
+    case model::FieldType::Logical:
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return {true, {}, {}};
+        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return {false, {}, {}};
+        return {{}, QStringLiteral("the value is neither true nor false"), text};
+    case model::FieldType::Number:
+    case model::FieldType::Money:
+    case model::FieldType::Bcd: {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            return {{}, QStringLiteral("the value is no number (write it like 1234.56)"), text};
+        return {d, {}, {}};
+    }
+    }
+    return {};
+}
+
+}  // namespace salary::exchange

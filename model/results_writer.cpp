@@ -1,0 +1,117 @@
+#include "store.h"
+
+#include "employee_pages.h"
+#include "sql_names.h"
+#include "sql_query.h"
+#include "write_results.h"
+#include "write_transaction.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace salary::model {
+namespace {
+
+// Big enough that the three reads of a page cost little per employee, small enough
+// that a page stays small in memory.
+constexpr int kPageSize = 500;
+
+// One UPDATE of a table's result columns, prepared once and run for every row. A
+// blank value keeps what is stored (COALESCE).
+class ResultUpdate {
+public:
+    ResultUpdate(QSqlDatabase db, TableId table, const QStringList& columns) : table_(table), query_(db) {
+        for (const QString& c : columns)
+            fields_.push_back(&field(model::table(table), c));
+    }
+
+    bool prepare(QString* error) {
+        QStringList sets;
+        for (const FieldDef* f : fields_)
+            sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(quoted(f->name));
+        const QString key = quoted(table_ == TableId::Salhist ? kRowIdColumn : "NAME");
+        return model::prepare(query_,
+                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                  .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), key),
+                              error);
+    }
+
+    bool write(const QVariant& key, const QVariantList& values, QString* error) {
+        if (static_cast<std::size_t>(values.size()) != fields_.size()) {
+            *error = QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields_.size());
+            return false;
+        }
+        if (std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }))
+            return true;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (auto why = checkValue(*fields_[static_cast<std::size_t>(i)], values[i])) {
+                *error = *why;
+                return false;
+            }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query_.addBindValue(normalized(*fields_[static_cast<std::size_t>(i)], values[i]));
+        query_.addBindValue(key);
+        return execute(query_, error);
+    }
+
+private:
+    TableId table_;
+    QSqlQuery query_;
+    std::vector<const FieldDef*> fields_;
+};
+
+std::optional<QString> unknownColumn(TableId table, const QStringList& columns) {
+    for (const QString& c : columns)
+        if (!fieldIndex(model::table(table), c) || c.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 has no result field %2.").arg(QLatin1String(model::table(table).name), c);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// No row is checked against the values it was read with, as the form's writes are:
+// the reads and the writes share one write transaction, so no other program can
+// change a row in between. SQLite holds the write lock from the start; PostgreSQL
+// reads one snapshot and fails the batch when another program changed a row it writes.
+WriteResult Store::applyResults(const ResultColumns& columns, const ComputeResults& compute) {
+    if (auto why = unknownColumn(TableId::Salary, columns.salary))
+        return refusedWrite(*why);
+    if (auto why = unknownColumn(TableId::Salhist, columns.salhist))
+        return refusedWrite(*why);
+    QSqlDatabase db = database();
+    WriteTransaction tx(db, isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite);
+    QString error;
+    if (!tx.begin(&error))
+        return failedWrite(error);
+    if (isPostgres()) {
+        QSqlQuery q(db);
+        if (!run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, &error))
+            return failedWrite(error);
+    }
+    ResultUpdate salary(db, TableId::Salary, columns.salary);
+    ResultUpdate history(db, TableId::Salhist, columns.salhist);
+    if (!salary.prepare(&error) || !history.prepare(&error))
+        return failedWrite(error);
+    EmployeePages pages(db, kPageSize);
+    std::vector<EmployeeRows> page;
+    for (;;) {
+        if (!pages.next(&page, &error))
+            return failedWrite(error);
+        if (page.empty())
+            break;
+        for (const EmployeeRows& employee : page) {
+            const EmployeeResults results = compute(employee);
+            if (!salary.write(employee.salary.name(), results.salary, &error))
+                return failedWrite(error);
+            for (std::size_t i = 0; i < results.history.size() && i < employee.history.size(); ++i)
+                if (!history.write(employee.history[i].rowId, results.history[i], &error))
+                    return failedWrite(error);
+        }
+    }
+    if (!tx.commit(&error))
+        return failedWrite(error);
+    return {};
+}
+
+}  // namespace salary::model

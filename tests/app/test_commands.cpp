@@ -1,0 +1,235 @@
+#include "support/test_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace salary;
+
+// salary recompute and salary pay-period, run as a user runs them.
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TestStore> data;
+
+    struct Run {
+        int exitCode = -1;
+        QString out, err;
+    };
+
+    Run salary(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SALARY_DB");
+        env.remove("SALARY_AS_OF");
+        p.setProcessEnvironment(env);
+        p.start(SALARY_EXECUTABLE, args);
+        if (!p.waitForFinished(120000))
+            qWarning("salary did not finish");
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    Run recompute(const QStringList& more = {"--json"}) const {
+        return salary(QStringList{"recompute", "--db", data->location, "--as-of", "1998-03-16"} + more);
+    }
+
+    QVariant stored(const QString& name, const char* field) const {
+        return data->store->employeeNamed(name)->value(field);
+    }
+
+    // With Start_Date Sunday, January 11, 1998, Net_Pay1 2 and Net_Pay2 3.
+    void addPayEmployee(const QString& name, const QList<std::tuple<QDate, QVariant, QVariant>>& rows,
+                        const QDate& dos = {}, const QDate& start = QDate(1998, 1, 11)) {
+        data->addEmployee(name, {{"Start_Date", start}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}});
+        if (dos.isValid())
+            data->addPersonal(name, {{"DOS", dos}});
+        for (const auto& [date, perDay, award] : rows)
+            data->addHistory(name, date, {{"PerDay", perDay}, {"Award_Amount", award}});
+    }
+
+    static QJsonObject employeeIn(const QJsonDocument& doc, const QString& name) {
+        for (const QJsonValue& e : doc.object().value("employees").toArray())
+            if (e.toObject().value("NAME").toString() == name)
+                return e.toObject();
+        return {};
+    }
+
+private slots:
+    void init() {
+        data = std::make_unique<testing::TestStore>();
+        const QVariant blank;
+        // Work-year fraction and service time; no history, so no pay totals.
+        data->addEmployee("W1 leaving after today", {{"TotalPay", 99.0}});
+        data->addPersonal("W1 leaving after today", {{"DOS", QDate(1998, 6, 30)}});
+        data->addEmployee("W2 entry after the year");
+        data->addPersonal("W2 entry after the year", {{"EOD", QDate(1998, 10, 5)}});
+        data->addEmployee("W3 entry in 1990");
+        data->addPersonal("W3 entry in 1990", {{"EOD", QDate(1990, 6, 15)}});
+        // The pay totals.
+        addPayEmployee("P1 one rate", {{QDate(1997, 6, 2), 110.0, blank}});
+        addPayEmployee("P2 rates and an award", {{QDate(1997, 6, 2), 110.0, blank},
+                                                 {QDate(1997, 11, 3), blank, 500.0},
+                                                 {QDate(1998, 1, 11), 120.0, blank}});
+        addPayEmployee("P3 left in February", {{QDate(1997, 6, 2), 110.0, blank}}, QDate(1998, 2, 27));
+        addPayEmployee("P4 left before the year", {{QDate(1997, 6, 2), 110.0, blank}}, QDate(1997, 8, 15));
+        addPayEmployee("P5 rate in mills", {{QDate(1997, 6, 2), 110.456, blank}});
+        addPayEmployee("P6 start on a Monday",
+                       {{QDate(1997, 6, 2), 110.0, blank}, {QDate(1998, 1, 12), 120.0, blank}}, {},
+                       QDate(1998, 1, 12));
+        addPayEmployee("P7 a row without date", {{QDate(1997, 6, 2), 110.0, blank}});
+        auto undated = model::Record::blank(model::TableId::Salhist);
+        undated.setValue("NAME", "P7 a row without date");
+        undated.setValue("PerDay", 999.0);
+        undated.setValue("Total_Paid", 7.0);
+        data->insert(undated);
+    }
+    void cleanup() { data.reset(); }
+
+    void recomputeGivesTheWorkedResultsAndStoresThem() {
+        const Run run = recompute();
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &parseError);
+        QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+        QCOMPARE(doc.object().value("as_of").toString(), QString("1998-03-16"));
+
+        const QJsonArray employees = doc.object().value("employees").toArray();
+        QStringList names;
+        for (const QJsonValue& e : employees)
+            names << e.toObject().value("NAME").toString();
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+        QCOMPARE(names.size(), 10);
+
+        const auto w1 = employeeIn(doc, "W1 leaving after today");
+        QCOMPARE(w1.value("WorkYearCalc").toDouble(), 0.46);
+        for (const char* notComputed : {"WorkYear", "WorkMonth", "WorkDay", "TotalPay", "TotalNet"})
+            QVERIFY2(w1.value(notComputed).isNull(), notComputed);
+        QCOMPARE(w1.value("history").toArray().size(), 0);
+        QCOMPARE(stored("W1 leaving after today", "TotalPay").toDouble(), 99.0);
+
+        const auto w2 = employeeIn(doc, "W2 entry after the year");
+        QCOMPARE(w2.value("WorkYearCalc").toDouble(), 0.0);
+        QCOMPARE(w2.value("WorkDay").toDouble(), 0.0);
+        const auto w3 = employeeIn(doc, "W3 entry in 1990");
+        QCOMPARE((QList<double>{w3.value("WorkYear").toDouble(), w3.value("WorkMonth").toDouble(),
+                                w3.value("WorkDay").toDouble()}),
+                 (QList<double>{7, 9, 2}));
+        QCOMPARE(stored("W3 entry in 1990", "WorkMonth").toDouble(), 9.0);
+        QCOMPARE(stored("W3 entry in 1990", "WorkYearCalc").toDouble(), 0.46);
+
+        const struct {
+            const char* name;
+            double totalPay, totalNet;
+            QList<QVariant> totalPaid;  // null: not computed
+        } pay[] = {
+            {"P1 one rate", 13090.0, 312.4, {22660.0}},
+            {"P2 rates and an award", 14050.0, 326.2, {12100.0, 500.0, 5520.0}},
+            {"P3 left in February", 11880.0, 276.1, {}},
+            {"P4 left before the year", 0.0, 0.0, {6050.0}},
+            {"P5 rate in mills", 13144.74, 313.7064, {}},
+            {"P6 start on a Monday", 13550.0, 326.2, {}},
+            {"P7 a row without date", 13090.0, 312.4, {22660.0, QVariant()}},
+        };
+        for (const auto& c : pay) {
+            const auto e = employeeIn(doc, c.name);
+            QCOMPARE(e.value("TotalPay").toDouble(), c.totalPay);
+            QCOMPARE(e.value("TotalNet").toDouble(), c.totalNet);
+            QCOMPARE(stored(c.name, "TotalPay").toDouble(), c.totalPay);
+            QCOMPARE(stored(c.name, "TotalNet").toDouble(), c.totalNet);
+            if (c.totalPaid.isEmpty())
+                continue;
+            QList<QVariant> got;
+            for (const QJsonValue& row : e.value("history").toArray())
+            {
+                const QJsonValue paid = row.toObject().value("Total_Paid");
+                got << (paid.isNull() ? QVariant() : QVariant(paid.toDouble()));
+            }
+            QCOMPARE(got, c.totalPaid);
+        }
+        const auto p2 = employeeIn(doc, "P2 rates and an award").value("history").toArray();
+        QCOMPARE(p2.at(1).toObject().value("Date_History").toString(), QString("1997-11-03"));
+        const auto p7 = data->store->historyOf("P7 a row without date");
+        QCOMPARE(p7.at(0).value("Total_Paid").toDouble(), 22660.0);
+        QCOMPARE(p7.at(1).value("Total_Paid").toDouble(), 7.0);  // not computed: stays
+        QVERIFY(employeeIn(doc, "P7 a row without date").value("history").toArray().at(1).toObject()
+                    .value("Date_History").isNull());
+    }
+
+    void recomputeWithoutJsonPrintsATable() {
+        const Run run = recompute({});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split('\n');
+        const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("P1 one rate"); });
+        QVERIFY(line != lines.end());
+        QVERIFY2(line->contains("13090.00") && line->contains("312.40") && line->contains("0.46"), qPrintable(*line));
+        QVERIFY2((line + 1)->contains("06/02/1997") && (line + 1)->contains("22660.00"), qPrintable(*(line + 1)));
+    }
+
+    void aFailureStoresNothing_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("refuseLastEmployee");
+        const QStringList run{"recompute", "--db", "%db", "--as-of", "1998-03-16"};
+        QTest::newRow("unknown option") << run + QStringList{"--bogus"} << 2 << "Unknown option --bogus" << false;
+        QTest::newRow("stray argument") << run + QStringList{"now"} << 2 << "Usage: salary recompute" << false;
+        QTest::newRow("bad as-of") << QStringList{"recompute", "--db", "%db", "--as-of", "1998-13-01"} << 2
+                                   << "--as-of expects a date" << false;
+        QTest::newRow("store that cannot be opened")
+            << QStringList{"recompute", "--db", "%dir", "--as-of", "1998-03-16"} << 1 << "cannot be opened" << false;
+        QTest::newRow("store refuses a write at the end") << run << 1 << "refused by the test" << true;
+    }
+    void aFailureStoresNothing() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(bool, refuseLastEmployee);
+        if (refuseLastEmployee) {
+            QSqlQuery q(data->store->database());
+            QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"SALHIST\" WHEN NEW.\"NAME\" = "
+                           "'P7 a row without date' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+        }
+        args.replaceInStrings("%db", data->location);
+        args.replaceInStrings("%dir", data->dir.path());
+        const Run run = salary(args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY(stored("W1 leaving after today", "WorkYearCalc").isNull());
+        QVERIFY(stored("P1 one rate", "TotalPay").isNull());
+        QVERIFY(data->store->historyOf("P1 one rate").at(0).value("Total_Paid").isNull());
+    }
+
+    void payPeriod_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("ten workdays") << QStringList{"41740", "3-2-1998", "3-13-1998"} << 0 << "1600.00\n" << "";
+        QTest::newRow("two-digit years") << QStringList{"50000", "03-02-98", "03-13-98"} << 0 << "1916.63\n" << "";
+        QTest::newRow("first after last") << QStringList{"41740", "3-13-1998", "3-2-1998"} << 0 << "0.00\n" << "";
+        QTest::newRow("no calendar day") << QStringList{"41740", "13-45-98", "3-13-1998"} << 2 << ""
+                                         << "FIRST \"13-45-98\" names no calendar day";
+        QTest::newRow("no amount") << QStringList{"lots", "3-2-1998", "3-13-1998"} << 2 << "" << "BASE \"lots\"";
+        QTest::newRow("missing day") << QStringList{"41740", "3-2-1998"} << 2 << "" << "Usage: salary pay-period";
+    }
+    void payPeriod() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run run = salary(QStringList{"pay-period"} + args);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, out);
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "test_commands.moc"

@@ -1,0 +1,496 @@
+// The import and export commands against real stores: round trips through Paradox
+// files and CSV, and every refusal of a row or of the whole import or export.
+#include "model/exchange/commands.h"
+#include "model/exchange/csv.h"
+#include "model/exchange/csv_values.h"
+#include "model/exchange/paradox_layout.h"
+#include "model/exchange/pxlib.h"
+#include "model/exchange/store_tables.h"
+#include "pxlib_fixture.h"
+#include "support/test_store.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace salary;
+using model::Record;
+using model::TableId;
+using Rows = std::vector<QVariantMap>;
+using Tables = std::array<Rows, 3>;
+Q_DECLARE_METATYPE(Tables)
+
+namespace {
+
+constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
+namespace L = exchange::paradox::layout;
+
+QString padded(const QString& start, int size) { return start + QString(size - start.size(), u'x'); }
+
+// The longest text each field holds, with a character from the upper half of code
+// page 437 in it.
+QString longest(TableId table, const char* field, const QString& start = QStringLiteral("\u00BD")) {
+    return padded(start, model::field(model::table(table), QLatin1String(field)).size);
+}
+
+std::vector<Record> rowsOf(const model::Store& store, TableId table) {
+    std::vector<Record> rows;
+    QString error;
+    const bool read = exchange::forEachStoredRow(
+        store, table,
+        [&](const Record& r) {
+            rows.push_back(r);
+            rows.back().rowId = 0;
+            return true;
+        },
+        &error);
+    if (!read)
+        qFatal("cannot read the store: %s", qPrintable(error));
+    return rows;
+}
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+template <typename Command, typename StoreRef>
+Run run(Command command, const QString& dir, StoreRef& store, bool flag) {
+    Run r{};
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = command(dir, store, flag, out, err);
+    return r;
+}
+
+// A CSV file of the table: a header of its field names, then the rows, each given
+// as values by field name; "cells" in a row replaces the whole record.
+void writeCsv(const QString& path, TableId id, const Rows& rows, const QStringList& header = {}) {
+    const model::TableDef& def = model::table(id);
+    QStringList names = header;
+    if (names.isEmpty())
+        for (const auto& f : def.fields)
+            names << QLatin1String(f.name);
+    QString text = exchange::csvRecord(names);
+    for (const QVariantMap& row : rows) {
+        if (row.contains(QStringLiteral("cells"))) {
+            text += row.value(QStringLiteral("cells")).toString();
+            continue;
+        }
+        QStringList cells;
+        for (const QString& name : names) {
+            const auto i = model::fieldIndex(def, name);
+            const QVariant v = row.value(name);
+            cells << (i && v.typeId() != QMetaType::QString ? exchange::csvText(def.fields[*i], v) : v.toString());
+        }
+        text += exchange::csvRecord(cells);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(text.toUtf8());
+}
+
+void writeCsvTables(const QString& dir, const Tables& tables) {
+    for (const TableId id : kTables)
+        writeCsv(QDir(dir).filePath(QLatin1String(model::table(id).name) + QStringLiteral(".csv")), id,
+                 tables[static_cast<std::size_t>(id)]);
+}
+
+QVariantMap employee(const QString& name, QVariantMap values = {}) {
+    values.insert(QStringLiteral("NAME"), name);
+    return values;
+}
+
+// Two employees with personal rows and history: the import that every refusal
+// case starts from.
+Tables validTables() {
+    return {Rows{employee("Adams, Ann", {{"POSITION", "Clerk"}}), employee("Baker, Bo")},
+            Rows{employee("Adams, Ann", {{"SSN", "123-45-6789"}}), employee("Baker, Bo")},
+            Rows{employee("Adams, Ann", {{"Date_History", QDate(2020, 10, 1)}}),
+                 employee("Baker, Bo", {{"Date_History", QDate(2021, 1, 4)}})}};
+}
+
+std::vector<testing::PxField> pxFieldsOf(TableId id) {
+    std::vector<testing::PxField> fields;
+    for (const auto& f : model::table(id).fields) {
+        switch (f.type) {
+        case model::FieldType::Alpha: fields.push_back({f.name, pxfAlpha, f.size}); break;
+        case model::FieldType::Date: fields.push_back({f.name, pxfDate, 4}); break;
+        case model::FieldType::Logical: fields.push_back({f.name, pxfLogical, 1}); break;
+        case model::FieldType::Number: fields.push_back({f.name, pxfNumber, 8}); break;
+        case model::FieldType::Money: fields.push_back({f.name, pxfCurrency, 8}); break;
+        case model::FieldType::Bcd: fields.push_back({f.name, pxfBCD, 17, model::kBcdDecimals}); break;
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+class ExchangeCommandsTest : public QObject {
+    Q_OBJECT
+
+    // Every type, blanks, the largest sizes and code page 437 characters; history
+    // entered out of date order, one without a date.
+    void fill(testing::TestStore& s) {
+        const QString first = longest(TableId::Salary, "NAME", QStringLiteral("\u00C9lo\u00EFse \u00BD, "));
+        s.addEmployee(first,
+                      {{"PAY_GRADE", longest(TableId::Salary, "PAY_GRADE")},
+                       {"PAY_STEP", "12"},
+                       {"DATE_this_grade", QDate(2020, 1, 31)},
+                       {"DATE_this_step", QDate(1, 1, 1)},
+                       {"DATE_NEXT_step", QDate(9999, 12, 31)},
+                       {"CAREER_LADDER", true},
+                       {"Date_next_grade", QDate(1999, 12, 31)},
+                       {"POSITION", longest(TableId::Salary, "POSITION", QStringLiteral("Caf\u00E9 \"chef\", "))},
+                       {"Net_Pay1", 3.5},
+                       {"Net_Pay2", -0.1},
+                       {"TotalPay", 123456789.01},
+                       {"Start_Date", QDate(2024, 2, 29)},
+                       {"TotalNet", 0.0},
+                       {"WorkYear", 12.0},
+                       {"WorkMonth", 11.0},
+                       {"WorkDay", 30.0},
+                       {"Category", longest(TableId::Salary, "Category", QStringLiteral("PFTS"))},
+                       {"Exempt", longest(TableId::Salary, "Exempt", QStringLiteral("Non-exempt"))},
+                       {"WorkYearCalc", 0.46}});
+        s.addEmployee(QStringLiteral("Blank, Bea"), {{"CAREER_LADDER", false}, {"WorkYearCalc", -12345678.9}});
+        s.addEmployee(QStringLiteral("Cole\nLine"));
+        s.addPersonal(first, {{"SSN", longest(TableId::Salpers, "SSN", QStringLiteral("123-45-"))},
+                              {"DOB", QDate(1960, 2, 29)},
+                              {"SERVICE_COMP_DATE", QDate(1985, 6, 1)},
+                              {"EOD", QDate(1985, 6, 3)},
+                              {"DOS", QDate(2025, 9, 30)},
+                              {"REASON", longest(TableId::Salpers, "REASON")},
+                              {"ADDRESS1", longest(TableId::Salpers, "ADDRESS1", QStringLiteral("1 Stra\u00DFe"))},
+                              {"ADDRESS2", longest(TableId::Salpers, "ADDRESS2")},
+                              {"CITY", longest(TableId::Salpers, "CITY")},
+                              {"STATE", "NY"},
+                              {"ZIP", longest(TableId::Salpers, "ZIP", QStringLiteral("10001-"))},
+                              {"PHONE", longest(TableId::Salpers, "PHONE", QStringLiteral("(212) "))}});
+        s.addPersonal(QStringLiteral("Blank, Bea"), {});
+        s.addHistory(first, QDate(2021, 1, 4),
+                     {{"Salary_History", 65000.0},
+                      {"PerHr", 31.15},
+                      {"PerDay", 249.2},
+                      {"PerWeek", 1246.0},
+                      {"PerPeriod", 2492.0},
+                      {"PD#", longest(TableId::Salhist, "PD#")},
+                      {"Award_Amount", -500.25},
+                      {"Remarks", longest(TableId::Salhist, "Remarks", QStringLiteral("\u00B1 \u00B0"))},
+                      {"Total_Paid", 1e15},
+                      {"Fund_Code", "A"},
+                      {"Program_Code", longest(TableId::Salhist, "Program_Code")},
+                      {"Org_Code", longest(TableId::Salhist, "Org_Code")}});
+        s.addHistory(first, QDate(2019, 10, 1), {{"Salary_History", 60000.0}});
+        auto undated = Record::blank(TableId::Salhist);
+        undated.setValue("NAME", first);
+        s.insert(undated);
+    }
+
+    void roundTrip(const std::function<int(const QString&, const model::Store&, bool, QTextStream&, QTextStream&)>& out,
+                   const std::function<int(const QString&, model::Store&, bool, QTextStream&, QTextStream&)>& in) {
+        testing::TestStore from;
+        fill(from);
+        QTemporaryDir dir;
+        const Run exported = run(out, dir.path(), *from.store, false);
+        QVERIFY2(exported.code == exchange::kExitDone, qPrintable(exported.err));
+        testing::TestStore to;
+        const Run imported = run(in, dir.path(), *to.store, false);
+        QVERIFY2(imported.code == exchange::kExitDone, qPrintable(imported.err));
+        QVERIFY(imported.out.contains(QStringLiteral("3 rows read, 3 imported, 0 refused")));
+        for (const TableId id : kTables) {
+            const auto expected = rowsOf(*from.store, id);
+            QVERIFY(!expected.empty());
+            QCOMPARE(rowsOf(*to.store, id), expected);
+        }
+    }
+
+    Run importTables(const Tables& tables, testing::TestStore& s, bool replace = false) {
+        QTemporaryDir dir;
+        writeCsvTables(dir.path(), tables);
+        return run(exchange::importCsv, dir.path(), *s.store, replace);
+    }
+
+private slots:
+    void paradoxRoundTripKeepsEveryValue() { roundTrip(exchange::exportParadox, exchange::importParadox); }
+    void csvRoundTripKeepsEveryValue() { roundTrip(exchange::exportCsv, exchange::importCsv); }
+
+    // pxlib, reading the export on its own, finds the fields, types and bytes the
+    // tools around the tables expect.
+    void pxlibReadsTheExport() {
+        testing::TestStore s;
+        fill(s);
+        QTemporaryDir dir;
+        QCOMPARE(run(exchange::exportParadox, dir.path(), *s.store, false).code, exchange::kExitDone);
+        for (const TableId id : kTables) {
+            const auto view = testing::readWithPxlib(dir.filePath(QLatin1String(model::table(id).name) + ".DB"));
+            const auto expected = pxFieldsOf(id);
+            QCOMPARE(view.fields.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                QCOMPARE(view.names[static_cast<qsizetype>(i)], QLatin1String(expected[i].name));
+                QCOMPARE(view.fields[i].type, expected[i].type);
+                QCOMPARE(view.fields[i].length, expected[i].length);
+                QCOMPARE(view.fields[i].decimals, expected[i].decimals);
+            }
+            QCOMPARE(view.rows.size(), rowsOf(*s.store, id).size());
+        }
+        // In NAME order: "Blank, Bea", "Cole\nLine", "Éloïse ½, …".
+        const auto salary = testing::readWithPxlib(dir.filePath("SALARY.DB"));
+        QCOMPARE(salary.rows[0][6], QStringLiteral("false"));
+        QCOMPARE(salary.rows[0][19], QStringLiteral("-12345678.90"));
+        QCOMPARE(salary.rows[1][3], QString());  // blank date
+        QVERIFY(salary.rows[2][0].startsWith(QStringLiteral("906c6f8b736520ab2c20")));  // in code page 437
+        QCOMPARE(salary.rows[2][6], QStringLiteral("true"));
+        QCOMPARE(salary.rows[2][19], QStringLiteral("0.46"));
+    }
+
+    void refusesRows_data() {
+        QTest::addColumn<Tables>("tables");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("imported");  // employees left in the store
+        Tables t = validTables();
+        t[0][0].insert("POSITION", padded(QStringLiteral("Clerk"), 46));
+        QTest::newRow("text longer than its field")
+            << t << "SALARY.csv, row 1, field POSITION: POSITION holds at most 45 characters; the value has 46 "
+                    "(value \"Clerkxxx"
+            << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[0][0].insert("NAME", " ");
+        QTest::newRow("blank NAME") << t << "SALARY.csv, row 1, field NAME: the NAME is blank."
+                                    << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[0][1].insert("DATE_this_grade", "12/31/2020");
+        QTest::newRow("date in another form")
+            << t << "SALARY.csv, row 2, field DATE_this_grade: the value is no date of the form YYYY-MM-DD "
+                    "(value \"12/31/2020\")."
+            << QStringList{"Adams, Ann"};
+        t = validTables();
+        t[0][1].insert("CAREER_LADDER", "yes");
+        QTest::newRow("logical neither true nor false")
+            << t << "field CAREER_LADDER: the value is neither true nor false (value \"yes\")."
+            << QStringList{"Adams, Ann"};
+        t = validTables();
+        t[1].push_back(employee("Ghost, Gus"));
+        QTest::newRow("personal row without employee")
+            << t << "SALPERS.csv, row 3, field NAME: no employee of this NAME is in SALARY (value \"Ghost, Gus\")."
+            << QStringList{"Adams, Ann", "Baker, Bo"};
+        t = validTables();
+        t[0][0].insert("WorkYear", "many");
+        QTest::newRow("history of a refused employee")
+            << t << "SALHIST.csv, row 1, field NAME: the employee's own row, row 1 of SALARY, is refused."
+            << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[0].push_back({{"cells", "Short, Sam,GS\r\n"}});
+        QTest::newRow("wrong number of cells")
+            << t << "SALARY.csv, row 3: it has 3 cells where the header row has 20."
+            << QStringList{"Adams, Ann", "Baker, Bo"};
+    }
+    void refusesRows() {
+        QFETCH(Tables, tables);
+        QFETCH(QString, message);
+        QFETCH(QStringList, imported);
+        testing::TestStore s;
+        const Run r = importTables(tables, s);
+        QCOMPARE(r.code, exchange::kExitSomeRowsRefused);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(s.store->employeeNames(0, 10), imported);
+    }
+
+    // A personal value is never shown, however it fails.
+    void neverShowsPersonalValues() {
+        Tables t = validTables();
+        t[1][0].insert("SSN", "123-45-67890");
+        t[1][1].insert("DOB", "29.02.1960");
+        testing::TestStore s;
+        const Run r = importTables(t, s);
+        QCOMPARE(r.code, exchange::kExitSomeRowsRefused);
+        QVERIFY(r.err.contains("SALPERS.csv, row 1, field SSN: SSN holds at most 11 characters; the value has 12."));
+        QVERIFY(r.err.contains("SALPERS.csv, row 2, field DOB: the value is no date of the form YYYY-MM-DD."));
+        QVERIFY(!r.err.contains("123-45") && !r.err.contains("29.02"));
+
+        testing::TestStore withEuro;
+        withEuro.addEmployee("Adams, Ann");
+        withEuro.addPersonal("Adams, Ann", {{"SSN", QStringLiteral("123-45-678\u20AC")}});
+        QTemporaryDir dir;
+        const Run e = run(exchange::exportParadox, dir.path(), *withEuro.store, false);
+        QCOMPARE(e.code, exchange::kExitNothingDone);
+        QVERIFY2(e.err.contains("SALPERS row 1 (NAME \"Adams, Ann\"), field SSN: a character of the value has no "
+                                "place in code page 437"),
+                 qPrintable(e.err));
+        QVERIFY(!e.err.contains("123-45") && !e.err.contains(QStringLiteral("\u20AC")));
+    }
+
+    void refusesTheWholeImport_data() {
+        QTest::addColumn<Tables>("tables");
+        QTest::addColumn<QString>("message");
+        Tables t = validTables();
+        t[0].push_back(employee("Adams, Ann"));
+        QTest::newRow("NAME twice in SALARY")
+            << t << "SALARY.csv: the NAME \"Adams, Ann\" is in row 1 and in row 3; each employee may have one row only";
+        t = validTables();
+        t[1].push_back(employee("Baker, Bo"));
+        QTest::newRow("NAME twice in SALPERS") << t << "SALPERS.csv: the NAME \"Baker, Bo\" is in row 2 and in row 3";
+        t = validTables();
+        for (QVariantMap& row : t[0])
+            row.insert("NAME", "");
+        QTest::newRow("no row can be imported") << t << "No row can be imported. Nothing was imported.";
+    }
+    void refusesTheWholeImport() {
+        QFETCH(Tables, tables);
+        QFETCH(QString, message);
+        testing::TestStore s;
+        s.addEmployee("Kept, Kay");
+        const Run r = importTables(tables, s, true);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(s.store->employeeNames(0, 10), QStringList{"Kept, Kay"});
+    }
+
+    void refusesFilesWhoseFieldsAreNotTheTables_data() {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QString>("message");
+        QStringList names;
+        for (const auto& f : model::table(TableId::Salpers).fields)
+            names << QLatin1String(f.name);
+        QTest::newRow("a field missing") << names.mid(0, names.size() - 1) << "the field PHONE is missing";
+        QTest::newRow("a field more") << names + QStringList{"FAX"} << "it has a field \"FAX\" that SALPERS does not have";
+        QTest::newRow("a field twice") << names + QStringList{"ssn"} << "it has the field SSN twice";
+        QStringList shuffled = names;
+        shuffled.swapItemsAt(1, 12);
+        QTest::newRow("fields in another order, any case") << QStringList(shuffled.replaceInStrings("ZIP", "zip"))
+                                                           << QString();
+    }
+    void refusesFilesWhoseFieldsAreNotTheTables() {
+        QFETCH(QStringList, header);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeCsvTables(dir.path(), validTables());
+        writeCsv(dir.filePath("SALPERS.csv"), TableId::Salpers, validTables()[1], header);
+        testing::TestStore s;
+        const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+        if (message.isEmpty()) {
+            QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
+            QCOMPARE(s.store->personalOf("Adams, Ann")->value("SSN"), QVariant("123-45-6789"));
+            return;
+        }
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(dir.filePath("SALPERS.csv")) + ": " + message),
+                 qPrintable(r.err));
+        QCOMPARE(s.store->employeeCount(), 0);
+    }
+
+    void refusesToAddToAFilledStore() {
+        testing::TestStore s;
+        s.addEmployee("Kept, Kay");
+        const Run r = importTables(validTables(), s);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY(r.err.contains("The store already holds 1 employees. Give --replace"));
+        QCOMPARE(s.store->employeeNames(0, 10), QStringList{"Kept, Kay"});
+        QCOMPARE(importTables(validTables(), s, true).code, exchange::kExitDone);
+        QCOMPARE(s.store->employeeNames(0, 10), (QStringList{"Adams, Ann", "Baker, Bo"}));
+    }
+
+    // Paradox files that cannot be taken: damaged, of other types or another code page.
+    void refusesParadoxFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("block chain in a loop") << "SALHIST.DB" << 0 << "the chain of data blocks returns to block 1";
+        QTest::newRow("cut short") << "SALPERS.DB" << 1 << "lies past the end of the file";
+        QTest::newRow("NAME of another type")
+            << "SALARY.DB" << 2 << "the field NAME is of type N, where SALARY holds text of at most 24 characters (A24)";
+        QTest::newRow("BCD with more decimals")
+            << "SALARY.DB" << 3 << "the field WorkYearCalc is of type #4, where SALARY holds a number with two";
+        QTest::newRow("another code page") << "SALPERS.DB" << 4 << "its text is in code page 1252";
+        QTest::newRow("missing") << "SALHIST.DB" << 5 << "has no file SALHIST.DB";
+    }
+    void refusesParadoxFiles() {
+        QFETCH(QString, file);
+        QFETCH(int, damage);
+        QFETCH(QString, message);
+        testing::TestStore from;
+        fill(from);
+        QTemporaryDir dir;
+        QCOMPARE(run(exchange::exportParadox, dir.path(), *from.store, false).code, exchange::kExitDone);
+        const QString path = dir.filePath(file);
+        const TableId id = *model::tableByName(file.chopped(3));
+        auto fields = pxFieldsOf(id);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const auto block1 = static_cast<unsigned char>(bytes[L::kHeaderSize]) |
+                            static_cast<unsigned char>(bytes[L::kHeaderSize + 1]) << 8;
+        f.close();
+        switch (damage) {
+        case 0: bytes[block1 + L::kBlockNext] = 1, bytes[block1 + L::kBlockNext + 1] = 0; break;
+        case 1: bytes.chop(1); break;
+        case 2: fields[0] = {"NAME", pxfNumber, 8}; break;
+        case 3: fields.back() = {"WorkYearCalc", pxfBCD, 17, 4}; break;
+        case 5: QVERIFY(QFile::remove(path)); break;
+        }
+        if (damage == 2 || damage == 3 || damage == 4)
+            testing::writePxlibTable(path, fields, {}, damage == 4 ? 1252 : 437);
+        else if (damage < 2) {
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+        }
+        testing::TestStore to;
+        to.addEmployee("Kept, Kay");
+        const Run r = run(exchange::importParadox, dir.path(), *to.store, true);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(message) && r.err.contains(file) && r.err.contains("Nothing was imported."),
+                 qPrintable(r.err));
+        QCOMPARE(to.store->employeeNames(0, 10), QStringList{"Kept, Kay"});
+    }
+
+    void findsFilesInAnyLetterCase() {
+        testing::TestStore from;
+        fill(from);
+        QTemporaryDir dir;
+        QCOMPARE(run(exchange::exportParadox, dir.path(), *from.store, false).code, exchange::kExitDone);
+        QVERIFY(QFile::rename(dir.filePath("SALPERS.DB"), dir.filePath("salpers.db")));
+        testing::TestStore to;
+        QCOMPARE(run(exchange::importParadox, dir.path(), *to.store, false).code, exchange::kExitDone);
+        QCOMPARE(rowsOf(*to.store, TableId::Salpers), rowsOf(*from.store, TableId::Salpers));
+    }
+
+    void exportReplacesFilesOnlyWhenForced() {
+        testing::TestStore s;
+        fill(s);
+        QTemporaryDir dir;
+        QFile old(dir.filePath("SALHIST.csv"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.close();
+        const Run refused = run(exchange::exportCsv, dir.path(), *s.store, false);
+        QCOMPARE(refused.code, exchange::kExitNothingDone);
+        QVERIFY2(refused.err.contains("already holds SALHIST.csv; nothing was written. Give --force"),
+                 qPrintable(refused.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SALHIST.csv"});
+        const Run forced = run(exchange::exportCsv, dir.path(), *s.store, true);
+        QCOMPARE(forced.code, exchange::kExitDone);
+        QVERIFY(forced.out.contains("SALHIST.csv: 3 rows written."));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"SALARY.csv", "SALHIST.csv", "SALPERS.csv"}));
+    }
+
+    // A character code page 437 cannot hold stops the export before any file is written.
+    void exportRefusesTextOutsideTheCodePage() {
+        testing::TestStore s;
+        fill(s);
+        s.addEmployee("Euro, Eve", {{"POSITION", QStringLiteral("Pays in \u20AC")}});
+        QTemporaryDir dir;
+        const Run r = run(exchange::exportParadox, dir.path(), *s.store, false);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(QStringLiteral("SALARY row 3 (NAME \"Euro, Eve\"), field POSITION: the character "
+                                               "\"\u20AC\" (U+20ac) has no place in code page 437")),
+                 qPrintable(r.err));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ExchangeCommandsTest)
+#include "tst_exchange_commands.moc"
