@@ -75,17 +75,24 @@ struct Results {
 
 QVariant blankable(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
-double timeRecompute(model::Store& store, Results* results) {
-    results->employees.clear();
-    results->totalPaid.clear();
+// The results recompute stores, as it reports them.
+Results resultsOf(model::Store& store) {
+    Results results;
+    const auto written = app::Recompute(store, kToday, [&results](const app::RecomputedEmployee& e) {
+        results.employees.push_back({e.NAME, {e.WorkYearCalc, blankable(e.WorkYear), blankable(e.WorkMonth),
+                                              blankable(e.WorkDay), blankable(e.TotalPay), blankable(e.TotalNet)}});
+        for (const auto& row : e.history)
+            results.totalPaid.push_back(row.Total_Paid);
+    });
+    if (!written.ok())
+        fail(written.message);
+    return results;
+}
+
+double timeRecompute(model::Store& store) {
     QElapsedTimer t;
     t.start();
-    const auto written = app::Recompute(store, kToday, [results](const app::RecomputedEmployee& e) {
-        results->employees.push_back({e.NAME, {e.WorkYearCalc, blankable(e.WorkYear), blankable(e.WorkMonth),
-                                               blankable(e.WorkDay), blankable(e.TotalPay), blankable(e.TotalNet)}});
-        for (const auto& row : e.history)
-            results->totalPaid.push_back(row.Total_Paid);
-    });
+    const auto written = app::Recompute(store, kToday, [](const app::RecomputedEmployee&) {});
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
     if (!written.ok())
         fail(written.message);
@@ -103,6 +110,7 @@ void prepare(QSqlQuery& q, const QString& sql) {
 }
 
 // The same results, written straight: one prepared UPDATE per table, keys known.
+// Every generated employee has an EOD and history rows, so every value is computed.
 double timePlainWrite(model::Store& store, const Results& results, const std::vector<qint64>& rowIds) {
     QSqlDatabase db = store.database();
     QSqlQuery tx(db), salary(db), history(db);
@@ -158,8 +166,7 @@ int main(int argc, char** argv) {
     std::printf("store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
                 kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
 
-    Results results;
-    timeRecompute(*store, &results);  // warms the page cache for both
+    const Results results = resultsOf(*store);  // also warms the page cache for both
     const std::vector<qint64> rowIds = historyRowIds(*store);
     if (rowIds.size() != results.totalPaid.size())
         fail("the history rows read differ from those recomputed");
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
     std::vector<double> recompute, floor;
     for (int round = 0; round < kRounds; ++round) {
         floor.push_back(timePlainWrite(*store, results, rowIds));
-        recompute.push_back(timeRecompute(*store, &results));
+        recompute.push_back(timeRecompute(*store));
     }
     const double best = *std::min_element(recompute.begin(), recompute.end());
     const double bestFloor = *std::min_element(floor.begin(), floor.end());

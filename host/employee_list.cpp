@@ -86,7 +86,8 @@ EmployeeList::EmployeeList(Form& form, Spec spec, QWidget* parent)
     // A click chooses an employee and leaves the focus where it is, so that a typed
     // value there is taken, or refused, before the move. Tab still reaches the list.
     setFocusPolicy(Qt::TabFocus);
-    // Display look: no fill of its own.
+    // Display look: no fill and no frame of its own.
+    setFrameShape(QFrame::NoFrame);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
@@ -94,8 +95,6 @@ EmployeeList::EmployeeList(Form& form, Spec spec, QWidget* parent)
     connect(&form_.cursor(), &RecordCursor::currentChanged, this, &EmployeeList::followCursor);
     followCursor();
 }
-
-EmployeeList::~EmployeeList() = default;
 
 int EmployeeList::pagesRead() const { return names_->pagesRead(); }
 

@@ -22,9 +22,11 @@ public:
     };
 
     EmployeeList(Form& form, Spec spec, QWidget* parent = nullptr);
-    ~EmployeeList() override;
 
     int pagesRead() const;  // store reads so far, for checking that reading stays lazy
+
+    // No search by typing: it would read every name there is.
+    void keyboardSearch(const QString&) override {}
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -19,12 +19,11 @@ namespace salary::host {
 namespace {
 
 const char* const kObjectProperty = "salaryFormObject";
-const char* const kColumnProperty = "salaryCurrentColumn";
 
 QString key(const QString& name) { return name.toLower(); }
 
 ObjectRef refOf(QWidget* w) {
-    return {w, w ? w->property(kColumnProperty).toString() : QString()};
+    return {w, w ? w->property(kCurrentColumnProperty).toString() : QString()};
 }
 
 }  // namespace

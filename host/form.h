@@ -20,6 +20,10 @@ class QScrollArea;
 
 namespace salary::host {
 
+// A widget that holds several objects (a table frame's columns) names the one
+// that has its focus in this property.
+inline constexpr char kCurrentColumnProperty[] = "salaryCurrentColumn";
+
 // An object that can have the focus: a widget, or a column of a table frame.
 struct ObjectRef {
     QPointer<QWidget> widget;

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -15,7 +16,6 @@ namespace salary::host {
 namespace {
 
 // The widget property the form reads to know which column has the focus.
-constexpr char kCurrentColumnProperty[] = "salaryCurrentColumn";
 
 }  // namespace
 
@@ -174,6 +174,8 @@ void HistoryTable::setEditable(bool editable) {
 }
 
 void HistoryTable::followCursor() {
+    if (moving_)
+        return;
     const int row = form_.cursor().historyIndex();
     const QModelIndex target = row < 0 || row >= model_.rowCount() ? QModelIndex() : model_.index(row, column_);
     if (currentIndex() == target)
@@ -196,6 +198,8 @@ void HistoryTable::currentChanged(const QModelIndex& current, const QModelIndex&
     if (following_)
         return;
     // The user moved: the cell left departs on its own row, then the new one arrives.
+    // Meanwhile the methods that run may show the fields again: the table stays put.
+    const QScopedValueRollback moving(moving_, true);
     const bool inFocus = form_.focusedObject().widget == this;
     if (current.row() != form_.cursor().historyIndex()) {
         if (inFocus)

@@ -57,7 +57,8 @@ private:
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editing_;
     int column_ = 0;
-    bool following_ = false;
+    bool following_ = false;  // the view follows the cursor: no move of the user's
+    bool moving_ = false;     // the user's move is under way: the view does not follow
 };
 
 }  // namespace salary::host

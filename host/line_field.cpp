@@ -36,14 +36,14 @@ void LineField::refresh() {
         return;
     const QVariant v = form_.value(spec_.name);
     const QString before = text();
+    const int caret = cursorPosition();
     if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
         setText(formatValue(spec_.format, v));
     // Every field is shown again whenever any value changes: the caret stays put
     // unless this field's text did change.
-    if (text() != before)
-        setCursorPosition(0);
+    setCursorPosition(text() == before ? caret : 0);
 }
 
 void LineField::setEditable(bool editable) {

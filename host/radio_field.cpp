@@ -6,18 +6,40 @@
 #include <QRadioButton>
 
 namespace salary::host {
+namespace {
+
+// A button the whole of whose box takes the click, its caption lying over it.
+class RadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// Where a button's caption text stands inside the button.
+constexpr int kCaptionX = 250, kCaptionY = 50;
+
+}  // namespace
 
 RadioField::RadioField(Form& form, QString fieldName, std::span<const RadioButtonSpec> buttons, QWidget* parent)
     : QWidget(parent), form_(form), name_(std::move(fieldName)), buttons_(buttons) {
     setAttribute(Qt::WA_TranslucentBackground);
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
-        auto* button = new QRadioButton(QString::fromLatin1(buttons_[i].caption), this);
-        button->setFont(formFont(FontFace::Arial10));
-        button->setGeometry(toPixels(buttons_[i].at));
+        const Twips& at = buttons_[i].at;
+        auto* button = new RadioButton(this);
+        button->setGeometry(toPixels(at));
         // Keys on a button are the group's keys: the form's filter sees them first.
         button->installEventFilter(&form_);
         group_.addButton(button, i);
+        QLabel* caption = makeText(QString::fromLatin1(buttons_[i].caption), FontFace::Arial10);
+        caption->setParent(this);
+        caption->move(toPixels({at.x + kCaptionX, at.y + kCaptionY, 0, 0}).topLeft());
+        caption->adjustSize();
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    if (!buttons_.empty())
+        setFocusProxy(group_.button(0));
     connect(&group_, &QButtonGroup::idClicked, this, &RadioField::choose);
 }
 

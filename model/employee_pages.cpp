@@ -1,49 +1,97 @@
 #include "employee_pages.h"
 
-#include "row_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace salary::model {
 namespace {
 
-QString selectFrom(TableId table) {
-    return QStringLiteral("SELECT %1 FROM %2 ").arg(selectColumns(table), quoted(model::table(table).name));
+// The history query's columns: NAME, the row id, then the fields asked for.
+constexpr int kHistoryRowId = 1;
+constexpr int kHistoryFields = 2;
+
+std::vector<const FieldDef*> fieldsNamed(TableId table, const QStringList& names) {
+    std::vector<const FieldDef*> fields;
+    for (const QString& n : names)
+        fields.push_back(&field(model::table(table), n));
+    return fields;
+}
+
+QStringList columns(const QString& alias, const std::vector<const FieldDef*>& fields) {
+    QStringList names;
+    for (const FieldDef* f : fields)
+        names << alias + QLatin1Char('.') + quoted(f->name);
+    return names;
+}
+
+// The values of fields, read from the columns that start at `from`.
+QVariantList valuesOf(const QSqlQuery& q, int from, const std::vector<const FieldDef*>& fields) {
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(fields.size()));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int column = from + static_cast<int>(i);
+        values << (q.isNull(column) ? QVariant() : normalized(*fields[i], q.value(column)));
+    }
+    return values;
 }
 
 }  // namespace
 
-EmployeePages::EmployeePages(QSqlDatabase db, int pageSize)
-    : db_(db), pageSize_(pageSize), first_(db), after_(db), personal_(db), history_(db) {}
+EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize)
+    : pageSize_(pageSize),
+      salary_(fieldsNamed(TableId::Salary, fields.salary)),
+      personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
+      history_(fieldsNamed(TableId::Salhist, fields.salhist)),
+      first_(db),
+      after_(db),
+      historyQuery_(db) {}
+
+bool EmployeePages::prepare(QString* error) {
+    const QString name = quoted("NAME");
+    // An employee without a SALPERS row reads as one whose personal fields are blank.
+    const QString employees =
+        QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4 ")
+            .arg((QStringList{QStringLiteral("s.") + name} + columns(QStringLiteral("s"), salary_) +
+                  columns(QStringLiteral("p"), personal_))
+                     .join(QStringLiteral(", ")),
+                 quoted("SALARY"), quoted("SALPERS"), name);
+    // In index order, without a sort: rows without a date are moved behind the dated
+    // ones as they are read. The date is read once, as a field when the batch asks for it.
+    const auto date = std::find_if(history_.begin(), history_.end(), [](const FieldDef* f) {
+        return QLatin1String(f->name) == QLatin1String("Date_History");
+    });
+    dateColumn_ = kHistoryFields + static_cast<int>(date - history_.begin());
+    QStringList historyColumns = QStringList{QStringLiteral("h.") + name, QStringLiteral("h.") + quoted(kRowIdColumn)} +
+                                 columns(QStringLiteral("h"), history_);
+    if (date == history_.end())
+        historyColumns << QStringLiteral("h.") + quoted("Date_History");
+    const QString history =
+        QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
+            .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
+                 quoted(kRowIdColumn));
+    for (QSqlQuery* q : {&first_, &after_, &historyQuery_})
+        q->setForwardOnly(true);
+    prepared_ = model::prepare(first_, employees + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
+                model::prepare(after_, employees + QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
+                               error) &&
+                model::prepare(historyQuery_, history, error);
+    return prepared_;
+}
 
 bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     page->clear();
-    if (!prepared_) {
-        const QString name = quoted("NAME");
-        const QString date = quoted("Date_History");
-        const QString ofPage = QStringLiteral("WHERE %1 >= ? AND %1 <= ? ORDER BY %1").arg(name);
-        for (QSqlQuery* q : {&first_, &after_, &personal_, &history_})
-            q->setForwardOnly(true);
-        if (!prepare(first_, selectFrom(TableId::Salary) + QStringLiteral("ORDER BY %1 LIMIT ?").arg(name), error) ||
-            !prepare(after_, selectFrom(TableId::Salary) + QStringLiteral("WHERE %1 > ? ORDER BY %1 LIMIT ?").arg(name),
-                     error) ||
-            !prepare(personal_, selectFrom(TableId::Salpers) + ofPage, error) ||
-            // Within an employee, the order of Store::historyOf.
-            !prepare(history_,
-                     selectFrom(TableId::Salhist) +
-                         ofPage + QStringLiteral(", (%1 IS NULL), %1, %2").arg(date, quoted(kRowIdColumn)),
-                     error))
-            return false;
-        prepared_ = true;
-    }
+    if (!prepared_ && !prepare(error))
+        return false;
     if (!readEmployees(page, error))
         return false;
     if (page->empty())
         return true;
-    lastName_ = page->back().salary.name();
-    return readDetails(TableId::Salpers, page, error) && readDetails(TableId::Salhist, page, error);
+    lastName_ = page->back().name;
+    return readHistory(page, error);
 }
 
 bool EmployeePages::readEmployees(std::vector<EmployeeRows>* page, QString* error) {
@@ -53,34 +101,53 @@ bool EmployeePages::readEmployees(std::vector<EmployeeRows>* page, QString* erro
     q.addBindValue(pageSize_);
     if (!execute(q, error))
         return false;
+    const int personalFrom = 1 + static_cast<int>(salary_.size());
     while (q.next())
-        page->push_back({readRecord(q, TableId::Salary), std::nullopt, {}});
+        page->push_back({q.value(0).toString(), valuesOf(q, 1, salary_), valuesOf(q, personalFrom, personal_), {}, {}});
     q.finish();
     return true;
 }
 
-// The detail rows of the page's names, handed to their employees by NAME.
-bool EmployeePages::readDetails(TableId table, std::vector<EmployeeRows>* page, QString* error) {
-    QSqlQuery& q = table == TableId::Salpers ? personal_ : history_;
-    q.addBindValue(page->front().salary.name());
-    q.addBindValue(page->back().salary.name());
+// The history rows of the page's names, handed to their employees by NAME.
+bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error) {
+    QSqlQuery& q = historyQuery_;
+    q.addBindValue(page->front().name);
+    q.addBindValue(page->back().name);
     if (!execute(q, error))
         return false;
     QHash<QString, EmployeeRows*> byName;
     byName.reserve(static_cast<qsizetype>(page->size()));
     for (EmployeeRows& e : *page)
-        byName.insert(e.salary.name(), &e);
+        byName.insert(e.name, &e);
+    struct Undated {
+        EmployeeRows* employee;
+        QVariantList values;
+        qint64 rowId;
+    };
+    std::vector<Undated> undated;
+    QString name;
+    EmployeeRows* employee = nullptr;
     while (q.next()) {
-        Record row = readRecord(q, table);
-        EmployeeRows* employee = byName.value(row.name());
+        // The rows of one employee come together: most rows need no look-up.
+        if (const QString rowName = q.value(0).toString(); !employee || rowName != name) {
+            name = rowName;
+            employee = byName.value(name);
+        }
         if (!employee)
             continue;
-        if (table == TableId::Salpers)
-            employee->personal = std::move(row);
-        else
-            employee->history.push_back(std::move(row));
+        const qint64 rowId = q.value(kHistoryRowId).toLongLong();
+        if (q.isNull(dateColumn_)) {
+            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId});
+            continue;
+        }
+        employee->history.push_back(valuesOf(q, kHistoryFields, history_));
+        employee->historyRowIds.push_back(rowId);
     }
     q.finish();
+    for (Undated& u : undated) {
+        u.employee->history.push_back(std::move(u.values));
+        u.employee->historyRowIds.push_back(u.rowId);
+    }
     return true;
 }
 

@@ -7,22 +7,24 @@
 
 namespace salary::model {
 
-// Reads every employee with its SALPERS and SALHIST rows in NAME order, a page of
-// employees at a time: three queries a page, prepared once.
+// Reads the fields a batch asks for of every employee, in NAME order, a page of
+// employees at a time: two queries a page, prepared once.
 class EmployeePages {
 public:
-    EmployeePages(QSqlDatabase db, int pageSize);
+    EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize);
 
     // The next page into *page; empty at the end. False with *error set when a read fails.
     bool next(std::vector<EmployeeRows>* page, QString* error);
 
 private:
+    bool prepare(QString* error);
     bool readEmployees(std::vector<EmployeeRows>* page, QString* error);
-    bool readDetails(TableId table, std::vector<EmployeeRows>* page, QString* error);
+    bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
-    QSqlDatabase db_;
     int pageSize_;
-    QSqlQuery first_, after_, personal_, history_;
+    std::vector<const FieldDef*> salary_, personal_, history_;
+    QSqlQuery first_, after_, historyQuery_;
+    int dateColumn_ = 0;  // of historyQuery_: Date_History
     bool prepared_ = false;
     std::optional<QString> lastName_;
 };

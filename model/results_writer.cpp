@@ -13,7 +13,7 @@
 namespace salary::model {
 namespace {
 
-// Big enough that the three reads of a page cost little per employee, small enough
+// Big enough that the two reads of a page cost little per employee, small enough
 // that a page stays small in memory.
 constexpr int kPageSize = 500;
 
@@ -38,6 +38,8 @@ public:
     }
 
     bool write(const QVariant& key, const QVariantList& values, QString* error) {
+        if (values.isEmpty())
+            return true;
         if (static_cast<std::size_t>(values.size()) != fields_.size()) {
             *error = QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields_.size());
             return false;
@@ -61,10 +63,22 @@ private:
     std::vector<const FieldDef*> fields_;
 };
 
-std::optional<QString> unknownColumn(TableId table, const QStringList& columns) {
-    for (const QString& c : columns)
-        if (!fieldIndex(model::table(table), c) || c.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("%1 has no result field %2.").arg(QLatin1String(model::table(table).name), c);
+std::optional<QString> unknownField(TableId table, const QStringList& names) {
+    for (const QString& n : names)
+        if (!fieldIndex(model::table(table), n))
+            return QStringLiteral("%1 has no field %2.").arg(QLatin1String(model::table(table).name), n);
+    return std::nullopt;
+}
+
+std::optional<QString> unknownField(const BatchFields& f) {
+    for (const auto& [table, names] : {std::pair{TableId::Salary, &f.salary}, std::pair{TableId::Salpers, &f.salpers},
+                                       std::pair{TableId::Salhist, &f.salhist}, std::pair{TableId::Salary, &f.salaryResults},
+                                       std::pair{TableId::Salhist, &f.salhistResults}})
+        if (auto why = unknownField(table, *names))
+            return why;
+    for (const QString& n : f.salaryResults)
+        if (n.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("A batch does not write NAME.");
     return std::nullopt;
 }
 
@@ -74,10 +88,8 @@ std::optional<QString> unknownColumn(TableId table, const QStringList& columns) 
 // the reads and the writes share one write transaction, so no other program can
 // change a row in between. SQLite holds the write lock from the start; PostgreSQL
 // reads one snapshot and fails the batch when another program changed a row it writes.
-WriteResult Store::applyResults(const ResultColumns& columns, const ComputeResults& compute) {
-    if (auto why = unknownColumn(TableId::Salary, columns.salary))
-        return refusedWrite(*why);
-    if (auto why = unknownColumn(TableId::Salhist, columns.salhist))
+WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute) {
+    if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
     WriteTransaction tx(db, isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite);
@@ -89,11 +101,11 @@ WriteResult Store::applyResults(const ResultColumns& columns, const ComputeResul
         if (!run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, &error))
             return failedWrite(error);
     }
-    ResultUpdate salary(db, TableId::Salary, columns.salary);
-    ResultUpdate history(db, TableId::Salhist, columns.salhist);
+    ResultUpdate salary(db, TableId::Salary, fields.salaryResults);
+    ResultUpdate history(db, TableId::Salhist, fields.salhistResults);
     if (!salary.prepare(&error) || !history.prepare(&error))
         return failedWrite(error);
-    EmployeePages pages(db, kPageSize);
+    EmployeePages pages(db, fields, kPageSize);
     std::vector<EmployeeRows> page;
     for (;;) {
         if (!pages.next(&page, &error))
@@ -102,10 +114,10 @@ WriteResult Store::applyResults(const ResultColumns& columns, const ComputeResul
             break;
         for (const EmployeeRows& employee : page) {
             const EmployeeResults results = compute(employee);
-            if (!salary.write(employee.salary.name(), results.salary, &error))
+            if (!salary.write(employee.name, results.salary, &error))
                 return failedWrite(error);
-            for (std::size_t i = 0; i < results.history.size() && i < employee.history.size(); ++i)
-                if (!history.write(employee.history[i].rowId, results.history[i], &error))
+            for (std::size_t i = 0; i < results.history.size() && i < employee.historyRowIds.size(); ++i)
+                if (!history.write(employee.historyRowIds[i], results.history[i], &error))
                     return failedWrite(error);
         }
     }

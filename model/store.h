@@ -34,22 +34,26 @@ struct RowChange {
     Record after;
 };
 
-// One employee as stored, handed to a batch that runs over all of them.
+// What a batch reads of every employee, and what it writes back: fields of the
+// SALARY row, of its SALPERS row and of each of its SALHIST rows. The fields written
+// are number or money fields.
+struct BatchFields {
+    QStringList salary, salpers, salhist;    // read
+    QStringList salaryResults, salhistResults;  // written
+};
+
+// One employee as stored: the values of the fields read, in the order BatchFields
+// names them.
 struct EmployeeRows {
-    Record salary;
-    std::optional<Record> personal;
-    std::vector<Record> history;  // in the order historyOf gives
+    QString name;
+    QVariantList salary;
+    QVariantList personal;              // all blank when there is no SALPERS row
+    std::vector<QVariantList> history;  // in the order historyOf gives
+    std::vector<qint64> historyRowIds;  // the store's ids of those rows
 };
 
-// The fields a batch fills: of each SALARY row, and of each of its SALHIST rows.
-// They are number or money fields.
-struct ResultColumns {
-    QStringList salary;
-    QStringList salhist;
-};
-
-// What a batch computed for one employee: one value per column of ResultColumns, and
-// one list per history row. A blank (null) value leaves the stored value as it is.
+// What a batch computed for one employee, one value per field written (one list per
+// history row). A blank (null) value, or an empty list, leaves what is stored.
 struct EmployeeResults {
     QVariantList salary;
     std::vector<QVariantList> history;
@@ -94,7 +98,7 @@ public:
     // Runs over every employee in NAME order, a page at a time, and writes what compute
     // gives for each, in one transaction: every result is stored, or none.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
-    WriteResult applyResults(const ResultColumns& columns, const ComputeResults& compute);
+    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first.

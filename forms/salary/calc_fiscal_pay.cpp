@@ -8,7 +8,7 @@
 namespace salary::forms {
 namespace {
 
-const QString kHistory = QStringLiteral("SALHIST");
+constexpr const char* kHistory = "SALHIST";
 
 // Screen updates held while the history frame moves from row to row.
 class HeldScreen {

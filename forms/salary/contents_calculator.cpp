@@ -12,13 +12,13 @@ using model::TableId;
 // until the form closes.
 constexpr FieldRow kFields[] = {
     {"Base Pay:", 204, 360, "Base_Pay_Calc", {1149, 345, 2160, 300}, TableId::Salary, "", F::WindowsCurrency, L::Input,
-     Source::Unbound, "", FieldType::Money},
+     Source::Unbound, false, "", FieldType::Money},
     {"Day to Begin:", 234, 840, "Start_Day_Calc", {1464, 825, 2160, 300}, TableId::Salary, "", F::MmDdYy, L::Input,
-     Source::Unbound, "##-##-##", FieldType::Date},
+     Source::Unbound, false, "##-##-##", FieldType::Date},
     {"Day to End:", 279, 1230, "Stop_Day_Calc", {1449, 1230, 2160, 300}, TableId::Salary, "", F::MmDdYy, L::Input,
-     Source::Unbound, "##-##-##", FieldType::Date},
+     Source::Unbound, false, "##-##-##", FieldType::Date},
     {"Answer:", 339, 1785, "Answer", {1479, 1770, 2490, 270}, TableId::Salary, "", F::WindowsCurrency, L::Display,
-     Source::Unbound, "", FieldType::Money},
+     Source::Unbound, false, "", FieldType::Money},
 };
 
 constexpr ButtonRow kButtons[] = {

@@ -17,6 +17,10 @@ using host::LineField;
 
 namespace {
 
+// The values inside fields, the table frames' cells included: small enough that a
+// date fills its narrow field.
+QFont valueFont() { return QFont(QStringLiteral("Arial"), 9); }
+
 void addText(SalaryForm& form, QWidget* place, const char* text, int x, int y) {
     auto* label = host::makeText(text, host::FontFace::Arial10);
     form.addObject(label, place, {}, {x, y, 0, 0});
@@ -45,6 +49,7 @@ void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     if (row.source == Source::Unbound)
         spec.unboundType = row.unboundType;
     auto* field = new LineField(form, spec);
+    field->setFont(valueFont());
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, spec.binding, field);
     if (row.hidden)
@@ -74,6 +79,7 @@ void addButton(SalaryForm& form, QWidget* place, const ButtonRow& row) {
 void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
     auto* table = new host::HistoryTable(
         form, {frame.columns, frame.rowWidth, frame.headerHeight, frame.rowHeight});
+    table->setFont(valueFont());
     form.addObject(table, place, frame.name, frame.at);
     // Each column is a field the methods read and write on the current history row.
     for (const host::HistoryColumn& c : frame.columns)
@@ -82,6 +88,7 @@ void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
 
 void addEmployeeList(SalaryForm& form, QWidget* place, const ListFrame& frame) {
     auto* list = new host::EmployeeList(form, {frame.rowTop, frame.rowHeight, frame.nameX});
+    list->setFont(valueFont());
     form.addObject(list, place, frame.name, frame.at);
 }
 

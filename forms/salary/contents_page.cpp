@@ -11,7 +11,7 @@ using model::TableId;
 constexpr FieldRow kPanelAreaFields[] = {
     {"", 0, 0, "NAME", {1134, 120, 2430, 240}, TableId::Salary, "NAME", F::None, L::Display},
     {"", 0, 0, "DOS", {3879, 165, 1170, 240}, TableId::Salpers, "DOS", F::WindowsShort, L::Display,
-     Source::Column, "", model::FieldType::Date, nullptr, true},
+     Source::Column, true},
 };
 
 constexpr PlaceContents kPanelArea{"panelArea", {}, kPanelAreaFields};

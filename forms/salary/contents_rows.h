@@ -34,10 +34,10 @@ struct FieldRow {
     host::DisplayFormat format;
     host::LineField::Look look;
     Source source = Source::Column;
+    bool hidden = false;
     const char* picture = "";
     model::FieldType unboundType = model::FieldType::Alpha;  // Source::Unbound only
     QVariant (*expression)(const host::Form&) = nullptr;       // Source::Calculated only
-    bool hidden = false;
 };
 
 // A radio group over a SALARY column, with its label.

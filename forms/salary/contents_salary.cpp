@@ -29,7 +29,7 @@ constexpr FieldRow kFields[] = {
     {"Total Net Paid:", 3552, 2385, "TotalNet", {5157, 2370, 1260, 240}, TableId::Salary, "TotalNet", F::WindowsCurrency, L::Display},
     {"Total Salary Paid:", 3567, 2790, "TotalPay", {5157, 2760, 1261, 240}, TableId::Salary, "TotalPay", F::WindowsCurrency, L::Display},
     {"Total Paid:", 4062, 3180, kTotalPaidExpression, {5187, 3150, 1230, 240}, TableId::Salary, "", F::WindowsCurrency, L::Display,
-     Source::Calculated, "", model::FieldType::Money, totalPaid},
+     Source::Calculated, false, "", model::FieldType::Alpha, totalPaid},
 };
 
 constexpr TabLink kTabLinks[] = {

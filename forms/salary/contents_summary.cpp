@@ -17,7 +17,7 @@ constexpr FieldRow kFields[] = {
     {"Employee Name:", 240, 195, "Employee_name", {1773, 165, 3150, 300}, TableId::Salary, "NAME", F::None, L::Input},
     {"Work Year:", 5079, 180, "WorkYearCalc", {5259, 480, 631, 270}, TableId::Salary, "WorkYearCalc", F::WindowsNumber, L::Display},
     {"", 0, 0, "Record_Number", {5379, 750, 540, 240}, TableId::Salary, "", F::Integer, L::Display,
-     Source::RecordNumber, "", model::FieldType::Number, nullptr, true},
+     Source::RecordNumber, true},
     {"Service Time:", 354, 1470, "WorkYear", {1614, 1470, 405, 240}, TableId::Salary, "WorkYear", F::General, L::Display},
     {"", 0, 0, "WorkMonth", {2949, 1485, 465, 240}, TableId::Salary, "WorkMonth", F::General, L::Display},
     {"", 0, 0, "WorkDay", {4449, 1500, 480, 240}, TableId::Salary, "WorkDay", F::General, L::Display},

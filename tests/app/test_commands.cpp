@@ -68,6 +68,8 @@ private slots:
         data->addPersonal("W2 entry after the year", {{"EOD", QDate(1998, 10, 5)}});
         data->addEmployee("W3 entry in 1990");
         data->addPersonal("W3 entry in 1990", {{"EOD", QDate(1990, 6, 15)}});
+        data->addEmployee("W4 entered and left");
+        data->addPersonal("W4 entered and left", {{"EOD", QDate(1998, 1, 5)}, {"DOS", QDate(1998, 2, 27)}});
         // The pay totals.
         addPayEmployee("P1 one rate", {{QDate(1997, 6, 2), 110.0, blank}});
         addPayEmployee("P2 rates and an award", {{QDate(1997, 6, 2), 110.0, blank},
@@ -80,6 +82,15 @@ private slots:
                        {{QDate(1997, 6, 2), 110.0, blank}, {QDate(1998, 1, 12), 120.0, blank}}, {},
                        QDate(1998, 1, 12));
         addPayEmployee("P7 a row without date", {{QDate(1997, 6, 2), 110.0, blank}});
+        addPayEmployee("P8 a raise to come", {{QDate(1997, 6, 2), 110.0, blank}, {QDate(1998, 7, 1), 130.0, blank}});
+        addPayEmployee("P9 leaving next year", {{QDate(1997, 6, 2), 110.0, blank}}, QDate(1998, 12, 31));
+        addPayEmployee("PA left in December", {{QDate(1997, 6, 2), 110.0, blank}}, QDate(1997, 12, 15));
+        addPayEmployee("PB entered in November", {{QDate(1997, 11, 17), 100.0, blank}});
+        addPayEmployee("PC two rates before", {{QDate(1997, 2, 3), 100.0, blank}, {QDate(1997, 6, 2), 110.0, blank}});
+        addPayEmployee("PD raises in Feb and Mar", {{QDate(1997, 6, 2), 110.0, blank},
+                                                   {QDate(1998, 2, 2), 115.0, blank},
+                                                   {QDate(1998, 3, 2), 120.0, blank}});
+        addPayEmployee("PE a rate from 1995", {{QDate(1995, 6, 2), 100.0, blank}});
         auto undated = model::Record::blank(model::TableId::Salhist);
         undated.setValue("NAME", "P7 a row without date");
         undated.setValue("PerDay", 999.0);
@@ -104,7 +115,7 @@ private slots:
         QStringList sorted = names;
         sorted.sort();
         QCOMPARE(names, sorted);
-        QCOMPARE(names.size(), 10);
+        QCOMPARE(names.size(), 18);
 
         const auto w1 = employeeIn(doc, "W1 leaving after today");
         QCOMPARE(w1.value("WorkYearCalc").toDouble(), 0.46);
@@ -122,6 +133,7 @@ private slots:
                  (QList<double>{7, 9, 2}));
         QCOMPARE(stored("W3 entry in 1990", "WorkMonth").toDouble(), 9.0);
         QCOMPARE(stored("W3 entry in 1990", "WorkYearCalc").toDouble(), 0.46);
+        QCOMPARE(employeeIn(doc, "W4 entered and left").value("WorkYearCalc").toDouble(), 0.21);
 
         const struct {
             const char* name;
@@ -135,6 +147,13 @@ private slots:
             {"P5 rate in mills", 13144.74, 313.7064, {}},
             {"P6 start on a Monday", 13550.0, 326.2, {}},
             {"P7 a row without date", 13090.0, 312.4, {22660.0, QVariant()}},
+            {"P8 a raise to come", 13090.0, 312.4, {}},
+            {"P9 leaving next year", 13090.0, 312.4, {}},
+            {"PA left in December", 5940.0, 118.8, {}},
+            {"PB entered in November", 8600.0, 218.0, {}},
+            {"PC two rates before", 13090.0, 312.4, {}},
+            {"PD raises in Feb and Mar", 13300.0, 318.7, {}},
+            {"PE a rate from 1995", 11900.0, 284.0, {}},
         };
         for (const auto& c : pay) {
             const auto e = employeeIn(doc, c.name);
@@ -159,6 +178,36 @@ private slots:
         QCOMPARE(p7.at(1).value("Total_Paid").toDouble(), 7.0);  // not computed: stays
         QVERIFY(employeeIn(doc, "P7 a row without date").value("history").toArray().at(1).toObject()
                     .value("Date_History").isNull());
+    }
+
+    // Entry days that some months lack: the anniversary falls on the month's last day.
+    void serviceTimeAsOfTheDayGiven_data() {
+        QTest::addColumn<QDate>("eod");
+        QTest::addColumn<QString>("asOf");
+        QTest::addColumn<QList<double>>("expected");  // WorkYear, WorkMonth, WorkDay
+        QTest::newRow("March 31") << QDate(2000, 3, 31) << "2001-01-05" << QList<double>{0, 9, 6};
+        QTest::newRow("January 30") << QDate(2001, 1, 30) << "2001-03-05" << QList<double>{0, 1, 6};
+        QTest::newRow("February 29, a year on") << QDate(2000, 2, 29) << "2001-03-01" << QList<double>{1, 0, 2};
+        QTest::newRow("February 29, on February 28") << QDate(2000, 2, 29) << "2002-02-28" << QList<double>{2, 0, 1};
+        QTest::newRow("January 31 in April") << QDate(2000, 1, 31) << "2000-04-05" << QList<double>{0, 2, 6};
+        QTest::newRow("August 31") << QDate(1999, 8, 31) << "2000-03-01" << QList<double>{0, 6, 2};
+        QTest::newRow("February 29, four years on") << QDate(2000, 2, 29) << "2004-03-01" << QList<double>{4, 0, 2};
+        QTest::newRow("January 31, five years on") << QDate(2000, 1, 31) << "2005-02-15" << QList<double>{5, 0, 16};
+    }
+    void serviceTimeAsOfTheDayGiven() {
+        QFETCH(QDate, eod);
+        QFETCH(QString, asOf);
+        QFETCH(QList<double>, expected);
+        testing::TestStore one;
+        one.addEmployee("Abbot");
+        one.addPersonal("Abbot", {{"EOD", eod}});
+        const Run run = salary({"recompute", "--db", one.location, "--as-of", asOf, "--json"});
+        QCOMPARE(run.exitCode, 0);
+        const auto e = employeeIn(QJsonDocument::fromJson(run.out.toUtf8()), "Abbot");
+        QCOMPARE((QList<double>{e.value("WorkYear").toDouble(), e.value("WorkMonth").toDouble(),
+                                e.value("WorkDay").toDouble()}),
+                 expected);
+        QCOMPARE(one.store->employeeNamed("Abbot")->value("WorkDay").toDouble(), expected.at(2));
     }
 
     void recomputeWithoutJsonPrintsATable() {

@@ -1,14 +1,11 @@
 #include "support/form_fixture.h"
 
-#include "host/line_field.h"
-
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace salary;
-using host::Binding;
-using host::LineField;
 using model::TableId;
 
 // The calculations as the viewing form runs them, through its fields, buttons and
@@ -17,52 +14,6 @@ class TestCalculations : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testing::FormFixture> f;
-
-    // Fields the calculations read and write, bound here when the form's layout does
-    // not show them (yet); the calculations name them only.
-    static void completeLayout(forms::SalaryForm& form) {
-        struct Column {
-            const char* name;
-            TableId table;
-        };
-        const Column columns[] = {
-            {"EOD", TableId::Salpers},          {"DOS", TableId::Salpers},         {"WorkYearCalc", TableId::Salary},
-            {"WorkYear", TableId::Salary},      {"WorkMonth", TableId::Salary},    {"WorkDay", TableId::Salary},
-            {"Net_Pay1", TableId::Salary},      {"Net_Pay2", TableId::Salary},     {"Start_Date", TableId::Salary},
-            {"TotalPay", TableId::Salary},      {"TotalNet", TableId::Salary},     {"Date_History", TableId::Salhist},
-            {"PerDay", TableId::Salhist},       {"Award_Amount", TableId::Salhist}, {"Total_Paid", TableId::Salhist},
-        };
-        for (const Column& c : columns)
-            if (!form.hasField(c.name))
-                form.bindField(c.name, Binding::columnOf(c.table, c.name));
-        QWidget* calc = form.place("calcBox");
-        for (const char* day : {"Start_Day_Calc", "Stop_Day_Calc"})
-            if (!form.object(day)) {
-                LineField::Spec spec{day, day, Binding::unbound(), host::DisplayFormat::MmDdYy, LineField::Look::Input,
-                                     "##-##-##", model::FieldType::Date};
-                auto* field = new LineField(form, spec);
-                form.addObject(field, calc, day, {1464, day[1] == 't' && day[2] == 'a' ? 825 : 1230, 2160, 300});
-                form.bindField(day, spec.binding, field);
-            }
-        if (!form.object("Answer")) {
-            LineField::Spec spec{"Answer", "Answer", Binding::unbound(), host::DisplayFormat::WindowsCurrency,
-                                 LineField::Look::Display, {}, model::FieldType::Money};
-            auto* field = new LineField(form, spec);
-            form.addObject(field, calc, "Answer", {1479, 1770, 2490, 270});
-            form.bindField("Answer", spec.binding, field);
-        }
-        if (!form.object("Begin_Calc"))
-            form.addObject(new QPushButton("Begin Calc."), calc, "Begin_Calc", {4284, 270, 1725, 495});
-    }
-
-    forms::SalaryForm& open() {
-        completeLayout(f->build());
-        f->form->open();
-        f->form->show();
-        if (!QTest::qWaitForWindowActive(f->form->window()))
-            qWarning("form window did not become active");
-        return *f->form;
-    }
 
     void clickTab(const char* tab) { QTest::mouseClick(f->widget(tab), Qt::LeftButton, {}, QPoint(5, 5)); }
 
@@ -122,7 +73,7 @@ private slots:
         f->data.addEmployee("Abbot", {{"WorkYearCalc", 0.99}});
         f->data.addPersonal("Abbot", {{"EOD", eod.isValid() ? QVariant(eod) : QVariant()},
                                       {"DOS", dos.isValid() ? QVariant(dos) : QVariant()}});
-        auto& form = open();
+        auto& form = f->open();
         QCOMPARE(f->focusName(), QString("Employee_name"));
         QCOMPARE(stored("Abbot", "WorkYearCalc").toDouble(), workYearCalc);
         QVERIFY(!form.isedit());
@@ -132,7 +83,7 @@ private slots:
     void onlyArrivingOnTheNameComputesIt() {
         f->data.addEmployee("Abbot");
         f->data.addEmployee("Baker");
-        auto& form = open();
+        auto& form = f->open();
         form.PushButton("Next_Record");
         QVERIFY(stored("Baker", "WorkYearCalc").isNull());
         clickTab("Personal_Tab");
@@ -158,7 +109,7 @@ private slots:
         QFETCH(QVariantList, expected);
         f->data.addEmployee("Abbot", {{"WorkYear", 1.0}, {"WorkMonth", 1.0}, {"WorkDay", 1.0}});
         f->data.addPersonal("Abbot", {{"EOD", eod.isValid() ? QVariant(eod) : QVariant()}});
-        auto& form = open();
+        auto& form = f->open();
         clickTab(qPrintable(tab));
         press("Service Time");
         const QVariantList got{stored("Abbot", "WorkYear"), stored("Abbot", "WorkMonth"), stored("Abbot", "WorkDay")};
@@ -183,7 +134,7 @@ private slots:
         addSecondPayExample("Abbot");
         if (dos.isValid())
             f->data.addPersonal("Abbot", {{"DOS", dos}});
-        auto& form = open();
+        auto& form = f->open();
         clickTab("Salary_tab");
         press("Total Paid");
         QCOMPARE(stored("Abbot", "TotalPay").toDouble(), totalPay);
@@ -202,7 +153,7 @@ private slots:
         undated.setValue("PerDay", 999.0);
         undated.setValue("Total_Paid", 7.0);
         f->data.insert(undated);
-        open();
+        f->open();
         clickTab("Salary_tab");
         press("Total Paid");
         QCOMPARE(stored("Abbot", "TotalPay").toDouble(), 13090.0);
@@ -224,7 +175,7 @@ private slots:
         f->data.addEmployee("Abbot", {{"TotalPay", 1.0}, {"TotalNet", 2.0}});
         if (history)
             f->data.addHistory("Abbot", QDate(1997, 6, 2), {{"PerDay", 110.0}});
-        auto& form = open();
+        auto& form = f->open();
         clickTab(qPrintable(tab));
         press("Total Paid");
         QCOMPARE(stored("Abbot", "TotalPay").toDouble(), 1.0);
@@ -251,7 +202,7 @@ private slots:
         QFETCH(QString, last);
         QFETCH(double, answer);
         f->data.addEmployee("Abbot");
-        open();
+        f->open();
         clickTab("Salary_tab1");
         type("Base_Pay_Calc", base);
         type("Start_Day_Calc", first);
@@ -263,7 +214,7 @@ private slots:
 
     void calculatorNotReadyOrNoDayKeepsTheAnswer() {
         f->data.addEmployee("Abbot");
-        auto& form = open();
+        auto& form = f->open();
         clickTab("Salary_tab1");
         form.setValue("Answer", 12.5);
         type("Base_Pay_Calc", "41740");
@@ -284,11 +235,11 @@ private slots:
 
     void awardEditsMoveTotalPayInEditModeOnly() {
         addSecondPayExample("Abbot");
-        auto& form = open();
+        auto& form = f->open();
         clickTab("Salary_tab");
         press("Total Paid");
         QCOMPARE(stored("Abbot", "TotalPay").toDouble(), 14050.0);
-        QWidget* frame = f->widget("SALHIST") ? f->widget("SALHIST") : f->widget("Net_Pay1");
+        QWidget* frame = f->widget("SALHIST");
         const auto editAward = [&](int row, const QVariant& amount) {
             form.cursor().moveToHistory(row);
             form.focusObject({frame, "Award_Amount"});
@@ -316,8 +267,8 @@ private slots:
 
     void arrivingOnTheAwardRemembersItBlankIncluded() {
         addSecondPayExample("Abbot");
-        auto& form = open();
-        QWidget* frame = f->widget("SALHIST") ? f->widget("SALHIST") : f->widget("Net_Pay1");
+        auto& form = f->open();
+        QWidget* frame = f->widget("SALHIST");
         form.cursor().moveToHistory(1);
         form.focusObject({frame, "Award_Amount"});
         QCOMPARE(form.OldAmount.toDouble(), 500.0);

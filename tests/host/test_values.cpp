@@ -44,6 +44,8 @@ private slots:
         QTest::newRow("plain") << "110.45" << true << 110.45;
         QTest::newRow("grouped currency") << "$13,200.00" << true << 13200.0;
         QTest::newRow("negative") << "-2.5" << true << -2.5;
+        QTest::newRow("negative amount as shown") << "($5.00)" << true << -5.0;
+        QTest::newRow("doubly negative") << "(-5)" << false << 0.0;
         QTest::newRow("letters") << "12a" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
     }
