@@ -2,8 +2,6 @@
 
 #include "edit_commands.h"
 
-#include "forms/salary/calculations.h"
-
 namespace salary::forms {
 namespace {
 
@@ -14,8 +12,6 @@ constexpr ButtonSpec kMaintenanceButtons[] = {
     {"Cancel", "UNDO", "Cancel_Text", {855, 15, 705, 360}, {75, 82, 555, 195}, FontFace::SansSerif8Bold, CancelButton},
     {"INSERT", "INSERT", "Cancel_Text", {1665, 15, 825, 345}, {60, 75, 705, 195}, FontFace::SansSerif8Bold, InsertButton},
     {"DELETE", "DELETE", "Cancel_Text", {2595, 15, 855, 330}, {60, 67, 735, 195}, FontFace::SansSerif8Bold, DeleteButton},
-    {"", "Service Time", "", {4140, 15, 1410, 330}, {112, 52, 1260, 240}, FontFace::Arial10Bold, ServiceTimeButton},
-    {"", "Total Paid", "", {5655, 15, 1140, 330}, {97, 37, 975, 240}, FontFace::Arial10Bold, TotalPaidButton},
 };
 
 constexpr FormVariant kMaintenance{"PAYDESK", "Salary Maintance (VOR)", 9390, 6540, true, kMaintenanceButtons};

@@ -15,6 +15,17 @@ void attachCalculations(SalaryForm& form) {
     form.setMethod("Award_Amount", Event::Depart, [&form](EventInfo&) { AdjustTotalPayForAward(form); });
 }
 
+namespace {
+
+constexpr ButtonSpec kCalculationButtons[] = {
+    {"", "Service Time", "", {4140, 15, 1410, 330}, {112, 52, 1260, 240}, host::FontFace::Arial10Bold, ServiceTimeButton},
+    {"", "Total Paid", "", {5655, 15, 1140, 330}, {97, 37, 975, 240}, host::FontFace::Arial10Bold, TotalPaidButton},
+};
+
+}  // namespace
+
+std::span<const ButtonSpec> calculationButtons() { return kCalculationButtons; }
+
 void ServiceTimeButton(SalaryForm& form) {
     form.inEditBracket([&form] { ServiceTimeBlock(form); });
 }

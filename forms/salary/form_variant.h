@@ -26,8 +26,11 @@ struct FormVariant {
     const char* title;
     int formWidth, formHeight;  // twips
     bool editModeThroughout;    // maintenance: edit mode from open to close, no bracket in the methods
-    std::span<const ButtonSpec> buttons;
+    std::span<const ButtonSpec> buttons;  // where they differ; the calculation buttons are shared
 };
+
+// The Service Time and Total Paid buttons, the same in both forms.
+std::span<const ButtonSpec> calculationButtons();
 
 const FormVariant& viewingVariant();
 

@@ -70,8 +70,8 @@ void layOutPanels(SalaryForm& form, QWidget* area) {
                                                  {}, {105, 195, 6189, 3297}));
 }
 
-void layOutButtons(SalaryForm& form) {
-    for (const ButtonSpec& b : form.variant().buttons) {
+void layOutButtons(SalaryForm& form, std::span<const ButtonSpec> buttons) {
+    for (const ButtonSpec& b : buttons) {
         auto* button = new QPushButton;
         button->setFocusPolicy(Qt::TabFocus);
         form.addObject(button, nullptr, b.name, b.at);
@@ -91,7 +91,8 @@ void layOutShell(SalaryForm& form) {
     form.addPlace("page", form.page());
 
     form.addPlace("navBar", form.addObject(host::makeBox(kLightGrey, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));
-    layOutButtons(form);
+    layOutButtons(form, form.variant().buttons);
+    layOutButtons(form, calculationButtons());
     form.addObject(host::makeText("Account Code", FontFace::Arial10), nullptr, {}, {630, 660, 1290, 345});
     QWidget* area = form.addObject(host::makeBox({}, FrameLook::Area), nullptr, {}, {2781, 885, 6795, 4695});
     form.addPlace("panelArea", area);

@@ -1,6 +1,5 @@
 #include "form_variant.h"
 
-#include "calculations.h"
 #include "handoff.h"
 
 namespace salary::forms {
@@ -11,8 +10,6 @@ using host::FontFace;
 constexpr ButtonSpec kViewingButtons[] = {
     {"Modify_Button", "MAINTANENCE", "Modify_Text", {15, 15, 1815, 375}, {0, 0, 1815, 375}, FontFace::SansSerif8Bold, ModifyButton},
     {"", "MAIN MENU", "", {1935, 15, 1260, 375}, {0, 0, 1260, 375}, FontFace::SansSerif8Bold, MainMenuButton},
-    {"", "Service Time", "", {4140, 15, 1410, 330}, {112, 52, 1260, 240}, FontFace::Arial10Bold, ServiceTimeButton},
-    {"", "Total Paid", "", {5655, 15, 1140, 330}, {97, 37, 975, 240}, FontFace::Arial10Bold, TotalPaidButton},
 };
 
 constexpr FormVariant kViewing{"SALARY", "Salary Viewing (VOR)", 9360, 6495, false, kViewingButtons};
