@@ -53,6 +53,7 @@ void measure(int employees) {
     QTemporaryDir dir;
     auto store = generate(dir.filePath("bench.sqlite"), employees);
     RecordCursor cursor(*store);
+    cursor.open();  // the first read after generating also pays for the cache
     const double open = microsecondsPer(20, [&] { cursor.open(); });
     const double next = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataNextRecord); });
     const double prior = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataPriorRecord); });

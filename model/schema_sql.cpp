@@ -48,6 +48,10 @@ QStringList createSchemaSql(SqlDialect dialect) {
                .arg(quoted(kAccessTable), quoted(kAccessUserColumn))
                .arg(kAccessUserSize);
     sql << QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL)").arg(quoted(kVersionTable), quoted(kVersionColumn));
+    sql << QStringLiteral("CREATE TABLE %1 (%2 BIGINT NOT NULL)").arg(quoted(kCountTable), quoted(kCountColumn));
+    sql << QStringLiteral("INSERT INTO %1 (%2) SELECT COUNT(*) FROM %3")
+               .arg(quoted(kCountTable), quoted(kCountColumn), quoted("SALARY"));
+    sql << employeeCountTriggersSql(dialect);
     return sql;
 }
 

@@ -1,5 +1,9 @@
 #include "sql_dialect.h"
 
+#include "sql_names.h"
+
+#include <QStringList>
+
 namespace salary::model {
 
 QString qtDriverName(SqlDialect dialect) {
@@ -39,6 +43,28 @@ QString tableExistsSql(SqlDialect dialect) {
                ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?")
                : QStringLiteral("SELECT 1 FROM information_schema.tables"
                                 " WHERE table_schema = current_schema() AND table_name = ?");
+}
+
+QStringList employeeCountTriggersSql(SqlDialect dialect) {
+    const QString count = quoted(kCountTable), n = quoted(kCountColumn), employees = quoted("SALARY");
+    if (dialect == SqlDialect::Sqlite)
+        return {
+            QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_INSERT\" AFTER INSERT ON %1 BEGIN "
+                           "UPDATE %2 SET %3 = %3 + 1; END")
+                .arg(employees, count, n),
+            QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_DELETE\" AFTER DELETE ON %1 BEGIN "
+                           "UPDATE %2 SET %3 = %3 - 1; END")
+                .arg(employees, count, n),
+        };
+    return {
+        QStringLiteral("CREATE FUNCTION salary_count_employees() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                       "BEGIN UPDATE %1 SET %2 = %2 + CASE WHEN TG_OP = 'INSERT' THEN 1 ELSE -1 END; "
+                       "RETURN NULL; END $$")
+            .arg(count, n),
+        QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_CHANGE\" AFTER INSERT OR DELETE ON %1 "
+                       "FOR EACH ROW EXECUTE FUNCTION salary_count_employees()")
+            .arg(employees),
+    };
 }
 
 }  // namespace salary::model

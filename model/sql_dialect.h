@@ -18,6 +18,8 @@ QString rowIdColumnDefinition(SqlDialect dialect, const QString& column);
 // Takes the write lock at once, so that a second writer waits for the busy timeout
 // instead of failing when it upgrades a read lock.
 QString beginWriteSql(SqlDialect dialect);
+// Triggers that keep the employee count of kCountTable as SALARY rows come and go.
+QStringList employeeCountTriggersSql(SqlDialect dialect);
 // One bound parameter: the table name; yields a row when the table exists.
 QString tableExistsSql(SqlDialect dialect);
 

@@ -11,7 +11,11 @@ inline constexpr const char* kAccessUserColumn = "USER_NAME";
 inline constexpr int kAccessUserSize = 64;
 inline constexpr const char* kVersionTable = "SALARY_SCHEMA_VERSION";
 inline constexpr const char* kVersionColumn = "VERSION";
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
+// The number of employees, kept by triggers: counting the rows themselves takes time
+// in proportion to their number, and the forms ask at every open.
+inline constexpr const char* kCountTable = "SALARY_COUNT";
+inline constexpr const char* kCountColumn = "EMPLOYEES";
 
 // Field names such as PD# are not plain SQL identifiers, so every name is quoted.
 inline QString quoted(QString identifier) {

@@ -201,7 +201,13 @@ QSqlDatabase Store::database() const { return d->db(); }
 
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
-qint64 Store::employeeCount() const { return d->count({}, {}); }
+qint64 Store::employeeCount() const {
+    QSqlQuery q(d->db());
+    if (!d->read(q, QStringLiteral("SELECT %1 FROM %2").arg(quoted(kCountColumn), quoted(kCountTable)), {}) ||
+        !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
 
 std::optional<Record> Store::firstEmployee() const {
     return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1").arg(nameColumn()), {});

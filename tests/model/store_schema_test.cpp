@@ -167,11 +167,11 @@ void StoreSchemaTest::storeOfAnotherLayoutIsNotOpened() {
         auto store = openStore(location);
         QVERIFY(store);
         QSqlQuery q(store->database());
-        QVERIFY(q.exec(QStringLiteral("UPDATE \"SALARY_SCHEMA_VERSION\" SET \"VERSION\" = 2")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE \"SALARY_SCHEMA_VERSION\" SET \"VERSION\" = 99")));
     }
     QString error;
     QVERIFY(!Store::open(location, &error));
-    QVERIFY2(error.contains(QLatin1String("version 2")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("version 99")), qPrintable(error));
 }
 
 }  // namespace
