@@ -19,13 +19,9 @@ class TestCalculations : public QObject {
 
     // The top bar's calculation buttons have no name; their captions tell them apart.
     void press(const QString& caption) {
-        for (auto* button : f->form->page()->findChildren<QPushButton*>())
-            for (auto* label : button->findChildren<QLabel*>())
-                if (label->text() == caption) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-        QFAIL(qPrintable("no button " + caption));
+        QPushButton* button = f->buttonCaptioned(caption);
+        QVERIFY2(button, qPrintable("no button " + caption));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     void type(const char* field, const QString& text) {

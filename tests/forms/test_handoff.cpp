@@ -1,7 +1,5 @@
 #include "support/form_fixture.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -80,11 +78,7 @@ private slots:
         addEmployees(f.data);
         auto& form = f.open();
         QTest::mouseClick(f.widget("Personal_Tab"), Qt::LeftButton, {}, QPoint(5, 5));
-        QWidget* mainMenu = nullptr;
-        for (auto* b : form.page()->findChildren<QPushButton*>())
-            for (auto* l : b->findChildren<QLabel*>())
-                if (l->text() == "MAIN MENU")
-                    mainMenu = b;
+        QWidget* mainMenu = f.buttonCaptioned("MAIN MENU");
         QVERIFY(mainMenu);
         QTest::mouseClick(mainMenu, Qt::LeftButton);
         QVERIFY(form.isClosed());

@@ -27,8 +27,8 @@ private slots:
     void init() {
         f = std::make_unique<testing::FormFixture>();
         f->data.addEmployee("Adams");
-        f->data.addEmployee("Baker");
-        f->data.addPersonal("Baker", {{"SSN", "000-00-0002"}});
+        f->data.addEmployee("Baker", {{"Start_Date", QDate(1998, 1, 11)}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}});
+        f->data.addPersonal("Baker", {{"SSN", "000-00-0002"}, {"EOD", QDate(1990, 6, 15)}});
         f->data.addHistory("Baker", QDate(1997, 6, 2), {{"PerDay", 110.0}});
         f->data.addHistory("Baker", QDate(1998, 1, 11), {{"PerDay", 120.0}});
     }
@@ -137,6 +137,86 @@ private slots:
         QVERIFY(form.isedit());
         QVERIFY(f->data.store->employeeNamed("Adams"));
         QCOMPARE(f->data.store->employeeCount(), qint64(2));
+    }
+
+    void doneRecomputesOnlyThePanelOnDisplay_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("payTotals");
+        QTest::addColumn<bool>("serviceTime");
+        QTest::newRow("summary") << "Summary_Tab" << false << true;
+        QTest::newRow("salary") << "Salary_tab" << true << false;
+        QTest::newRow("personal") << "Personal_Tab" << false << false;
+        QTest::newRow("calculator") << "Salary_tab1" << false << false;
+    }
+    void doneRecomputesOnlyThePanelOnDisplay() {
+        QFETCH(QString, tab);
+        QFETCH(bool, payTotals);
+        QFETCH(bool, serviceTime);
+        auto& form = open();
+        form.PushButton("Next_Record");
+        QTest::mouseClick(f->widget(tab), Qt::LeftButton, {}, QPoint(5, 5));
+        press("Save");
+        QCOMPARE(!form.isBlank("TotalPay"), payTotals);
+        QCOMPARE(!form.isBlank("WorkYear"), serviceTime);
+        if (payTotals) {
+            // 73 workdays at 110.00 before January 11 (2 per cent), 46 at 120.00 from it (3).
+            QCOMPARE(form.value("TotalPay").toDouble(), 13550.0);
+            QCOMPARE(form.value("TotalNet").toDouble(), 326.2);
+            QVERIFY(form.MovetoRecord("SALHIST", 2));
+            QCOMPARE(form.value("Total_Paid").toDouble(), 5520.0);
+        }
+        if (serviceTime)
+            QCOMPARE(QList<QVariant>({form.value("WorkYear"), form.value("WorkMonth"), form.value("WorkDay")}),
+                     QList<QVariant>({7.0, 9.0, 2.0}));
+        // The results wait in the record being edited until it is left.
+        QVERIFY(f->data.store->employeeNamed("Baker")->value("TotalPay").isNull());
+        QVERIFY(form.isedit());
+        form.PushButton("First_Record");
+        QCOMPARE(f->data.store->employeeNamed("Baker")->value("TotalPay").isNull(), !payTotals);
+    }
+
+    void doneChangesNothingWithoutEntryDateOrHistory() {
+        auto& form = open();  // Adams: no personal row, no history
+        press("Save");
+        QVERIFY(form.isBlank("WorkYear"));
+        QTest::mouseClick(f->widget("Salary_tab"), Qt::LeftButton, {}, QPoint(5, 5));
+        press("Save");
+        QVERIFY(form.isBlank("TotalPay") && form.isBlank("TotalNet"));
+    }
+
+    void calculationButtonsGiveWhatDoneGives() {
+        auto& form = open();
+        form.PushButton("Next_Record");
+        QTest::mouseClick(f->buttonCaptioned("Service Time"), Qt::LeftButton);
+        QTest::mouseClick(f->widget("Salary_tab"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(f->buttonCaptioned("Total Paid"), Qt::LeftButton);
+        QCOMPARE(form.value("WorkYear").toDouble(), 7.0);
+        QCOMPARE(form.value("TotalPay").toDouble(), 13550.0);
+        QVERIFY(form.isedit());
+    }
+
+    void insertAndDeleteAHistoryRowFromTheHistoryTable() {
+        auto& form = open();
+        form.PushButton("Next_Record");
+        QTest::mouseClick(f->widget("Salary_tab"), Qt::LeftButton, {}, QPoint(5, 5));
+        form.moveto("SALHIST");
+        press("INSERT");
+        QCOMPARE(form.tableRecords("SALHIST"), 3);
+        QVERIFY(form.setValue("Date_History", QDate(1998, 3, 2)));
+        QVERIFY(form.setValue("PerDay", 130.0));
+        form.PushButton("First_Record");
+        QCOMPARE(f->data.store->historyOf("Baker").size(), std::size_t(3));
+        QCOMPARE(f->data.store->historyOf("Baker")[2].value("NAME").toString(), QString("Baker"));
+
+        form.PushButton("Next_Record");
+        form.moveto("SALHIST");
+        QVERIFY(form.MovetoRecord("SALHIST", 1));
+        press("DELETE");
+        QVERIFY(f->questions.isEmpty());  // a history row goes without a question
+        const auto left = f->data.store->historyOf("Baker");
+        QCOMPARE(left.size(), std::size_t(2));
+        QCOMPARE(left[0].value("Date_History").toDate(), QDate(1998, 1, 11));
+        QVERIFY(f->data.store->employeeNamed("Baker"));
     }
 
     void closingStoresPendingChangesOrStaysOpenWhenTheyCannotBeStored() {

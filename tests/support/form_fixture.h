@@ -5,6 +5,8 @@
 #include "host/services.h"
 #include "support/test_store.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 namespace salary::testing {
@@ -53,6 +55,14 @@ struct FormFixture {
     }
 
     template <class W = QWidget> W* widget(const QString& name) const { return form->objectAs<W>(name); }
+    // A top-bar button that has no name, found by its caption.
+    QPushButton* buttonCaptioned(const QString& caption) const {
+        for (auto* button : form->page()->findChildren<QPushButton*>())
+            for (auto* label : button->findChildren<QLabel*>())
+                if (label->text() == caption)
+                    return button;
+        return nullptr;
+    }
     QString focusName() const { return form->focusedObject().widget ? form->focusedObject().widget->objectName() : QString(); }
 };
 
