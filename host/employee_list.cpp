@@ -73,16 +73,16 @@ private:
     mutable int pagesRead_ = 0;
 };
 
-EmployeeList::EmployeeList(Form& form, Spec spec, QWidget* parent)
+EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     : QListView(parent),
       form_(form),
-      names_(new EmployeeNames(form.cursor(), QSize(0, twipsToPixels(spec.rowHeight)), this)) {
+      names_(new EmployeeNames(form.cursor(), QSize(0, twipsToPixels(options.rowHeight)), this)) {
     setUniformItemSizes(true);  // only the rows in view are ever asked for
     setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setViewportMargins(twipsToPixels(spec.nameX), twipsToPixels(spec.rowTop), 0, 0);
+    setViewportMargins(twipsToPixels(options.nameX), twipsToPixels(options.rowTop), 0, 0);
     // A click chooses an employee and leaves the focus where it is, so that a typed
     // value there is taken, or refused, before the move. Tab still reaches the list.
     setFocusPolicy(Qt::TabFocus);

@@ -15,13 +15,13 @@ class EmployeeNames;
 class EmployeeList : public QListView {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Options {
         int rowTop;     // twips from the list's top to the first row
         int rowHeight;  // twips
         int nameX;      // twips from the row's left edge to the name
     };
 
-    EmployeeList(Form& form, Spec spec, QWidget* parent = nullptr);
+    EmployeeList(Form& form, Options options, QWidget* parent = nullptr);
 
     int pagesRead() const;  // store reads so far, for checking that reading stays lazy
 

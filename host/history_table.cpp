@@ -81,8 +81,8 @@ private:
     HistoryTable& table_;
 };
 
-HistoryTable::HistoryTable(Form& form, Spec spec, QWidget* parent)
-    : QTableView(parent), form_(form), model_(form.cursor(), spec.columns) {
+HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
+    : QTableView(parent), form_(form), model_(form.cursor(), options.columns) {
     setModel(&model_);
     setItemDelegate(new HistoryCellDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,19 +94,19 @@ HistoryTable::HistoryTable(Form& form, Spec spec, QWidget* parent)
 
     QHeaderView* header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setFixedHeight(twipsToPixels(spec.headerHeight));
+    header->setFixedHeight(twipsToPixels(options.headerHeight));
     header->setHighlightSections(false);
     // Each column reaches from where it starts to where the next one does.
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const int end = i + 1 < spec.columns.size() ? spec.columns[i + 1].x : spec.rowWidth;
-        setColumnWidth(static_cast<int>(i), twipsToPixels(end) - twipsToPixels(spec.columns[i].x));
+    for (std::size_t i = 0; i < options.columns.size(); ++i) {
+        const int end = i + 1 < options.columns.size() ? options.columns[i + 1].x : options.rowWidth;
+        setColumnWidth(static_cast<int>(i), twipsToPixels(end) - twipsToPixels(options.columns[i].x));
     }
     // The strip before the first column marks the rows.
     QHeaderView* rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(twipsToPixels(spec.rowHeight));
-    rows->setFixedWidth(spec.columns.empty() ? 0 : twipsToPixels(spec.columns.front().x));
+    rows->setDefaultSectionSize(twipsToPixels(options.rowHeight));
+    rows->setFixedWidth(options.columns.empty() ? 0 : twipsToPixels(options.columns.front().x));
 
     // Display look: the cells have no fill of their own.
     QPalette p = palette();

@@ -22,14 +22,14 @@ class Form;
 class HistoryTable : public QTableView, public FieldObject {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Options {
         std::span<const HistoryColumn> columns;
         int rowWidth;      // twips, the columns together
         int headerHeight;  // twips
         int rowHeight;     // twips
     };
 
-    HistoryTable(Form& form, Spec spec, QWidget* parent = nullptr);
+    HistoryTable(Form& form, Options options, QWidget* parent = nullptr);
 
     QString currentField() const;  // the field of the current column
 

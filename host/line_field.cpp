@@ -8,9 +8,9 @@
 
 namespace salary::host {
 
-LineField::LineField(Form& form, Spec spec, QWidget* parent)
-    : QLineEdit(parent), form_(form), spec_(std::move(spec)) {
-    if (spec_.look == Look::Display) {
+LineField::LineField(Form& form, Options options, QWidget* parent)
+    : QLineEdit(parent), form_(form), options_(std::move(options)) {
+    if (options_.look == Look::Display) {
         setFrame(false);
         setAttribute(Qt::WA_TranslucentBackground);
         setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
@@ -22,42 +22,42 @@ LineField::LineField(Form& form, Spec spec, QWidget* parent)
 }
 
 bool LineField::alwaysTypeable() const {
-    return spec_.binding.kind == Binding::Kind::Unbound && spec_.look == Look::Input;
+    return options_.binding.kind == Binding::Kind::Unbound && options_.look == Look::Input;
 }
 
 std::optional<model::FieldType> LineField::fieldType() const {
-    if (spec_.binding.kind == Binding::Kind::Column)
-        return model::field(model::table(spec_.binding.table), spec_.binding.column).type;
-    return spec_.unboundType;
+    if (options_.binding.kind == Binding::Kind::Column)
+        return model::field(model::table(options_.binding.table), options_.binding.column).type;
+    return options_.unboundType;
 }
 
 void LineField::refresh() {
     if (pending_)
         return;
-    const QVariant v = form_.value(spec_.name);
+    const QVariant v = form_.value(options_.name);
     const QString before = text();
     const int caret = cursorPosition();
     if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
-        setText(formatValue(spec_.format, v));
+        setText(formatValue(options_.format, v));
     // Every field is shown again whenever any value changes: the caret stays put
     // unless this field's text did change.
     setCursorPosition(text() == before ? caret : 0);
 }
 
 void LineField::setEditable(bool editable) {
-    const bool typeable = spec_.look == Look::Input && (editable || alwaysTypeable());
+    const bool typeable = options_.look == Look::Input && (editable || alwaysTypeable());
     setReadOnly(!typeable);
-    setFocusPolicy(spec_.binding.kind == Binding::Kind::RecordNumber ? Qt::NoFocus : Qt::StrongFocus);
-    if (!spec_.picture.isEmpty())
-        setInputMask(typeable ? inputMaskForPicture(spec_.picture) : QString());
+    setFocusPolicy(options_.binding.kind == Binding::Kind::RecordNumber ? Qt::NoFocus : Qt::StrongFocus);
+    if (!options_.picture.isEmpty())
+        setInputMask(typeable ? inputMaskForPicture(options_.picture) : QString());
     refresh();
 }
 
 TypedInput LineField::typedInput() const {
-    return {spec_.caption.isEmpty() ? spec_.name : spec_.caption, fieldType().value_or(model::FieldType::Alpha),
-            spec_.picture};
+    return {options_.caption.isEmpty() ? options_.name : options_.caption, fieldType().value_or(model::FieldType::Alpha),
+            options_.picture};
 }
 
 bool LineField::commitPending(QString* error) {
@@ -67,13 +67,13 @@ bool LineField::commitPending(QString* error) {
     const auto parsed = parseTyped(input, text(), hasAcceptableInput(), error);
     if (!parsed)
         return false;
-    if (spec_.binding.kind == Binding::Kind::Column) {
+    if (options_.binding.kind == Binding::Kind::Column) {
         QString why;
-        if (!form_.cursor().setValue(spec_.binding.table, spec_.binding.column, *parsed, &why)) {
+        if (!form_.cursor().setValue(options_.binding.table, options_.binding.column, *parsed, &why)) {
             *error = refusedValue(input, why);
             return false;
         }
-    } else if (!form_.setValue(spec_.name, *parsed)) {
+    } else if (!form_.setValue(options_.name, *parsed)) {
         return true;
     }
     pending_ = false;

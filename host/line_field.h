@@ -19,7 +19,7 @@ class LineField : public QLineEdit, public FieldObject {
     Q_OBJECT
 public:
     enum class Look { Input, Display };
-    struct Spec {
+    struct Options {
         QString name;
         QString caption;  // names the field in messages; the name when empty
         Binding binding;
@@ -29,14 +29,14 @@ public:
         std::optional<model::FieldType> unboundType;  // type of a field bound to no table
     };
 
-    LineField(Form& form, Spec spec, QWidget* parent = nullptr);
+    LineField(Form& form, Options options, QWidget* parent = nullptr);
 
     void refresh() override;
     bool commitPending(QString* error) override;
     void setEditable(bool editable) override;
     void discardPending() override;
     bool hasPendingText() const { return pending_; }
-    const QString& fieldName() const { return spec_.name; }
+    const QString& fieldName() const { return options_.name; }
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
@@ -48,7 +48,7 @@ private:
     bool alwaysTypeable() const;
 
     Form& form_;
-    Spec spec_;
+    Options options_;
     bool pending_ = false;
 };
 

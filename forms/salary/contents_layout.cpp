@@ -44,14 +44,14 @@ Binding bindingOf(SalaryForm& form, const FieldRow& row) {
 
 void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
-    LineField::Spec spec{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
+    LineField::Options options{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
                          row.picture, std::nullopt};
     if (row.source == Source::Unbound)
-        spec.unboundType = row.unboundType;
-    auto* field = new LineField(form, spec);
+        options.unboundType = row.unboundType;
+    auto* field = new LineField(form, options);
     field->setFont(valueFont());
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
-    form.bindField(row.name, spec.binding, field);
+    form.bindField(row.name, options.binding, field);
     if (row.hidden)
         field->hide();
 }
