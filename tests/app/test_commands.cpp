@@ -1,3 +1,4 @@
+#include "support/salary_process.h"
 #include "support/test_store.h"
 
 #include <QJsonArray>
@@ -15,23 +16,8 @@ class TestCommands : public QObject {
 
     std::unique_ptr<testing::TestStore> data;
 
-    struct Run {
-        int exitCode = -1;
-        QString out, err;
-    };
-
-    Run salary(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("SALARY_DB");
-        env.remove("SALARY_AS_OF");
-        p.setProcessEnvironment(env);
-        p.start(SALARY_EXECUTABLE, args);
-        if (!p.waitForFinished(120000))
-            qWarning("salary did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    using Run = testing::SalaryRun;
+    static Run salary(const QStringList& args) { return testing::runSalary(args); }
     Run recompute(const QStringList& more = {"--json"}) const {
         return salary(QStringList{"recompute", "--db", data->location, "--as-of", "1998-03-16"} + more);
     }

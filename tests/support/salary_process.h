@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace salary::testing {
+
+// The salary executable run as a user runs it, with no store or day from the
+// environment.
+struct SalaryRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+inline SalaryRun runSalary(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("SALARY_DB");
+    env.remove("SALARY_AS_OF");
+    p.setProcessEnvironment(env);
+    p.start(SALARY_EXECUTABLE, args);
+    if (!p.waitForFinished(120000))
+        qWarning("salary did not finish");
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace salary::testing
