@@ -59,10 +59,13 @@ void measure(int employees) {
     const double prior = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataPriorRecord); });
     const double end = microsecondsPer(20, [&] { cursor.action(RecordAction::DataEnd); });
     const double middle = microsecondsPer(20, [&] { cursor.moveToRecord(employees / 2); });
+    const QString middleName = store->employeeNames(employees / 2, 1).value(0);
+    const double click = microsecondsPer(20, [&] { cursor.moveToEmployee(employees / 2 + 1, middleName); });
     const double page = microsecondsPer(20, [&] { store->employeeNames(employees / 2, 50); });
     std::printf("%9d employees: open %8.1f us  next %6.1f us  prior %6.1f us  end %8.1f us  "
-                "to the middle %8.1f us  list page of 50 from the middle %8.1f us\n",
-                employees, open, next, prior, end, middle, page);
+                "to the middle by number %8.1f us, by a name in the list %6.1f us  "
+                "list page of 50 from the middle %8.1f us\n",
+                employees, open, next, prior, end, middle, click, page);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ class EmployeeNames : public QAbstractListModel {
 public:
     EmployeeNames(RecordCursor& cursor, QSize rowSize, QObject* parent)
         : QAbstractListModel(parent), cursor_(cursor), rowSize_(rowSize), rows_(cursor.nRecords()) {
-        connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::reread);
+        connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::follow);
+        connect(&cursor_, &RecordCursor::rowsMayHaveChanged, this, [this] { pages_.clear(); });
         connect(&cursor_, &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
             const qint64 row = cursor_.recordNumber() - 1;
             if (table == model::TableId::Salary && field.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 &&
@@ -54,9 +55,8 @@ private:
     static constexpr int kPageSize = 64;
     static constexpr qsizetype kPagesKept = 8;
 
-    // Another employee shown, or rows stored: names may have changed or moved.
-    void reread() {
-        pages_.clear();
+    // Another employee shown: the pages read stay good until rows are stored.
+    void follow() {
         if (rows_ != cursor_.nRecords()) {
             beginResetModel();
             rows_ = cursor_.nRecords();
@@ -114,7 +114,7 @@ void EmployeeList::currentChanged(const QModelIndex& current, const QModelIndex&
     if (following_ || !current.isValid())
         return;
     form_.delayScreenUpdates(true);
-    form_.MovetoRecord(objectName(), current.row() + 1);
+    form_.moveToEmployee(current.row() + 1, names_->data(current, Qt::DisplayRole).toString());
     form_.delayScreenUpdates(false);
     followCursor();  // a refused move goes back to the employee shown
 }

@@ -365,11 +365,8 @@ PostResult Form::EndEdit() {
 }
 
 PostResult Form::action(RecordAction a) {
-    if (!commitFocusedField())
-        return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
-    PostResult r = cursor_.action(a);
-    if (!r.ok())
-        tellRefused(r);
+    PostResult r{PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
+    move([&] { return r = cursor_.action(a); });
     return r;
 }
 
@@ -435,15 +432,21 @@ int Form::tableRecords(const QString& frameName) const {
 
 bool Form::MovetoRecord(const QString& frameName, int n) {
     if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
-    {
-        if (!commitFocusedField())
-            return false;
-        const PostResult r = cursor_.moveToRecord(n);
-        if (!r.ok())
-            tellRefused(r);
-        return r.ok();
-    }
+        return move([&] { return cursor_.moveToRecord(n); });
     return cursor_.moveToHistory(n - 1);
+}
+
+bool Form::moveToEmployee(qint64 recordNumber, const QString& name) {
+    return move([&] { return cursor_.moveToEmployee(recordNumber, name); });
+}
+
+bool Form::move(const std::function<PostResult()>& moving) {
+    if (!commitFocusedField())
+        return false;
+    const PostResult r = moving();
+    if (!r.ok())
+        tellRefused(r);
+    return r.ok();
 }
 
 void Form::SendKeys(const QString& keyText) {

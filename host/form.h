@@ -95,6 +95,8 @@ public:
     // Table frames: the history rows of the employee shown.
     int tableRecords(const QString& frameName) const;
     bool MovetoRecord(const QString& frameName, int n);  // n from 1
+    // The employee list's move: the row's NAME is known, so no counting of rows.
+    bool moveToEmployee(qint64 recordNumber, const QString& name);
 
     void SendKeys(const QString& keyText);
 
@@ -132,6 +134,8 @@ private:
     QString nameOf(const QWidget* w) const;
     bool handleKey(QWidget* object, QKeyEvent* key, QObject* receiver);
     void tellRefused(const PostResult& r);
+    // Commits the field in focus, then moves; tells the user when either is refused.
+    bool move(const std::function<PostResult()>& moving);
     void adopt(QWidget* w);
     void onEditModeChanged(bool edit);
     FieldEntry* field(const QString& name);

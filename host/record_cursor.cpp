@@ -47,7 +47,17 @@ void RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
     emit currentChanged();
 }
 
+PostResult RecordCursor::moveToEmployee(qint64 n, const QString& name) {
+    PostResult stored = post();
+    if (!stored.ok())
+        return stored;
+    if (auto e = store_.employeeNamed(name))
+        show(e, n);
+    return stored;
+}
+
 void RecordCursor::reload() {
+    emit rowsMayHaveChanged();
     if (!master_ || !master_->original) {
         open();
         return;
@@ -212,6 +222,7 @@ PostResult RecordCursor::post() {
 PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::WriteResult* written) {
     model::WriteResult w = store_.apply(changes);
     if (w.ok()) {
+        emit rowsMayHaveChanged();
         std::vector<RowChange> done = changes;
         std::size_t inserted = 0;
         for (auto& c : done)

@@ -38,6 +38,8 @@ public:
 
     PostResult action(RecordAction action);
     PostResult moveToRecord(qint64 recordNumber);
+    // The same when the caller knows the employee's NAME, found by key, not position.
+    PostResult moveToEmployee(qint64 recordNumber, const QString& name);
     // Rereads the current employee as stored, dropping unstored changes.
     void reload();
 
@@ -74,6 +76,7 @@ public:
 
 signals:
     void currentChanged();  // another employee shown, or the same one reread
+    void rowsMayHaveChanged();  // rows were stored, or reread: names shown elsewhere may be stale
     void valueChanged(model::TableId table, const QString& field);
     void historyRowChanged(int row);
     void historyIndexChanged(int row);

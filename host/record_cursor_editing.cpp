@@ -151,6 +151,7 @@ PostResult RecordCursor::undo() {
                                                            : PostResult::Outcome::Refused,
                 w.message};
     undoStack_.pop_back();
+    emit rowsMayHaveChanged();
     showNamed(employeeNameAfter(inverse));
     return {PostResult::Outcome::Stored, {}};
 }
