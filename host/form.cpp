@@ -123,8 +123,6 @@ void Form::bindField(const QString& name, Binding b, FieldObject* shownBy) {
     }
 }
 
-bool Form::hasField(const QString& name) const { return fields_.contains(key(name)); }
-
 Form::FieldEntry* Form::field(const QString& name) {
     const auto it = fields_.find(key(name));
     return it == fields_.end() ? nullptr : &it.value();

@@ -60,7 +60,6 @@ public:
 
     // A field name the methods read and write; several widgets may show one field.
     void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
-    bool hasField(const QString& name) const;
 
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
@@ -80,7 +79,6 @@ public:
     bool visible(const QString& objectName) const;
     void setVisible(const QString& objectName, bool shown);
     void delayScreenUpdates(bool hold);
-    bool updatesHeld() const { return holdDepth_ > 0; }
 
     void Edit();
     PostResult EndEdit();

@@ -60,9 +60,4 @@ void RadioField::refresh() {
 
 void RadioField::setEditable(bool) { refresh(); }
 
-QString RadioField::chosenValue() const {
-    const int chosen = group_.checkedId();
-    return chosen < 0 ? QString() : QString::fromLatin1(buttons_[chosen].value);
-}
-
 }  // namespace salary::host

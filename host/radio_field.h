@@ -29,7 +29,6 @@ public:
 
     void refresh() override;
     void setEditable(bool editable) override;
-    QString chosenValue() const;  // empty when no button is chosen
 
 private:
     void choose(int button);

@@ -59,6 +59,12 @@ private slots:
             QCOMPARE(*n, expected);
     }
 
+    void strValGivesTheNumberAsDecimalText() {
+        QCOMPARE(StrVal(5), QString("5"));
+        QCOMPARE(StrVal(0.46), QString("0.46"));
+        QCOMPARE(StrVal(13090.0), QString("13090"));
+    }
+
     void roundsHalvesAwayFromZero() {
         QCOMPARE(salary::host::round(0.455, 2), 0.46);
         QCOMPARE(salary::host::round(-0.455, 2), -0.46);
