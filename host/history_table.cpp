@@ -13,11 +13,6 @@
 #include <QTimer>
 
 namespace salary::host {
-namespace {
-
-// The widget property the form reads to know which column has the focus.
-
-}  // namespace
 
 // The cell editor: a line with the column's picture. The table stores what is typed;
 // leaving the cell by a key or by the focus going elsewhere stores it first and stays
