@@ -35,9 +35,6 @@ public:
     explicit WindowWatcher(Form* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
-            // Another form may have changed the tables meanwhile: show them as stored.
-            if (form_->opened_ && !form_->cursor_.isDirty())
-                form_->cursor_.reload();
             EventInfo info(Event::Arrive, {}, false);
             form_->dispatchFormEvent(info);
         } else if (e->type() == QEvent::Close) {
@@ -69,8 +66,9 @@ Form::Form(QString formName, model::Store& store)
     layout->addWidget(scroll_);
     window_->installEventFilter(new WindowWatcher(this));
     connect(&cursor_, &RecordCursor::currentChanged, this, &Form::refreshFields);
-    connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFields);
-    connect(&cursor_, &RecordCursor::historyIndexChanged, this, &Form::refreshFields);
+    connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFieldsShowing);
+    connect(&cursor_, &RecordCursor::historyIndexChanged, this,
+            [this] { refreshFieldsShowing(model::TableId::Salhist, {}); });
     connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
 }
@@ -278,12 +276,19 @@ bool Form::open() {
 }
 
 void Form::show() {
+    // A form hidden while another one worked shows the tables as they are stored now.
+    if (hidden_ && !cursor_.isDirty())
+        cursor_.reload();
+    hidden_ = false;
     window_->show();
     window_->raise();
     window_->activateWindow();
 }
 
-void Form::hide() { window_->hide(); }
+void Form::hide() {
+    hidden_ = true;
+    window_->hide();
+}
 
 void Form::wait() {
     if (closed_)
@@ -354,18 +359,11 @@ void Form::tellRefused(const PostResult& r) {
 void Form::Edit() { cursor_.Edit(); }
 
 PostResult Form::EndEdit() {
-    if (!commitFocusedField())
-        return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
-    PostResult r = cursor_.EndEdit();
-    if (!r.ok())
-        tellRefused(r);
-    return r;
+    return afterCommit([&] { return cursor_.EndEdit(); });
 }
 
 PostResult Form::action(RecordAction a) {
-    PostResult r{PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
-    move([&] { return r = cursor_.action(a); });
-    return r;
+    return afterCommit([&] { return cursor_.action(a); });
 }
 
 bool Form::commitFocusedField() {
@@ -410,6 +408,20 @@ bool Form::setValue(const QString& fieldName, const QVariant& v) {
     return false;
 }
 
+// Only the fields showing the changed column are redrawn (and the calculated ones): a
+// calculation writing every history row must not redraw the whole form for each.
+void Form::refreshFieldsShowing(model::TableId table, const QString& column) {
+    for (auto& entry : fields_) {
+        const Binding& b = entry.binding;
+        const bool shows = b.kind == Binding::Kind::Calculated ||
+                           (b.kind == Binding::Kind::Column && b.table == table &&
+                            (column.isEmpty() || b.column.compare(column, Qt::CaseInsensitive) == 0));
+        if (shows)
+            for (FieldObject* o : entry.shownBy)
+                o->refresh();
+    }
+}
+
 void Form::refreshFields() {
     for (auto& entry : fields_)
         for (FieldObject* o : entry.shownBy)
@@ -430,21 +442,21 @@ int Form::tableRecords(const QString& frameName) const {
 
 bool Form::MovetoRecord(const QString& frameName, int n) {
     if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
-        return move([&] { return cursor_.moveToRecord(n); });
+        return afterCommit([&] { return cursor_.moveToRecord(n); }).ok();
     return cursor_.moveToHistory(n - 1);
 }
 
 bool Form::moveToEmployee(qint64 recordNumber, const QString& name) {
-    return move([&] { return cursor_.moveToEmployee(recordNumber, name); });
+    return afterCommit([&] { return cursor_.moveToEmployee(recordNumber, name); }).ok();
 }
 
-bool Form::move(const std::function<PostResult()>& moving) {
+PostResult Form::afterCommit(const std::function<PostResult()>& step) {
     if (!commitFocusedField())
-        return false;
-    const PostResult r = moving();
+        return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
+    PostResult r = step();
     if (!r.ok())
         tellRefused(r);
-    return r.ok();
+    return r;
 }
 
 void Form::SendKeys(const QString& keyText) {

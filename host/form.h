@@ -109,6 +109,7 @@ public:
     const ObjectRef& focusedObject() const { return focused_; }
 
     void refreshFields();
+    void refreshFieldsShowing(model::TableId table, const QString& column);  // all of table when column is empty
 
 signals:
     void closed();
@@ -132,8 +133,9 @@ private:
     QString nameOf(const QWidget* w) const;
     bool handleKey(QWidget* object, QKeyEvent* key, QObject* receiver);
     void tellRefused(const PostResult& r);
-    // Commits the field in focus, then moves; tells the user when either is refused.
-    bool move(const std::function<PostResult()>& moving);
+    // Commits the field in focus, then takes the step that stores; tells the user when
+    // either is refused.
+    PostResult afterCommit(const std::function<PostResult()>& step);
     void adopt(QWidget* w);
     void onEditModeChanged(bool edit);
     FieldEntry* field(const QString& name);
@@ -153,6 +155,7 @@ private:
     ObjectRef focused_;
     int holdDepth_ = 0;
     bool closed_ = false;
+    bool hidden_ = false;  // by hide(), while another form works on the tables
     bool opened_ = false;
     QEvent* passingThrough_ = nullptr;
     // The host's own handling of a key, before the widget's: record editing.

@@ -6,18 +6,14 @@ using model::Record;
 using model::RowChange;
 using model::TableId;
 
-namespace {
-
-PostResult fromWrite(const model::WriteResult& w) {
+PostResult PostResult::of(const model::WriteResult& w) {
     switch (w.outcome) {
-    case model::WriteOutcome::Stored: return {PostResult::Outcome::Stored, {}};
-    case model::WriteOutcome::Refused: return {PostResult::Outcome::Refused, w.message};
-    case model::WriteOutcome::Conflict: return {PostResult::Outcome::Conflict, w.message};
+    case model::WriteOutcome::Stored: return {Outcome::Stored, {}};
+    case model::WriteOutcome::Refused: return {Outcome::Refused, w.message};
+    case model::WriteOutcome::Conflict: return {Outcome::Conflict, w.message};
     }
     return {};
 }
-
-}  // namespace
 
 RecordCursor::RecordCursor(model::Store& store, QObject* parent) : QObject(parent), store_(store) {}
 
@@ -233,7 +229,7 @@ PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::Wri
     }
     if (written)
         *written = w;
-    return fromWrite(w);
+    return PostResult::of(w);
 }
 
 bool RecordCursor::isBlankRow(const Record& r) {

@@ -16,6 +16,7 @@ struct PostResult {
     Outcome outcome = Outcome::Unchanged;
     QString message;
     bool ok() const { return outcome == Outcome::Stored || outcome == Outcome::Unchanged; }
+    static PostResult of(const model::WriteResult& w);
 };
 
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };

@@ -145,15 +145,13 @@ PostResult RecordCursor::undo() {
     if (undoStack_.empty())
         return {PostResult::Outcome::Unchanged, {}};
     const auto inverse = inverseOf(undoStack_.back());
-    const model::WriteResult w = store_.apply(inverse);
-    if (!w.ok())
-        return {w.outcome == model::WriteOutcome::Conflict ? PostResult::Outcome::Conflict
-                                                           : PostResult::Outcome::Refused,
-                w.message};
+    const PostResult undone = PostResult::of(store_.apply(inverse));
+    if (!undone.ok())
+        return undone;
     undoStack_.pop_back();
     emit rowsMayHaveChanged();
     showNamed(employeeNameAfter(inverse));
-    return {PostResult::Outcome::Stored, {}};
+    return undone;
 }
 
 }  // namespace salary::host

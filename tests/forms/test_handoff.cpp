@@ -51,6 +51,11 @@ private slots:
             QVERIFY(paydesk->isedit());
             // It opens where the host opens a form, not on the record handed over.
             QCOMPARE(paydesk->value("Record_Number").toInt(), 1);
+            // What is stored meanwhile is what the viewing form shows when it comes back.
+            auto evans = *f.data.store->employeeNamed("Evans");
+            auto moved = evans;
+            moved.setValue("POSITION", "Supervisor");
+            QVERIFY(f.data.store->apply({{model::RowChange::Kind::Update, evans, moved}}).ok());
             checked = true;
             paydesk->window()->close();
         });
@@ -59,6 +64,7 @@ private slots:
         QVERIFY(form.window()->isVisible());
         QCOMPARE(form.value("Record_Number").toInt(), 5);
         QCOMPARE(form.value("Employee_name").toString(), QString("Evans"));
+        QCOMPARE(form.value("POSITION").toString(), QString("Supervisor"));
     }
 
     void missingMaintenanceModuleLeavesTheViewingFormAsItWas() {
