@@ -40,7 +40,7 @@ int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QDate today = o.asOf.value_or(QDate::currentDate());
     report->begin(today);
     const model::WriteResult stored =
-        Recompute(*store, today, [&report](const RecomputedEmployee& e) { report->add(e); });
+        Recompute(*store, today, [&report](const calc::EmployeeCalc& e) { report->add(e); });
     if (!stored.ok()) {
         err << stored.message << "\n";
         return 1;

@@ -40,7 +40,7 @@ public:
         out_ << "{\"as_of\": " << jsonString(asOf.toString(Qt::ISODate)) << ", \"employees\": [";
     }
 
-    void add(const RecomputedEmployee& e) override {
+    void add(const calc::EmployeeCalc& e) override {
         out_ << (first_ ? "\n" : ",\n") << "{\"NAME\": " << jsonString(e.NAME)
              << ", \"WorkYearCalc\": " << jsonNumber(e.WorkYearCalc)
              << ", \"WorkYear\": " << jsonNumber(e.WorkYear)
@@ -76,12 +76,12 @@ public:
              << "  Total Net Paid\n";
     }
 
-    void add(const RecomputedEmployee& e) override {
+    void add(const calc::EmployeeCalc& e) override {
         out_ << e.NAME.leftJustified(24) << "  " << cell(e.WorkYearCalc, 9, 2) << "  "
              << cell(e.WorkYear, 5, 0) << " " << cell(e.WorkMonth, 6, 0) << "  "
              << cell(e.WorkDay, 4, 0) << "  " << cell(e.TotalPay, 17, 2) << "  "
              << cell(e.TotalNet, 14, 2) << "\n";
-        for (const RecomputedRow& row : e.history)
+        for (const calc::CalculatedRow& row : e.history)
             out_ << "    " << (row.Date_History ? row.Date_History->toString(QStringLiteral("MM/dd/yyyy"))
                                                 : QStringLiteral("no date").leftJustified(10))
                  << "  Total Paid " << cell(row.Total_Paid, 12, 2) << "\n";

@@ -13,7 +13,7 @@ class RecomputeReport {
 public:
     virtual ~RecomputeReport() = default;
     virtual void begin(const QDate& asOf) = 0;
-    virtual void add(const RecomputedEmployee& e) = 0;
+    virtual void add(const calc::EmployeeCalc& e) = 0;
     virtual void end() = 0;
 };
 

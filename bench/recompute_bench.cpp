@@ -78,8 +78,8 @@ QVariant blankable(const std::optional<double>& v) { return v ? QVariant(*v) : Q
 // The results recompute stores, as it reports them.
 Results resultsOf(model::Store& store) {
     Results results;
-    const auto written = app::Recompute(store, kToday, [&results](const app::RecomputedEmployee& e) {
-        results.employees.push_back({e.NAME, {e.WorkYearCalc, blankable(e.WorkYear), blankable(e.WorkMonth),
+    const auto written = app::Recompute(store, kToday, [&results](const calc::EmployeeCalc& e) {
+        results.employees.push_back({e.NAME, {blankable(e.WorkYearCalc), blankable(e.WorkYear), blankable(e.WorkMonth),
                                               blankable(e.WorkDay), blankable(e.TotalPay), blankable(e.TotalNet)}});
         for (const auto& row : e.history)
             results.totalPaid.push_back(row.Total_Paid);
@@ -92,7 +92,7 @@ Results resultsOf(model::Store& store) {
 double timeRecompute(model::Store& store) {
     QElapsedTimer t;
     t.start();
-    const auto written = app::Recompute(store, kToday, [](const app::RecomputedEmployee&) {});
+    const auto written = app::Recompute(store, kToday, [](const calc::EmployeeCalc&) {});
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
     if (!written.ok())
         fail(written.message);

@@ -266,8 +266,10 @@ void Form::focusObject(const ObjectRef& ref) {
 bool Form::open() {
     EventInfo info(Event::Open, {}, false);
     info.setDefaultAction([this] {
-        cursor_.open();
-        opened_ = true;
+        const PostResult r = cursor_.open();
+        if (!r.ok())
+            tellRefused(r);
+        opened_ = r.ok();
     });
     dispatchFormEvent(info);
     if (!info.defaultDisabled())
@@ -301,7 +303,7 @@ void Form::wait() {
 bool Form::closeRequested() {
     if (closed_)
         return true;
-    if (!commitFocusedField())
+    if (!acceptPendingEdit())
         return false;
     const PostResult r = cursor_.post();
     if (!r.ok()) {
@@ -321,13 +323,15 @@ void Form::PushButton(const QString& buttonName) {
 }
 
 void Form::pushButton(QWidget* button) {
+    if (!acceptPendingEdit())
+        return;
     EventInfo info(Event::PushButton, button->objectName(), true);
     dispatch(refOf(button), info);
 }
 
 void Form::moveto(const QString& objectName) {
     QWidget* w = object(objectName);
-    if (!w)
+    if (!w || !acceptPendingEdit())
         return;
     w->setFocus(Qt::OtherFocusReason);
     focusObject(refOf(w));
@@ -353,7 +357,9 @@ void Form::delayScreenUpdates(bool hold) {
 }
 
 void Form::tellRefused(const PostResult& r) {
-    services().MsgInfo(QStringLiteral("Record not stored"), r.message);
+    services().MsgInfo(r.outcome == PostResult::Outcome::ReadFailed ? QStringLiteral("Store not read")
+                                                                    : QStringLiteral("Record not stored"),
+                       r.message);
 }
 
 void Form::Edit() { cursor_.Edit(); }
@@ -366,15 +372,25 @@ PostResult Form::action(RecordAction a) {
     return afterCommit([&] { return cursor_.action(a); });
 }
 
-bool Form::commitFocusedField() {
-    auto* f = dynamic_cast<FieldObject*>(focused_.widget.data());
-    if (!f)
-        return true;
-    QString why;
-    if (f->commitPending(&why))
-        return true;
-    services().MsgInfo(QStringLiteral("Value not accepted"), why);
-    return false;
+bool Form::acceptPendingEdit() {
+    // The focused field first; then any other field still holding a typed value,
+    // which a refused leaving leaves behind when the click that left it lands on a button.
+    std::vector<FieldObject*> fields;
+    if (auto* focused = dynamic_cast<FieldObject*>(focused_.widget.data()))
+        fields.push_back(focused);
+    for (QWidget* w : window_->findChildren<QWidget*>())
+        if (auto* f = dynamic_cast<FieldObject*>(w); f && w != focused_.widget)
+            fields.push_back(f);
+    for (FieldObject* f : fields) {
+        QString why;
+        if (!f->commitPending(&why)) {
+            services().MsgInfo(QStringLiteral("Value not accepted"), why);
+            if (auto* w = dynamic_cast<QWidget*>(f))
+                w->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 QVariant Form::value(const QString& fieldName) const {
@@ -451,7 +467,7 @@ bool Form::moveToEmployee(qint64 recordNumber, const QString& name) {
 }
 
 PostResult Form::afterCommit(const std::function<PostResult()>& step) {
-    if (!commitFocusedField())
+    if (!acceptPendingEdit())
         return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
     PostResult r = step();
     if (!r.ok())

@@ -98,9 +98,11 @@ public:
 
     void SendKeys(const QString& keyText);
 
-    // Takes typed text of the field in focus into its row; false (and the user told)
-    // when it does not fit.
-    bool commitFocusedField();
+    // Takes what is typed in the field in focus into its row before anything acts on
+    // the record: a button, a record move or edit key, a command, closing the window.
+    // False, with the user told and the focus left in the field, when it does not fit;
+    // the action then does not run.
+    bool acceptPendingEdit();
 
 
     // The object with the focus changed (called by widgets that hold several objects,

@@ -13,6 +13,8 @@ HistoryModel::HistoryModel(RecordCursor& cursor, std::span<const HistoryColumn> 
         endResetModel();
     });
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &HistoryModel::rowChanged);
+    connect(&cursor_, &RecordCursor::historyAboutToBeReordered, this, [this] { beginResetModel(); });
+    connect(&cursor_, &RecordCursor::historyReordered, this, [this] { endResetModel(); });
     connect(&cursor_, &RecordCursor::editModeChanged, this, [this] {
         if (rows_ > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});

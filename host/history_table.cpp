@@ -194,15 +194,19 @@ void HistoryTable::currentChanged(const QModelIndex& current, const QModelIndex&
         return;
     // The user moved: the cell left departs on its own row, then the new one arrives.
     // Meanwhile the methods that run may show the fields again: the table stays put.
-    const QScopedValueRollback moving(moving_, true);
-    const bool inFocus = form_.focusedObject().widget == this;
-    if (current.row() != form_.cursor().historyIndex()) {
+    {
+        const QScopedValueRollback moving(moving_, true);
+        const bool inFocus = form_.focusedObject().widget == this;
+        if (current.row() != form_.cursor().historyIndex()) {
+            if (inFocus)
+                form_.focusObject({this, QString()});
+            form_.cursor().moveToHistory(current.row());
+        }
         if (inFocus)
-            form_.focusObject({this, QString()});
-        form_.cursor().moveToHistory(current.row());
+            form_.focusObject({this, currentField()});
     }
-    if (inFocus)
-        form_.focusObject({this, currentField()});
+    // Leaving a changed row may have put the rows back in date order.
+    followCursor();
 }
 
 void HistoryTable::mousePressEvent(QMouseEvent* e) {

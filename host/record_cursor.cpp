@@ -1,5 +1,9 @@
 #include "record_cursor.h"
 
+#include <QDate>
+
+#include <algorithm>
+
 namespace salary::host {
 
 using model::Record;
@@ -17,38 +21,67 @@ PostResult PostResult::of(const model::WriteResult& w) {
 
 RecordCursor::RecordCursor(model::Store& store, QObject* parent) : QObject(parent), store_(store) {}
 
-void RecordCursor::open() {
-    count_ = store_.employeeCount();
-    show(store_.firstEmployee(), 1);
+PostResult RecordCursor::readFailure() const {
+    if (store_.readError().isEmpty())
+        return {};
+    return {PostResult::Outcome::ReadFailed,
+            QStringLiteral("The store cannot be read: %1").arg(store_.readError())};
 }
 
-void RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
-    master_.reset();
-    history_.clear();
-    historyIndex_ = -1;
-    personal_ = Row{std::nullopt, Record::blank(TableId::Salpers)};
-    recordNumber_ = 0;
+RecordCursor::Row RecordCursor::newRow(std::optional<Record> original, Record edited) {
+    return Row{std::move(original), std::move(edited), ++nextKey_};
+}
+
+PostResult RecordCursor::open() {
+    const qint64 count = store_.employeeCount();
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
+    auto first = store_.firstEmployee();
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
+    count_ = count;
+    return show(std::move(first), 1);
+}
+
+PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
+    std::optional<Row> master;
+    Row personal = newRow(std::nullopt, Record::blank(TableId::Salpers));
+    std::vector<Row> history;
     if (employee) {
         const QString name = employee->name();
-        master_ = Row{employee, *employee};
-        recordNumber_ = recordNumber;
-        if (auto p = store_.personalOf(name))
-            personal_ = Row{p, *p};
+        master = newRow(employee, *employee);
+        auto p = store_.personalOf(name);
+        if (PostResult failed = readFailure(); !failed.ok())
+            return failed;
+        if (p)
+            personal = newRow(p, *p);
         else
-            personal_.edited.setValue(QStringLiteral("NAME"), name);
-        for (auto& h : store_.historyOf(name))
-            history_.push_back(Row{h, h});
-        historyIndex_ = history_.empty() ? -1 : 0;
+            personal.edited.setValue(QStringLiteral("NAME"), name);
+        auto rows = store_.historyOf(name);
+        if (PostResult failed = readFailure(); !failed.ok())
+            return failed;
+        for (auto& h : rows)
+            history.push_back(newRow(h, h));
     }
+    master_ = std::move(master);
+    personal_ = std::move(personal);
+    history_ = std::move(history);
+    historyIndex_ = history_.empty() ? -1 : 0;
+    recordNumber_ = master_ ? recordNumber : 0;
     emit currentChanged();
+    return {};
 }
 
 PostResult RecordCursor::moveToEmployee(qint64 n, const QString& name) {
     PostResult stored = post();
     if (!stored.ok())
         return stored;
-    if (auto e = store_.employeeNamed(name))
-        show(e, n);
+    auto e = store_.employeeNamed(name);
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
+    if (e)
+        if (PostResult shown = show(e, n); !shown.ok())
+            return shown;
     return stored;
 }
 
@@ -65,7 +98,7 @@ void RecordCursor::reload() {
         show(e, recordNumber_);
         if (keep >= 0 && keep < historyCount())
             moveToHistory(keep);
-    } else {
+    } else if (readFailure().ok()) {
         show(store_.employeeAt(std::max<qint64>(0, std::min(recordNumber_, count_) - 1)),
              std::min(recordNumber_, count_));
     }
@@ -75,26 +108,40 @@ PostResult RecordCursor::action(RecordAction a) {
     PostResult stored = post();
     if (!stored.ok())
         return stored;
+    std::optional<Record> target;
+    qint64 number = 0;
     switch (a) {
     case RecordAction::DataBegin:
-        count_ = store_.employeeCount();
-        show(store_.firstEmployee(), 1);
-        break;
-    case RecordAction::DataEnd:
-        count_ = store_.employeeCount();
-        show(store_.lastEmployee(), count_);
-        break;
-    case RecordAction::DataNextRecord:
-        if (master_)
-            if (auto next = store_.employeeAfter(master_->edited.name()))
-                show(next, recordNumber_ + 1);
-        break;
-    case RecordAction::DataPriorRecord:
-        if (master_)
-            if (auto prior = store_.employeeBefore(master_->edited.name()))
-                show(prior, recordNumber_ - 1);
+    case RecordAction::DataEnd: {
+        const qint64 count = store_.employeeCount();
+        if (PostResult failed = readFailure(); !failed.ok())
+            return failed;
+        count_ = count;
+        const bool begin = a == RecordAction::DataBegin;
+        target = begin ? store_.firstEmployee() : store_.lastEmployee();
+        number = begin ? 1 : count_;
         break;
     }
+    case RecordAction::DataNextRecord:
+        if (!master_)
+            return stored;
+        target = store_.employeeAfter(master_->edited.name());
+        number = recordNumber_ + 1;
+        break;
+    case RecordAction::DataPriorRecord:
+        if (!master_)
+            return stored;
+        target = store_.employeeBefore(master_->edited.name());
+        number = recordNumber_ - 1;
+        break;
+    }
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
+    // Past either end there is nothing to show: the employee shown stays.
+    if (!target && (a == RecordAction::DataNextRecord || a == RecordAction::DataPriorRecord))
+        return stored;
+    if (PostResult shown = show(std::move(target), number); !shown.ok())
+        return shown;
     return stored;
 }
 
@@ -102,9 +149,14 @@ PostResult RecordCursor::moveToRecord(qint64 n) {
     PostResult stored = post();
     if (!stored.ok())
         return stored;
-    if (n >= 1 && n <= count_)
-        if (auto e = store_.employeeAt(n - 1))
-            show(e, n);
+    if (n < 1 || n > count_)
+        return stored;
+    auto e = store_.employeeAt(n - 1);
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
+    if (e)
+        if (PostResult shown = show(e, n); !shown.ok())
+            return shown;
     return stored;
 }
 
@@ -287,13 +339,94 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
     return true;
 }
 
+bool RecordCursor::historyBefore(const Row& a, const Row& b) const {
+    const QVariant x = a.edited.value(historyOrder_);
+    const QVariant y = b.edited.value(historyOrder_);
+    if (x.isNull() || y.isNull())
+        return !x.isNull() && y.isNull();
+    return x.toDate() < y.toDate();
+}
+
+bool RecordCursor::historyInOrder() const {
+    if (historyOrder_.isEmpty())
+        return true;
+    return std::is_sorted(history_.begin(), history_.end(),
+                          [this](const Row& a, const Row& b) { return historyBefore(a, b); });
+}
+
+void RecordCursor::putHistoryInOrder() {
+    if (historyInOrder())
+        return;
+    const quint64 current = historyIndex_ >= 0 ? history_[historyIndex_].key : 0;
+    emit historyAboutToBeReordered();
+    std::stable_sort(history_.begin(), history_.end(),
+                     [this](const Row& a, const Row& b) { return historyBefore(a, b); });
+    for (int i = 0; i < historyCount(); ++i)
+        if (history_[i].key == current)
+            historyIndex_ = i;
+    emit historyReordered();
+}
+
 bool RecordCursor::moveToHistory(int index) {
     if (index < 0 || index >= historyCount())
         return false;
-    if (index != historyIndex_) {
-        historyIndex_ = index;
-        emit historyIndexChanged(index);
+    if (index == historyIndex_)
+        return true;
+    const quint64 target = history_[index].key;
+    const bool leavingChanged = historyIndex_ >= 0 && history_[historyIndex_].dirty();
+    historyIndex_ = index;
+    if (leavingChanged)
+        putHistoryInOrder();
+    for (int i = 0; i < historyCount(); ++i)
+        if (history_[i].key == target)
+            historyIndex_ = i;
+    emit historyIndexChanged(historyIndex_);
+    return true;
+}
+
+quint64 RecordCursor::historyRowKey(int row) const {
+    return row >= 0 && row < historyCount() ? history_[row].key : 0;
+}
+
+RecordSnapshot RecordCursor::snapshot(const model::BatchFields& fields) const {
+    RecordSnapshot snap;
+    if (!master_)
+        return snap;
+    const auto valuesOf = [](const Record& r, const QStringList& names) {
+        QVariantList values;
+        values.reserve(names.size());
+        for (const QString& n : names)
+            values.push_back(r.value(n));
+        return values;
+    };
+    snap.rows.name = master_->edited.name();
+    snap.rows.salary = valuesOf(master_->edited, fields.salary);
+    snap.rows.personal = valuesOf(personal_.edited, fields.salpers);
+    std::vector<int> order(history_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    if (!historyOrder_.isEmpty())
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return historyBefore(history_[a], history_[b]); });
+    for (const int row : order) {
+        if (row == historyIndex_)
+            snap.current = static_cast<int>(snap.screenRows.size());
+        snap.screenRows.push_back(row);
+        snap.rows.history.push_back(valuesOf(history_[row].edited, fields.salhist));
+        snap.rows.historyRowIds.push_back(history_[row].edited.rowId);
     }
+    return snap;
+}
+
+bool RecordCursor::writeResults(const RecordSnapshot& snap, const model::BatchFields& fields,
+                                const model::EmployeeResults& results, QString* error) {
+    for (int i = 0; i < results.salary.size() && i < fields.salaryResults.size(); ++i)
+        if (!results.salary[i].isNull() && !setValue(TableId::Salary, fields.salaryResults[i], results.salary[i], error))
+            return false;
+    for (std::size_t r = 0; r < results.history.size() && r < snap.screenRows.size(); ++r)
+        for (int i = 0; i < results.history[r].size() && i < fields.salhistResults.size(); ++i)
+            if (!results.history[r][i].isNull() &&
+                !setHistoryValue(snap.screenRows[r], fields.salhistResults[i], results.history[r][i], error))
+                return false;
     return true;
 }
 

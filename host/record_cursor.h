@@ -12,7 +12,7 @@ namespace salary::host {
 
 // What became of storing the changed rows, or of a move that stores them first.
 struct PostResult {
-    enum class Outcome { Stored, Unchanged, Refused, Conflict };
+    enum class Outcome { Stored, Unchanged, Refused, Conflict, ReadFailed };
     Outcome outcome = Outcome::Unchanged;
     QString message;
     bool ok() const { return outcome == Outcome::Stored || outcome == Outcome::Unchanged; }
@@ -20,6 +20,15 @@ struct PostResult {
 };
 
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };
+
+// The employee shown as the calculations read it, edits not yet stored included: the
+// fields asked for, the history rows in the order of the history's order field
+// (blank last), whatever order the screen shows them in.
+struct RecordSnapshot {
+    model::EmployeeRows rows;
+    std::vector<int> screenRows;  // the screen row of each history row of rows
+    int current = -1;             // the current history row's index in rows.history
+};
 
 // The data view of one form: the current SALARY row in NAME order, its SALPERS row
 // and its SALHIST rows in date order, with edit mode. Values are changed only in
@@ -32,7 +41,10 @@ public:
 
     model::Store& store() { return store_; }
 
-    void open();  // shows the first employee
+    // The field that orders the history rows, in ascending order, blank last.
+    void setHistoryOrder(QString field) { historyOrder_ = std::move(field); }
+
+    PostResult open();  // shows the first employee; ReadFailed when the store cannot be read
     qint64 nRecords() const { return count_; }
     qint64 recordNumber() const { return recordNumber_; }  // from 1; 0 when there are none
     bool hasEmployee() const { return master_.has_value(); }
@@ -57,9 +69,19 @@ public:
     bool setValue(model::TableId table, const QString& field, const QVariant& v,
                   QString* error = nullptr);
 
+    RecordSnapshot snapshot(const model::BatchFields& fields) const;
+    // Writes a calculation's results into the rows a snapshot was taken of, through
+    // setValue; a blank result leaves the value as it is.
+    bool writeResults(const RecordSnapshot& snapshot, const model::BatchFields& fields,
+                      const model::EmployeeResults& results, QString* error = nullptr);
+
     int historyCount() const { return static_cast<int>(history_.size()); }
     int historyIndex() const { return historyIndex_; }  // from 0; -1 when none
+    // Leaving a changed row puts the history back in order first; the row moved to
+    // stays current.
     bool moveToHistory(int index);
+    // Tells history rows apart for as long as they are shown, whatever their position.
+    quint64 historyRowKey(int row) const;
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
@@ -81,17 +103,26 @@ signals:
     void valueChanged(model::TableId table, const QString& field);
     void historyRowChanged(int row);
     void historyIndexChanged(int row);
+    void historyAboutToBeReordered();
+    void historyReordered();
     void editModeChanged(bool edit);
 
 private:
     struct Row {
         std::optional<model::Record> original;  // as read; empty for a row not yet stored
         model::Record edited;
+        quint64 key = 0;
         bool dirty() const { return !original || *original != edited; }
     };
 
-    void show(std::optional<model::Record> employee, qint64 recordNumber);
-    void showNamed(const QString& name);
+    Row newRow(std::optional<model::Record> original, model::Record edited);
+    // Reads the employee's detail rows and shows them; on a failed read nothing changes.
+    PostResult show(std::optional<model::Record> employee, qint64 recordNumber);
+    PostResult readFailure() const;
+    bool historyBefore(const Row& a, const Row& b) const;
+    bool historyInOrder() const;
+    void putHistoryInOrder();
+    PostResult showNamed(const QString& name);
     bool newEmployeeLeftBlank() const;
     static bool isBlankRow(const model::Record& r);
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
@@ -108,6 +139,8 @@ private:
     Row personal_;
     std::vector<Row> history_;
     int historyIndex_ = -1;
+    QString historyOrder_;
+    quint64 nextKey_ = 0;
     // What was shown when a new employee was inserted, to go back to when it is dropped.
     std::optional<model::Record> beforeInsert_;
     qint64 beforeInsertNumber_ = 0;

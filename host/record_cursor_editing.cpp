@@ -42,14 +42,14 @@ QString employeeNameAfter(const std::vector<RowChange>& changes) {
 
 }  // namespace
 
-void RecordCursor::showNamed(const QString& name) {
+PostResult RecordCursor::showNamed(const QString& name) {
     count_ = store_.employeeCount();
-    if (auto e = name.isEmpty() ? std::nullopt : store_.employeeNamed(name)) {
-        show(e, store_.positionOf(name) + 1);
-        return;
-    }
+    if (auto e = name.isEmpty() ? std::nullopt : store_.employeeNamed(name))
+        return show(e, store_.positionOf(name) + 1);
+    if (PostResult failed = readFailure(); !failed.ok())
+        return failed;
     const qint64 at = std::clamp<qint64>(recordNumber_, 1, std::max<qint64>(count_, 1));
-    show(store_.employeeAt(at - 1), count_ == 0 ? 0 : at);
+    return show(store_.employeeAt(at - 1), count_ == 0 ? 0 : at);
 }
 
 PostResult RecordCursor::insertEmployee() {
@@ -62,8 +62,8 @@ PostResult RecordCursor::insertEmployee() {
     beforeInsertNumber_ = recordNumber_;
     history_.clear();
     historyIndex_ = -1;
-    master_ = Row{std::nullopt, Record::blank(TableId::Salary)};
-    personal_ = Row{std::nullopt, Record::blank(TableId::Salpers)};
+    master_ = newRow(std::nullopt, Record::blank(TableId::Salary));
+    personal_ = newRow(std::nullopt, Record::blank(TableId::Salpers));
     recordNumber_ = count_ + 1;
     emit currentChanged();
     return stored;
@@ -76,7 +76,7 @@ PostResult RecordCursor::insertHistoryRow() {
         return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to add a salary-history row to.")};
     Record row = Record::blank(TableId::Salhist);
     row.setValue(QStringLiteral("NAME"), master_->edited.name());
-    history_.push_back(Row{std::nullopt, row});
+    history_.push_back(newRow(std::nullopt, row));
     historyIndex_ = historyCount() - 1;
     emit currentChanged();
     return {};

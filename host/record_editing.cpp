@@ -44,6 +44,8 @@ PostResult run(Form& form, Command command) {
     case Command::Delete:
         if (historyHasFocus(form))
             return c.deleteHistoryRow();
+        if (!c.hasEmployee())
+            return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to delete.")};
         if (!c.isNewEmployee() && !confirmEmployeeDelete(form))
             return {};
         return c.deleteEmployee();
@@ -60,7 +62,7 @@ bool handleRecordEditingKey(Form& form, QKeyEvent* key) {
     if (*command == Command::Undo) {
         if (auto* f = dynamic_cast<FieldObject*>(form.focusedObject().widget.data()))
             f->discardPending();
-    } else if (!form.commitFocusedField()) {
+    } else if (!form.acceptPendingEdit()) {
         return true;
     }
     const PostResult r = run(form, *command);

@@ -43,6 +43,7 @@ struct Store::Impl {
     SqlDialect dialect = SqlDialect::Sqlite;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
+    mutable QString readError;
 
     bool connect(const StoreLocation& where, QString* error);
     bool useWal(QString* error);
@@ -147,9 +148,12 @@ bool Store::Impl::prepareSchema(QString* error) {
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
     query.setForwardOnly(true);
     QString error;
-    if (run(query, sql, values, &error))
+    if (run(query, sql, values, &error)) {
+        readError.clear();
         return true;
+    }
     qCWarning(storeLog) << "store read failed:" << error;
+    readError = error;
     return false;
 }
 
@@ -200,6 +204,8 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
 QSqlDatabase Store::database() const { return d->db(); }
 
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
+
+const QString& Store::readError() const { return d->readError; }
 
 qint64 Store::employeeCount() const {
     QSqlQuery q(d->db());

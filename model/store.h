@@ -75,6 +75,11 @@ public:
     QSqlDatabase database() const;
     bool isPostgres() const;
 
+    // Why the latest read failed; empty after a read that succeeded. A read that
+    // fails returns what an empty table would, so callers that must tell the two
+    // apart ask here.
+    const QString& readError() const;
+
     // Employees in NAME order (byte order of the text).
     qint64 employeeCount() const;
     std::optional<Record> firstEmployee() const;

@@ -1,19 +1,26 @@
 #include "calc_inputs.h"
 
-#include "host/form.h"
+#include "salary_form.h"
+
 #include "host/services.h"
-#include "model/date_values.h"
+#include "host/values.h"
 
 namespace salary::forms {
 
-std::optional<rules::Date> dateField(const host::Form& form, const QString& name) {
-    return model::dayOf(form.value(name));
+host::RecordSnapshot currentEmployee(const SalaryForm& form) {
+    return const_cast<SalaryForm&>(form).cursor().snapshot(calc::fields());
 }
 
-std::optional<double> numberField(const host::Form& form, const QString& name) {
-    return model::numberOf(form.value(name));
+void calculateShown(SalaryForm& form, calc::Calculations which) {
+    const host::RecordSnapshot shown = currentEmployee(form);
+    if (shown.rows.salary.isEmpty())  // no employee shown
+        return;
+    const calc::EmployeeCalc results = calc::Calculate(shown.rows, today(), which);
+    QString why;
+    if (!form.cursor().writeResults(shown, calc::fields(), calc::resultsOf(results), &why))
+        host::services().MsgInfo(QStringLiteral("Value not accepted"), why);
 }
 
-rules::Date today() { return model::toYmd(host::services().Today()); }
+rules::Date today() { return host::toYmd(host::services().Today()); }
 
 }  // namespace salary::forms

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "calc/employee_calc.h"
+#include "host/record_cursor.h"
 #include "rules/calendar.h"
-
-#include <QString>
-
-#include <optional>
-
-namespace salary::host {
-class Form;
-}
 
 namespace salary::forms {
 
-// Field values of the record shown, as the rules take them: blank is empty.
-std::optional<rules::Date> dateField(const host::Form& form, const QString& name);
-std::optional<double> numberField(const host::Form& form, const QString& name);
+class SalaryForm;
+
+// The employee shown, edits not yet stored included, as the calculations read it.
+host::RecordSnapshot currentEmployee(const SalaryForm& form);
+
+// Runs calculations on the employee shown and writes their results into its rows.
+void calculateShown(SalaryForm& form, calc::Calculations which);
 
 // Today as the host reports it.
 rules::Date today();

@@ -3,7 +3,7 @@
 #include "salary_form.h"
 
 #include "host/services.h"
-#include "model/date_values.h"
+#include "host/values.h"
 #include "rules/pay_period.h"
 
 namespace salary::forms {
@@ -23,33 +23,17 @@ constexpr DayField kLastDay{"Stop_Day_Calc", "Day to End"};
 std::optional<rules::Date> dayIn(const SalaryForm& form, const DayField& field) {
     const QVariant v = form.value(field.name);
     const std::optional<QDate> day =
-        v.typeId() == QMetaType::QDate ? std::optional<QDate>(v.toDate()) : model::DateVal(v.toString());
+        v.typeId() == QMetaType::QDate ? std::optional<QDate>(v.toDate()) : host::DateVal(v.toString());
     if (day && day->isValid())
-        return model::toYmd(*day);
+        return host::toYmd(*day);
     host::services().MsgInfo(QStringLiteral("Value not accepted"),
                              QStringLiteral("%1 names no calendar day.").arg(QLatin1String(field.caption)));
     return std::nullopt;
 }
 
-// Takes what is typed in the three fields, as if each had been left: false, with the
-// user told, when a text does not fit its field.
-bool takeTypedInputs(const SalaryForm& form) {
-    for (const char* name : {kBasePay, kFirstDay.name, kLastDay.name})
-        if (auto* field = dynamic_cast<host::FieldObject*>(form.object(name))) {
-            QString why;
-            if (!field->commitPending(&why)) {
-                host::services().MsgInfo(QStringLiteral("Value not accepted"), why);
-                return false;
-            }
-        }
-    return true;
-}
-
 }  // namespace
 
 void CalcPayPeriod(SalaryForm& form) {
-    if (!takeTypedInputs(form))
-        return;
     if (form.isBlank(kBasePay) || form.isBlank(kFirstDay.name) || form.isBlank(kLastDay.name)) {
         host::services().MsgInfo(QStringLiteral("Not Ready"),
                                  QStringLiteral("You need to complete all fields in order to preform the calculation."));

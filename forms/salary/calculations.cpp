@@ -13,6 +13,7 @@ void attachCalculations(SalaryForm& form) {
     form.setMethod("Begin_Calc", Event::PushButton, [&form](EventInfo&) { CalcPayPeriod(form); });
     form.setMethod("Award_Amount", Event::Arrive, [&form](EventInfo&) { RememberAwardAmount(form); });
     form.setMethod("Award_Amount", Event::Depart, [&form](EventInfo&) { AdjustTotalPayForAward(form); });
+    forgetAwardAmountOnMove(form);
 }
 
 namespace {

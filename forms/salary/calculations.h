@@ -27,5 +27,8 @@ void CalcPayPeriod(SalaryForm& form);
 // a changed award at once in edit mode.
 void RememberAwardAmount(SalaryForm& form);
 void AdjustTotalPayForAward(SalaryForm& form);
+// OldAmount belongs to its row: a move to another row or employee, a reread, a cancel
+// or an undo forgets it.
+void forgetAwardAmountOnMove(SalaryForm& form);
 
 }  // namespace salary::forms

@@ -14,8 +14,11 @@ void ModifyButton(SalaryForm& form) {
     form.inputVar = form.value("Record_Number");
     form.TheLibrary.setVar(form.inputVar);
     host::Form* frm = form.formHost().openForm(kMaintenanceFormName);
-    if (!frm)
+    if (!frm) {
+        // No form arrives to turn the pointer back: the viewing form stays as it was.
+        host::services().SetMouseShape(host::MouseShape::Arrow);
         return;
+    }
     host::Form& frm1 = form;
     frm1.hide();
     frm->wait();
@@ -25,6 +28,9 @@ void ModifyButton(SalaryForm& form) {
 void MainMenuButton(SalaryForm& form) {
     host::services().SetMouseShape(host::MouseShape::Wait);
     form.Close();
+    // Closing was refused (a record that cannot be stored): the form goes on.
+    if (!form.isClosed())
+        host::services().SetMouseShape(host::MouseShape::Arrow);
 }
 
 }  // namespace salary::forms

@@ -10,6 +10,8 @@ namespace salary::forms {
 
 SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant)
     : host::Form(variant.formName, store), host_(host), variant_(variant) {
+    // The rows of an employee's history are always taken in date order.
+    cursor().setHistoryOrder(QStringLiteral("Date_History"));
     layOutShell(*this);
     addRecordButtons(*this);
     layOutContents(*this);

@@ -34,10 +34,16 @@ public:
             cursor().cancelEdit();
     }
 
+    // The award a history row held when the user arrived in it, and which row that was.
+    struct AwardBefore {
+        quint64 row = 0;
+        QVariant amount;
+    };
+
     // Form-level variables.
     host::Library TheLibrary;
     QVariant inputVar;
-    QVariant OldAmount;
+    std::optional<AwardBefore> OldAmount;
 
 private:
     host::FormHost& host_;

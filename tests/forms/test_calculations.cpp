@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(storedTotalPaid("Abbot"), totalPaid);
         QVERIFY(!form.isedit());
         QVERIFY(form.window()->updatesEnabled());
-        QCOMPARE(form.cursor().historyIndex(), 2);  // the frame stands on the last row
+        QCOMPARE(form.cursor().historyIndex(), 0);  // the results are written; the frame stays where it stood
     }
 
     void totalPaidLeavesARowWithoutDateAsItIs() {
@@ -255,7 +255,7 @@ private slots:
         // View mode: the old amount remembered is stale, yet nothing moves.
         form.cursor().moveToHistory(2);
         form.focusObject({frame, "Award_Amount"});
-        form.OldAmount = 0.0;
+        form.OldAmount = salary::forms::SalaryForm::AwardBefore{form.cursor().historyRowKey(2), 0.0};
         form.focusObject({f->widget("Net_Pay1"), {}});
         QCOMPARE(form.value("TotalPay").toDouble(), 13650.0);
         QCOMPARE(stored("Abbot", "TotalPay").toDouble(), 13650.0);
@@ -267,11 +267,13 @@ private slots:
         QWidget* frame = f->widget("SALHIST");
         form.cursor().moveToHistory(1);
         form.focusObject({frame, "Award_Amount"});
-        QCOMPARE(form.OldAmount.toDouble(), 500.0);
+        QVERIFY(form.OldAmount);
+        QCOMPARE(form.OldAmount->amount.toDouble(), 500.0);
         form.focusObject({f->widget("Net_Pay1"), {}});
         form.cursor().moveToHistory(0);
         form.focusObject({frame, "Award_Amount"});
-        QVERIFY(form.OldAmount.isNull());
+        QVERIFY(form.OldAmount);
+        QVERIFY(form.OldAmount->amount.isNull());
     }
 };
 

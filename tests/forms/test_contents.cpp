@@ -391,7 +391,8 @@ private slots:
         QCOMPARE(form.value("TotalPay").toDouble(), 13450.0);
         QCOMPARE(form.cursor().historyIndex(), 2);
         QCOMPARE(history()->currentIndex(), history()->model()->index(2, 2));
-        QCOMPARE(form.OldAmount.toDouble(), 250.0);
+        QVERIFY(form.OldAmount);
+        QCOMPARE(form.OldAmount->amount.toDouble(), 250.0);
     }
 
     void historyCellsTakeTypedValuesInEditModeOnly() {

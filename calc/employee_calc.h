@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/store.h"
+#include "rules/calendar.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace salary::calc {
+
+// What the calculations read of an employee and what they write back, in the order
+// model::EmployeeRows and model::EmployeeResults hold the values.
+const model::BatchFields& fields();
+
+// Which of the stored calculations to run, as flags: the forms run one at a time,
+// recompute runs all.
+enum Calculations : unsigned { WorkYearFraction = 1, ServiceTime = 2, PayTotals = 4, AllCalculations = 7 };
+
+struct CalculatedRow {
+    std::optional<QDate> Date_History;
+    std::optional<double> Total_Paid;  // empty for a row without a date
+};
+
+// One employee's results; an empty value was not computed and stays as stored.
+struct EmployeeCalc {
+    QString NAME;
+    std::optional<double> WorkYearCalc;
+    std::optional<double> WorkYear, WorkMonth, WorkDay;  // when EOD is set
+    std::optional<double> TotalPay, TotalNet;            // when there are history rows
+    std::vector<CalculatedRow> history;                  // one per row given, same order
+};
+
+// rows hold fields() and their history in ascending Date_History order.
+EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today,
+                       Calculations which = AllCalculations);
+
+// The results as the store takes them: blank where nothing was computed.
+model::EmployeeResults resultsOf(const EmployeeCalc& e);
+
+// TotalPay after the award of history row `row` changed from oldAmount to the value
+// the row holds now; empty when TotalPay stays as it is.
+std::optional<double> AwardAdjustedTotalPay(const model::EmployeeRows& rows, std::size_t row,
+                                            std::optional<double> totalPay,
+                                            std::optional<double> oldAmount, rules::Date today);
+
+}  // namespace salary::calc
