@@ -73,7 +73,15 @@ Form::Form(QString formName, model::Store& store)
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    // The widgets read the record cursor until they are gone, and hiding them sends
+    // focus events: they go first, with no method left to run and nothing to store.
+    closed_ = true;
+    methods_.clear();
+    unnamedMethods_.clear();
+    formMethods_ = {};
+    window_.reset();
+}
 
 void Form::setTitle(const QString& title) { window_->setWindowTitle(title); }
 

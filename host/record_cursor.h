@@ -80,6 +80,9 @@ public:
     // Leaving a changed row puts the history back in order first; the row moved to
     // stays current.
     bool moveToHistory(int index);
+    // Puts the history rows in order now, as leaving the edited row would.
+    void putHistoryInOrder();
+    // Puts the history rows in order now, as leaving the edited row would.
     // Tells history rows apart for as long as they are shown, whatever their position.
     quint64 historyRowKey(int row) const;
     QVariant historyValue(int row, const QString& field) const;
@@ -121,7 +124,6 @@ private:
     PostResult readFailure() const;
     bool historyBefore(const Row& a, const Row& b) const;
     bool historyInOrder() const;
-    void putHistoryInOrder();
     PostResult showNamed(const QString& name);
     bool newEmployeeLeftBlank() const;
     static bool isBlankRow(const model::Record& r);

@@ -23,11 +23,14 @@ private:
 void PayTotalsBlock(SalaryForm& form) {
     if (!form.visible("Salary1") || !form.isedit())
         return;
+    form.cursor().putHistoryInOrder();  // the rows are paid in date order, the edited one too
     form.MovetoRecord("SALHIST", 1);
-    if (form.tableRecords("SALHIST") == 0)
+    const int rows = form.tableRecords("SALHIST");
+    if (rows == 0)
         return;  // no history: the totals stay as they were
     HeldScreen held(form);
     calculateShown(form, calc::PayTotals);
+    form.MovetoRecord("SALHIST", rows);  // the frame ends on the last row, as after a walk over them
 }
 
 }  // namespace salary::forms

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(storedTotalPaid("Abbot"), totalPaid);
         QVERIFY(!form.isedit());
         QVERIFY(form.window()->updatesEnabled());
-        QCOMPARE(form.cursor().historyIndex(), 0);  // the results are written; the frame stays where it stood
+        QCOMPARE(form.cursor().historyIndex(), 2);  // the frame stands on the last row
     }
 
     void totalPaidLeavesARowWithoutDateAsItIs() {
