@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "values.h"
+
 #include <QDate>
 
 #include <cmath>
@@ -36,8 +38,9 @@ QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& 
         return value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
     };
     switch (format) {
-    case DisplayFormat::WindowsNumber: return locale.toString(value.toDouble(), 'f', 2);
-    case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(value.toDouble());
+    // Two places, rounded on the decimal: the binary value of 71.445 lies below it.
+    case DisplayFormat::WindowsNumber: return locale.toString(round(value.toDouble(), 2), 'f', 2);
+    case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(round(value.toDouble(), 2));
     case DisplayFormat::General: return ungrouped(locale).toString(value.toDouble(), 'g', 15);
     case DisplayFormat::Integer:
         return ungrouped(locale).toString(static_cast<qlonglong>(std::llround(value.toDouble())));

@@ -1,5 +1,7 @@
 #include "values.h"
 
+#include "rules/money.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -25,9 +27,6 @@ std::optional<double> NumVal(const QString& text) {
 
 QString StrVal(double number) { return QString::number(number, 'g', 15); }
 
-double round(double value, int places) {
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
+double round(double value, int places) { return rules::RoundDecimal(value, places); }
 
 }  // namespace salary::host

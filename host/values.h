@@ -21,7 +21,8 @@ std::optional<double> NumVal(const QString& text);
 
 QString StrVal(double number);
 
-// To n decimal places, halves away from zero.
+// To n decimal places, halves away from zero, on the decimal the double stands for:
+// 71.445 gives 71.45.
 double round(double value, int places);
 
 }  // namespace salary::host

@@ -69,6 +69,8 @@ private slots:
         QCOMPARE(salary::host::round(0.455, 2), 0.46);
         QCOMPARE(salary::host::round(-0.455, 2), -0.46);
         QCOMPARE(salary::host::round(110.456, 2), 110.46);
+        QCOMPARE(salary::host::round(71.445, 2), 71.45);  // the double lies just below 71.445
+        QCOMPARE(salary::host::round(1.005, 2), 1.01);
     }
 
     void sendKeysText_data() {

@@ -1,0 +1,88 @@
+#include "forms/paydesk/paydesk_variant.h"
+#include "host/history_table.h"
+#include "host/line_field.h"
+#include "support/form_fixture.h"
+
+#include <QtTest>
+
+using namespace salary;
+
+// What the user types into the maintenance form is read as typed: dates keep their
+// century, numbers follow the locale's separators, half-cents round on the decimal
+// and amounts out of range are refused.
+class TestTypedValues : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+
+    forms::SalaryForm& open() {
+        auto& form = f->open(forms::maintenanceVariant());
+        form.PushButton("Next_Record");  // Baker
+        return form;
+    }
+    host::LineField* line(const QString& name) const { return f->widget<host::LineField>(name); }
+    void showPanel(const char* tab) { QTest::mouseClick(f->widget(tab), Qt::LeftButton, {}, QPoint(5, 5)); }
+    void press(const char* button) { QTest::mouseClick(f->widget(button), Qt::LeftButton); }
+    // Into the field with the mouse, over all it shows, then away with Tab.
+    void typeAndLeave(const QString& name, const QString& text) {
+        QTest::mouseClick(line(name), Qt::LeftButton);
+        QTest::keyClick(line(name), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line(name), text);
+        QTest::keyClick(line(name), Qt::Key_Tab);
+    }
+    host::HistoryTable* history() const { return f->widget<host::HistoryTable>("SALHIST"); }
+    QString cellShown(int row, int column) const { return history()->model()->index(row, column).data().toString(); }
+    QLineEdit* openCell() const {
+        for (auto* e : history()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // Clicks the cell, types into it as the first key opens it, and leaves it with Tab.
+    void typeInCell(int row, int column, const QString& text) {
+        auto* t = history();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, column)).center());
+        QTest::keyClick(t, text.at(0).toLatin1());
+        QVERIFY(openCell());
+        QTest::keyClicks(openCell(), text.mid(1));
+        QTest::keyClick(openCell(), Qt::Key_Tab);
+    }
+    QVariant stored(const char* field) const { return f->data.store->employeeNamed("Baker")->value(field); }
+
+private slots:
+    void init() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("Adams");
+        f->data.addEmployee("Baker", {{"Start_Date", QDate(1998, 1, 11)}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}});
+        f->data.addPersonal("Baker", {{"EOD", QDate(1990, 6, 15)}, {"DOB", QDate(1945, 6, 15)}});
+        f->data.addHistory("Baker", QDate(1997, 6, 2), {{"PerDay", 110.0}});
+        f->data.addHistory("Baker", QDate(1998, 1, 11), {{"PerDay", 120.0}});
+    }
+    void cleanup() { f.reset(); }
+
+    // 71.445 lies just below its decimal as a double; the half-cent still rounds up,
+    // in the running total, the row's amount, the totals and what they show.
+    void halfCentsRoundAwayFromZeroOnTheTypedDecimal() {
+        auto& form = open();
+        showPanel("Salary_tab");
+        typeAndLeave("Net_Pay1", "2.15");
+        press("Save");
+        // 73 workdays at 110.00 at 2.15 per cent: 172.645; 46 at 120.00 at 3: 165.60.
+        QCOMPARE(form.value("TotalNet").toDouble(), 338.25);
+        QCOMPARE(line("TotalNet")->text(), QString("$338.25"));
+        QCOMPARE(form.value("TotalPay").toDouble(), 13550.0);
+        typeInCell(1, 2, "71.445");
+        QCOMPARE(form.value("TotalPay").toDouble(), 13621.45);
+        QCOMPARE(cellShown(1, 2), QString("$71.45"));
+        press("Save");
+        QCOMPARE(form.value("TotalPay").toDouble(), 13621.45);
+        QCOMPARE(form.cursor().historyValue(1, "Total_Paid").toDouble(), 71.45);
+        QCOMPARE(cellShown(1, 8), QString("$71.45"));
+        form.PushButton("First_Record");
+        QCOMPARE(stored("TotalNet").toDouble(), 338.25);
+    }
+};
+
+QTEST_MAIN(TestTypedValues)
+#include "test_typed_values.moc"
