@@ -15,8 +15,9 @@ using model::DateVal;
 using model::fromYmd;
 using model::toYmd;
 
-// A number as the user types it in the locale in force: group separators and the
-// currency symbol are allowed. Empty when the text is no number.
+// A number as the user types it in the locale in force: its decimal separator, its
+// group separator only between groups of three digits, and its currency symbol.
+// Empty when the text is no number by those rules.
 std::optional<double> NumVal(const QString& text);
 
 QString StrVal(double number);

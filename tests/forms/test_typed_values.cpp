@@ -1,11 +1,13 @@
 #include "forms/paydesk/paydesk_variant.h"
 #include "host/history_table.h"
 #include "host/line_field.h"
+#include "host/values.h"
 #include "support/form_fixture.h"
 
 #include <QtTest>
 
 using namespace salary;
+using host::NumVal;
 
 // What the user types into the maintenance form is read as typed: dates keep their
 // century, numbers follow the locale's separators, half-cents round on the decimal
@@ -81,6 +83,40 @@ private slots:
         QCOMPARE(cellShown(1, 8), QString("$71.45"));
         form.PushButton("First_Record");
         QCOMPARE(stored("TotalNet").toDouble(), 338.25);
+    }
+
+    // "2,5" under en_US is no 25, nor "2.5" under de_DE: the field refuses it with its
+    // message and keeps the focus; the locale's own spelling is taken.
+    void numbersAreReadByTheLocalesRules_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en_US") << "en_US" << "2,5" << "2.5" << "2.50";
+        QTest::newRow("de_DE") << "de_DE" << "2.5" << "2,5" << "2,50";
+        QTest::newRow("en_US grouped") << "en_US" << "1,23" << "1,234.5" << "1,234.50";
+        QTest::newRow("de_DE grouped") << "de_DE" << "1,234.5" << "1.234,5" << "1.234,50";
+    }
+    void numbersAreReadByTheLocalesRules() {
+        QFETCH(QString, locale);
+        QFETCH(QString, refused);
+        QFETCH(QString, taken);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(locale));
+        auto& form = open();
+        showPanel("Salary_tab");
+        typeAndLeave("Net_Pay1", refused);
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number."}));
+        QTRY_COMPARE(f->focusName(), QString("Net_Pay1"));
+        QCOMPARE(form.value("Net_Pay1").toDouble(), 2.0);
+        typeAndLeave("Net_Pay1", taken);
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(line("Net_Pay1")->text(), shown);
+        QCOMPARE(form.value("Net_Pay1").toDouble(), NumVal(taken).value_or(-1));
+        // What it shows reads back as what it holds.
+        typeAndLeave("Net_Pay1", shown);
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(form.value("Net_Pay1").toDouble(), NumVal(taken).value_or(-1));
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 using namespace salary::host;
 
 class TestValues : public QObject {
@@ -38,25 +40,63 @@ private slots:
     }
 
     void numVal_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("expected");
-        QTest::newRow("plain") << "110.45" << true << 110.45;
-        QTest::newRow("grouped currency") << "$13,200.00" << true << 13200.0;
-        QTest::newRow("negative") << "-2.5" << true << -2.5;
-        QTest::newRow("negative amount as shown") << "($5.00)" << true << -5.0;
-        QTest::newRow("doubly negative") << "(-5)" << false << 0.0;
-        QTest::newRow("letters") << "12a" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("plain") << "en_US" << "110.45" << true << 110.45;
+        QTest::newRow("grouped currency") << "en_US" << "$13,200.00" << true << 13200.0;
+        QTest::newRow("groups of three") << "en_US" << "1,234,567.5" << true << 1234567.5;
+        QTest::newRow("negative") << "en_US" << "-2.5" << true << -2.5;
+        QTest::newRow("negative grouped") << "en_US" << "-1,234" << true << -1234.0;
+        QTest::newRow("negative amount as shown") << "en_US" << "($5.00)" << true << -5.0;
+        QTest::newRow("no whole part") << "en_US" << ".5" << true << 0.5;
+        QTest::newRow("exponent") << "en_US" << "1e17" << true << 1e17;
+        QTest::newRow("comma as decimal separator") << "en_US" << "2,5" << false << 0.0;
+        QTest::newRow("group of two") << "en_US" << "12,34.5" << false << 0.0;
+        QTest::newRow("group of four") << "en_US" << "1,2345" << false << 0.0;
+        QTest::newRow("leading group separator") << "en_US" << ",500" << false << 0.0;
+        QTest::newRow("group separator in the fraction") << "en_US" << "1.234,5" << false << 0.0;
+        QTest::newRow("doubly negative") << "en_US" << "(-5)" << false << 0.0;
+        QTest::newRow("letters") << "en_US" << "12a" << false << 0.0;
+        QTest::newRow("infinity") << "en_US" << "1e999" << false << 0.0;
+        QTest::newRow("empty") << "en_US" << "" << false << 0.0;
+        QTest::newRow("de: comma") << "de_DE" << "2,5" << true << 2.5;
+        QTest::newRow("de: grouped") << "de_DE" << "1.234,5" << true << 1234.5;
+        QTest::newRow("de: currency") << "de_DE" << "13.200,00\u00a0€" << true << 13200.0;
+        QTest::newRow("de: point as decimal separator") << "de_DE" << "2.5" << false << 0.0;
+        QTest::newRow("de: en_US grouping") << "de_DE" << "1,234.5" << false << 0.0;
     }
     void numVal() {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(double, expected);
+        QLocale::setDefault(QLocale(locale));
         const auto n = NumVal(text);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(n.has_value(), ok);
         if (n)
             QCOMPARE(*n, expected);
+    }
+
+    // What a field shows reads back as the value it shows, in either convention.
+    void shownNumbersReadBackExactly() {
+        std::mt19937_64 rng(2025);
+        std::uniform_int_distribution<qint64> cents(-100'000'000'000'000, 100'000'000'000'000);
+        for (const char* name : {"en_US", "de_DE"}) {
+            const QLocale locale(QString::fromLatin1(name));
+            QLocale::setDefault(locale);
+            for (int i = 0; i < 20'000; ++i) {
+                const double value = static_cast<double>(i < 2'000 ? i - 1'000 : cents(rng)) / 100.0;
+                for (DisplayFormat f : {DisplayFormat::WindowsCurrency, DisplayFormat::WindowsNumber, DisplayFormat::General}) {
+                    const QString shown = formatValue(f, value, locale);
+                    const auto read = NumVal(shown);
+                    QVERIFY2(read && *read == value, qPrintable(QStringLiteral("%1 %2").arg(name, shown)));
+                }
+            }
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void strValGivesTheNumberAsDecimalText() {
