@@ -1,5 +1,7 @@
 #include "values.h"
 
+#include "services.h"
+
 #include "rules/money.h"
 
 #include <QLocale>
@@ -61,6 +63,10 @@ std::optional<double> NumVal(const QString& text) {
     if (ok && std::isfinite(d) && !(inParentheses && d < 0))
         return inParentheses ? -d : d;
     return std::nullopt;
+}
+
+std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule) {
+    return model::DateVal(text, services().Today(), rule);
 }
 
 QString StrVal(double number) { return QString::number(number, 'g', 15); }

@@ -9,11 +9,12 @@
 
 namespace salary::host {
 
-// The date conversions live with the data model, where the batch commands reach them
-// without the form host.
-using model::DateVal;
 using model::fromYmd;
 using model::toYmd;
+using model::TwoDigitYear;
+
+// A typed date as of the host's today (see model::DateVal).
+std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule = TwoDigitYear::NearestToday);
 
 // A number as the user types it in the locale in force: its decimal separator, its
 // group separator only between groups of three digits, and its currency symbol.

@@ -118,6 +118,76 @@ private slots:
         QCOMPARE(f->infos.size(), 1);
         QCOMPARE(form.value("Net_Pay1").toDouble(), NumVal(taken).value_or(-1));
     }
+
+    // The focused field shows the year in four digits, so editing the day leaves the
+    // century alone; a two-digit year of birth lies in the past.
+    void aDateOfBirthKeepsItsCentury() {
+        host::services().setAsOf(QDate(2026, 12, 23));
+        auto& form = open();
+        showPanel("Personal_Tab");
+        QCOMPARE(line("DOB")->text(), QString("06/15/45"));
+        // A click past the end of the text puts the caret there: the day is five keys back.
+        QTest::mouseClick(line("DOB"), Qt::LeftButton, {}, QPoint(line("DOB")->width() - 3, line("DOB")->height() / 2));
+        QCOMPARE(line("DOB")->text(), QString("06/15/1945"));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(line("DOB"), Qt::Key_Left);
+        QTest::keyClick(line("DOB"), Qt::Key_Backspace);
+        QTest::keyClicks(line("DOB"), "6");
+        QTest::keyClick(line("DOB"), Qt::Key_Tab);
+        QCOMPARE(form.value("DOB").toDate(), QDate(1945, 6, 16));
+        QCOMPARE(line("DOB")->text(), QString("06/16/45"));
+        typeAndLeave("DOB", "12/24/26");  // tomorrow, a century ago
+        QCOMPARE(form.value("DOB").toDate(), QDate(1926, 12, 24));
+        typeAndLeave("EOD", "6/15/45");  // any other date: the century nearest today
+        QCOMPARE(form.value("EOD").toDate(), QDate(2045, 6, 15));
+        typeAndLeave("EOD", "6/15/1945");
+        QCOMPARE(form.value("EOD").toDate(), QDate(1945, 6, 15));
+        QVERIFY(f->infos.isEmpty());
+    }
+
+    void aHistoryDateTakesAnyYearFrom1900To2099_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2050") << "07012050" << QDate(2050, 7, 1) << "07/01/50";
+        QTest::newRow("2099") << "12312099" << QDate(2099, 12, 31) << "12/31/99";
+        QTest::newRow("1900") << "01011900" << QDate(1900, 1, 1) << "01/01/00";
+        QTest::newRow("50 in 1998: 1950") << "070150" << QDate(1950, 7, 1) << "07/01/50";
+        QTest::newRow("47 in 1998: 2047") << "070147" << QDate(2047, 7, 1) << "07/01/47";
+    }
+    void aHistoryDateTakesAnyYearFrom1900To2099() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        QFETCH(QString, shown);
+        auto& form = open();
+        showPanel("Salary_tab");
+        typeInCell(1, 0, typed);
+        QVERIFY(f->infos.isEmpty());
+        QCOMPARE(form.cursor().historyValue(1, "Date_History").toDate(), stored);
+        QCOMPARE(cellShown(1, 0), shown);
+        // Opened again, the cell shows the four-digit year, and left as it is keeps the day.
+        auto* t = history();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(1, 0)).center());
+        QTest::keyClick(t, Qt::Key_F2);
+        QVERIFY(openCell());
+        QCOMPARE(openCell()->text(), stored.toString("MM/dd/yyyy"));
+        QTest::keyClick(openCell(), Qt::Key_Tab);
+        QCOMPARE(form.cursor().historyValue(1, "Date_History").toDate(), stored);
+    }
+
+    void theCalculatorsDayFieldsTakeFourDigitYears() {
+        auto& form = open();
+        showPanel("Salary_tab1");
+        QTest::mouseClick(line("Start_Day_Calc"), Qt::LeftButton);
+        line("Start_Day_Calc")->home(false);
+        QTest::keyClicks(line("Start_Day_Calc"), "03022060");
+        QTest::keyClick(line("Start_Day_Calc"), Qt::Key_Tab);
+        QVERIFY(f->infos.isEmpty());
+        QCOMPARE(form.value("Start_Day_Calc").toDate(), QDate(2060, 3, 2));
+        QCOMPARE(line("Start_Day_Calc")->inputMask(), QString("99\\-99\\-99;_"));
+        QTest::mouseClick(line("Start_Day_Calc"), Qt::LeftButton);
+        QCOMPARE(line("Start_Day_Calc")->text(), QString("03-02-2060"));
+    }
 };
 
 QTEST_MAIN(TestTypedValues)
