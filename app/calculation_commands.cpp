@@ -58,10 +58,11 @@ int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-std::optional<rules::Date> dayArgument(const QString& text, const char* what, QTextStream& err) {
-    if (const auto d = model::DateVal(text))
+std::optional<rules::Date> dayArgument(const QString& text, const char* what, const QDate& today, QTextStream& err) {
+    if (const auto d = model::DateVal(text, today))
         return model::toYmd(*d);
-    err << what << " \"" << text << "\" names no calendar day; give it as month-day-year, such as 3-16-1998.\n";
+    err << what << " \"" << text << "\" names no calendar day from " << model::kFirstTypedYear << " to "
+        << model::kLastTypedYear << "; give it as month-day-year, such as 3-16-1998.\n";
     return std::nullopt;
 }
 
@@ -76,8 +77,9 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "BASE \"" << o.positional[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
         return 2;
     }
-    const auto first = dayArgument(o.positional[1], "FIRST", err);
-    const auto last = dayArgument(o.positional[2], "LAST", err);
+    const QDate today = o.asOf.value_or(QDate::currentDate());
+    const auto first = dayArgument(o.positional[1], "FIRST", today, err);
+    const auto last = dayArgument(o.positional[2], "LAST", today, err);
     if (!first || !last)
         return 2;
     out << QString::number(rules::CalcPayPeriod(base, *first, *last), 'f', 2) << "\n";

@@ -1,6 +1,9 @@
 #include "formats.h"
 
+#include "values.h"
+
 #include <QDate>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -36,8 +39,9 @@ QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& 
         return value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
     };
     switch (format) {
-    case DisplayFormat::WindowsNumber: return locale.toString(value.toDouble(), 'f', 2);
-    case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(value.toDouble());
+    // Two places, rounded on the decimal: the binary value of 71.445 lies below it.
+    case DisplayFormat::WindowsNumber: return locale.toString(round(value.toDouble(), 2), 'f', 2);
+    case DisplayFormat::WindowsCurrency: return locale.toCurrencyString(round(value.toDouble(), 2));
     case DisplayFormat::General: return ungrouped(locale).toString(value.toDouble(), 'g', 15);
     case DisplayFormat::Integer:
         return ungrouped(locale).toString(static_cast<qlonglong>(std::llround(value.toDouble())));
@@ -54,11 +58,27 @@ QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& 
     }
 }
 
+QString focusedText(DisplayFormat format, const QVariant& value, const QString& picture, const QLocale& locale) {
+    const bool isDate = value.typeId() == QMetaType::QDate || format == DisplayFormat::MmDdYy ||
+                        format == DisplayFormat::WindowsShort;
+    if (value.isNull() || !isDate)
+        return formatValue(format, value, locale);
+    const QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate);
+    const qsizetype separator = picture.indexOf(QRegularExpression(QStringLiteral("[^#]")));
+    const QString s = separator >= 0 ? QString(picture[separator]) : QStringLiteral("/");
+    return d.toString(QStringLiteral("MM%1dd%1yyyy").arg(s));
+}
+
 QString inputMaskForPicture(const QString& picture) {
     QString mask;
     for (const QChar c : picture)
         mask += c == '#' ? QStringLiteral("9") : QString(QLatin1Char('\\')) + c;
     return mask + QStringLiteral(";_");
+}
+
+QString fullYearInputMask(const QString& picture) {
+    QString mask = inputMaskForPicture(picture);
+    return mask.insert(mask.lastIndexOf(';'), QStringLiteral("00"));  // '0': a digit that may be left out
 }
 
 }  // namespace salary::host

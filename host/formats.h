@@ -19,8 +19,18 @@ std::optional<DisplayFormat> displayFormatNamed(const QString& name);  // "Windo
 // month/day/two-digit year. Blank shows as empty text.
 QString formatValue(DisplayFormat format, const QVariant& value, const QLocale& locale = QLocale());
 
+// A value as the field that has the focus shows it for editing: a date with its
+// four-digit year (03/16/1998, or 03-16-1998 under the picture "##-##-##"), so that a
+// date left as it is reads back as the same day; any other value as formatValue.
+QString focusedText(DisplayFormat format, const QVariant& value, const QString& picture = {},
+                    const QLocale& locale = QLocale());
+
 // An input picture: '#' takes one digit, any other character stands as typed.
 // Gives the line-edit input mask for it.
 QString inputMaskForPicture(const QString& picture);
+
+// The input mask of a date picture in the field that has the focus: its year takes
+// two digits or four.
+QString fullYearInputMask(const QString& picture);
 
 }  // namespace salary::host

@@ -42,9 +42,10 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return {};
     const HistoryColumn& c = column(index.column());
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return formatValue(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)));
     case Qt::EditRole:
-        return formatValue(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)));
+        return focusedText(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)),
+                           QString::fromLatin1(c.picture));
     case Qt::TextAlignmentRole:
         return c.format == DisplayFormat::WindowsCurrency ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);

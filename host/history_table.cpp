@@ -26,7 +26,9 @@ public:
         editor->setFrame(false);
         const QString picture = QString::fromLatin1(table_.model_.column(index.column()).picture);
         if (!picture.isEmpty())
-            editor->setInputMask(inputMaskForPicture(picture));
+            editor->setInputMask(table_.typedInputOf(index.column()).type == model::FieldType::Date
+                                     ? fullYearInputMask(picture)
+                                     : inputMaskForPicture(picture));
         table_.editor_ = editor;
         table_.editing_ = index;
         return editor;

@@ -40,7 +40,7 @@ void LineField::refresh() {
     if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
-        setText(formatValue(options_.format, v));
+        setText(focused_ ? focusedText(options_.format, v, options_.picture) : formatValue(options_.format, v));
     // Every field is shown again whenever any value changes: the caret stays put
     // unless this field's text did change.
     setCursorPosition(text() == before ? caret : 0);
@@ -50,14 +50,24 @@ void LineField::setEditable(bool editable) {
     const bool typeable = options_.look == Look::Input && (editable || alwaysTypeable());
     setReadOnly(!typeable);
     setFocusPolicy(options_.binding.kind == Binding::Kind::RecordNumber ? Qt::NoFocus : Qt::StrongFocus);
-    if (!options_.picture.isEmpty())
-        setInputMask(typeable ? inputMaskForPicture(options_.picture) : QString());
+    applyPicture();
     refresh();
+}
+
+void LineField::applyPicture() {
+    if (options_.picture.isEmpty())
+        return;
+    if (isReadOnly())
+        setInputMask(QString());
+    else if (focused_ && fieldType() == model::FieldType::Date)
+        setInputMask(fullYearInputMask(options_.picture));
+    else
+        setInputMask(inputMaskForPicture(options_.picture));
 }
 
 TypedInput LineField::typedInput() const {
     return {options_.caption.isEmpty() ? options_.name : options_.caption, fieldType().value_or(model::FieldType::Alpha),
-            options_.picture};
+            options_.picture, options_.twoDigitYear};
 }
 
 bool LineField::commitPending(QString* error) {
@@ -81,6 +91,18 @@ bool LineField::commitPending(QString* error) {
     return true;
 }
 
+void LineField::focusInEvent(QFocusEvent* e) {
+    // Shown for editing before the line selects what it shows; text still pending
+    // after a refusal stays as typed.
+    if (!focused_ && !pending_) {
+        focused_ = true;
+        applyPicture();
+        refresh();
+    }
+    focused_ = true;
+    QLineEdit::focusInEvent(e);
+}
+
 void LineField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     // A message box or pop-up taking the focus is no leaving of the field.
@@ -90,7 +112,11 @@ void LineField::focusOutEvent(QFocusEvent* e) {
     if (!commitPending(&why)) {
         tellNotAccepted(why);
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        return;
     }
+    focused_ = false;
+    applyPicture();
+    refresh();
 }
 
 void LineField::keyPressEvent(QKeyEvent* e) {

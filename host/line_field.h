@@ -12,9 +12,10 @@ namespace salary::host {
 
 class Form;
 
-// A one-line field. It shows its value in its display format; where typing is
-// allowed it takes only what the field's type allows, and text that does not fit is
-// refused with a message naming the field while the text stays as typed.
+// A one-line field. It shows its value in its display format, and while it has the
+// focus a date with its four-digit year; where typing is allowed it takes only what
+// the field's type allows, and text that does not fit is refused with a message
+// naming the field while the text stays as typed.
 class LineField : public QLineEdit, public FieldObject {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
         Look look = Look::Input;
         QString picture;
         std::optional<model::FieldType> unboundType;  // type of a field bound to no table
+        TwoDigitYear twoDigitYear = TwoDigitYear::NearestToday;  // date fields only
     };
 
     LineField(Form& form, Options options, QWidget* parent = nullptr);
@@ -39,6 +41,7 @@ public:
     const QString& fieldName() const { return options_.name; }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -46,10 +49,12 @@ private:
     std::optional<model::FieldType> fieldType() const;
     TypedInput typedInput() const;
     bool alwaysTypeable() const;
+    void applyPicture();
 
     Form& form_;
     Options options_;
     bool pending_ = false;
+    bool focused_ = false;  // shows its value for editing: dates with four-digit years
 };
 
 }  // namespace salary::host

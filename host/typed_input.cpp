@@ -14,7 +14,8 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
         QString digits = text;
         digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (!digits.isEmpty()) {
-            *error = QStringLiteral("%1 expects a date as %2.").arg(input.caption, input.picture);
+            *error = QStringLiteral("%1 expects a date as %2, the year in two digits or four.")
+                         .arg(input.caption, input.picture);
             return std::nullopt;
         }
         text.clear();
@@ -24,9 +25,12 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
     switch (input.type) {
     case model::FieldType::Alpha: return QVariant(raw);
     case model::FieldType::Date:
-        if (auto d = DateVal(text))
+        if (auto d = DateVal(text, input.twoDigitYear))
             return QVariant(*d);
-        *error = QStringLiteral("%1 expects a date as month-day-year, such as 3-16-1998.").arg(input.caption);
+        *error = QStringLiteral("%1 expects a date from %2 to %3 as month-day-year, such as 3-16-1998.")
+                     .arg(input.caption)
+                     .arg(model::kFirstTypedYear)
+                     .arg(model::kLastTypedYear);
         return std::nullopt;
     case model::FieldType::Logical:
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

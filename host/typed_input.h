@@ -1,5 +1,7 @@
 #pragma once
 
+#include "values.h"
+
 #include "model/schema.h"
 
 #include <QString>
@@ -15,6 +17,7 @@ struct TypedInput {
     QString caption;  // names the field in messages
     model::FieldType type = model::FieldType::Alpha;
     QString picture;
+    TwoDigitYear twoDigitYear = TwoDigitYear::NearestToday;  // date fields only
 };
 
 // The value typed text stands for; blank for empty text or an untouched picture.

@@ -1,21 +1,63 @@
 #include "values.h"
 
+#include "services.h"
+
+#include "rules/money.h"
+
 #include <QLocale>
 
 #include <cmath>
 
 namespace salary::host {
+namespace {
+
+// Group separators may stand only between groups of three digits of the whole part:
+// "1,234.5" in en_US, "1.234,5" in de_DE. So the other convention's decimal
+// separator, as in "2,5" under en_US, is no number rather than 25.
+bool groupedByThrees(const QString& number, const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    QString whole = number;
+    const qsizetype point = whole.indexOf(locale.decimalPoint());
+    if (point >= 0) {
+        if (whole.indexOf(group, point) >= 0)
+            return false;
+        whole.truncate(point);
+    }
+    const qsizetype exponent = whole.indexOf(locale.exponential(), 0, Qt::CaseInsensitive);
+    if (exponent >= 0) {
+        if (whole.indexOf(group, exponent) >= 0)
+            return false;
+        whole.truncate(exponent);
+    }
+    for (const QString& sign : {locale.negativeSign(), locale.positiveSign()})
+        if (whole.startsWith(sign))
+            whole.remove(0, sign.size());
+    if (!whole.contains(group))
+        return true;
+    const QStringList groups = whole.split(group);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype digits = groups[i].size();
+        if (i == 0 ? digits < 1 || digits > 3 : digits != 3)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<double> NumVal(const QString& text) {
-    const QLocale locale;
+    QLocale locale;
     QString t = text.trimmed();
     // Amounts may come back as the currency format shows them: "($5.00)" is -5.
     const bool inParentheses = t.startsWith('(') && t.endsWith(')');
     if (inParentheses)
         t = t.mid(1, t.size() - 2);
     t.remove(locale.currencySymbol());
-    t.remove(locale.groupSeparator());
     t = t.trimmed();
+    if (!groupedByThrees(t, locale))
+        return std::nullopt;
+    t.remove(locale.groupSeparator());
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const double d = locale.toDouble(t, &ok);
     if (ok && std::isfinite(d) && !(inParentheses && d < 0))
@@ -23,11 +65,12 @@ std::optional<double> NumVal(const QString& text) {
     return std::nullopt;
 }
 
+std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule) {
+    return model::DateVal(text, services().Today(), rule);
+}
+
 QString StrVal(double number) { return QString::number(number, 'g', 15); }
 
-double round(double value, int places) {
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
+double round(double value, int places) { return rules::RoundDecimal(value, places); }
 
 }  // namespace salary::host

@@ -9,19 +9,22 @@
 
 namespace salary::host {
 
-// The date conversions live with the data model, where the batch commands reach them
-// without the form host.
-using model::DateVal;
 using model::fromYmd;
 using model::toYmd;
+using model::TwoDigitYear;
 
-// A number as the user types it in the locale in force: group separators and the
-// currency symbol are allowed. Empty when the text is no number.
+// A typed date as of the host's today (see model::DateVal).
+std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule = TwoDigitYear::NearestToday);
+
+// A number as the user types it in the locale in force: its decimal separator, its
+// group separator only between groups of three digits, and its currency symbol.
+// Empty when the text is no number by those rules.
 std::optional<double> NumVal(const QString& text);
 
 QString StrVal(double number);
 
-// To n decimal places, halves away from zero.
+// To n decimal places, halves away from zero, on the decimal the double stands for:
+// 71.445 gives 71.45.
 double round(double value, int places);
 
 }  // namespace salary::host

@@ -2,19 +2,45 @@
 
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 namespace salary::model {
 
-std::optional<QDate> DateVal(const QString& text) {
+namespace {
+
+bool typeable(const QDate& d) { return d.isValid() && d.year() >= kFirstTypedYear && d.year() <= kLastTypedYear; }
+
+// The day of a two-digit year in the century the rule gives it; invalid when no
+// century of the typeable years has that day.
+QDate inCentury(int yy, int month, int day, const QDate& today, TwoDigitYear rule) {
+    QDate chosen;
+    for (int century = kFirstTypedYear; century <= kLastTypedYear; century += 100) {
+        const QDate d(century + yy, month, day);
+        if (!typeable(d))
+            continue;
+        // Ascending centuries: for Past the last one not after today stays, else the first.
+        const bool better = !chosen.isValid() ||
+                            (rule == TwoDigitYear::Past ? d <= today
+                                                        : std::abs(today.daysTo(d)) < std::abs(today.daysTo(chosen)));
+        if (better)
+            chosen = d;
+    }
+    return chosen;
+}
+
+}  // namespace
+
+std::optional<QDate> DateVal(const QString& text, const QDate& today, TwoDigitYear rule) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*(\d{1,2})([-/])(\d{1,2})\2(\d{2}|\d{4})\s*$)"));
     const auto m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    int year = m.captured(4).toInt();
-    if (m.captured(4).size() == 2)
-        year += year < 50 ? 2000 : 1900;
-    const QDate d(year, m.captured(1).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
+    const int month = m.captured(1).toInt();
+    const int day = m.captured(3).toInt();
+    const int year = m.captured(4).toInt();
+    const QDate d = m.captured(4).size() == 2 ? inCentury(year, month, day, today, rule) : QDate(year, month, day);
+    if (!typeable(d))
         return std::nullopt;
     return d;
 }

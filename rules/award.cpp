@@ -9,10 +9,10 @@ std::optional<double> AdjustTotalPayForAward(const AwardEdit& edit)
 {
     if (!edit.Date_History || !PaidDaysOf(edit.DOS, edit.Today).Contains(*edit.Date_History))
         return std::nullopt;
-    const auto change = ToCents(edit.Award_Amount.value_or(0)) - ToCents(edit.OldAmount.value_or(0));
+    const std::int64_t change = AddCents(ToCents(edit.Award_Amount.value_or(0)), -ToCents(edit.OldAmount.value_or(0)));
     if (change == 0)
         return std::nullopt;
-    return FromCents(ToCents(edit.TotalPay.value_or(0)) + change);
+    return FromCents(AddCents(ToCents(edit.TotalPay.value_or(0)), change));
 }
 
 } // namespace salary::rules

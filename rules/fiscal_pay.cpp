@@ -25,11 +25,12 @@ void PayRange(PaySplit& pay, std::int64_t rateCents, Date first, Date last, cons
     if (first > last)
         return;
     if (!startDate) {
-        pay.BeforeStart += rateCents * CountWorkdays(first, last);
+        pay.BeforeStart = AddCents(pay.BeforeStart, MulCents(rateCents, CountWorkdays(first, last)));
         return;
     }
-    pay.BeforeStart += rateCents * CountWorkdays(first, std::min(last, DayBefore(*startDate)));
-    pay.FromStart += rateCents * CountWorkdays(std::max(first, *startDate), last);
+    pay.BeforeStart =
+        AddCents(pay.BeforeStart, MulCents(rateCents, CountWorkdays(first, std::min(last, DayBefore(*startDate)))));
+    pay.FromStart = AddCents(pay.FromStart, MulCents(rateCents, CountWorkdays(std::max(first, *startDate), last)));
 }
 
 void CalcTotals(const FiscalYearPayInputs& in, const PaidDays& paid, FiscalYearPay& out)
@@ -51,16 +52,14 @@ void CalcTotals(const FiscalYearPayInputs& in, const PaidDays& paid, FiscalYearP
             current = Rate{date, ToCents(*row.PerDay)};
         }
         if (row.Award_Amount && paid.Contains(date))
-            awardCents += ToCents(*row.Award_Amount);
+            awardCents = AddCents(awardCents, ToCents(*row.Award_Amount));
     }
     if (current)
         PayRange(pay, current->Cents, current->From, paid.Last, paid, in.Start_Date);
 
-    out.TotalPay = FromCents(pay.BeforeStart + pay.FromStart + awardCents);
-    // Cents times per cent: one division by 100 for the percentage, one for the cents.
-    out.TotalNet = (static_cast<double>(pay.BeforeStart) * in.Net_Pay1.value_or(0) +
-                    static_cast<double>(pay.FromStart) * in.Net_Pay2.value_or(0)) /
-                   10000.0;
+    out.TotalPay = FromCents(AddCents(AddCents(pay.BeforeStart, pay.FromStart), awardCents));
+    const CentsAtPercent net[] = {{pay.BeforeStart, in.Net_Pay1.value_or(0)}, {pay.FromStart, in.Net_Pay2.value_or(0)}};
+    out.TotalNet = FromCents(PercentOfCents(net));
 }
 
 // Walks the rows from the last, so each row knows the date of the next dated row.
@@ -73,11 +72,9 @@ void CalcRowAmounts(const std::vector<HistoryRow>& history, const PaidDays& paid
         if (!row.Date_History)
             continue;
         const Date date = *row.Date_History;
-        const double award = row.Award_Amount.value_or(0);
-        if (award != 0)
-            out.Total_Paid[i] = award;
-        else
-            out.Total_Paid[i] = row.PerDay.value_or(0) * CountWorkdays(date, rowLast);
+        const std::int64_t award = ToCents(row.Award_Amount.value_or(0));
+        out.Total_Paid[i] =
+            FromCents(award != 0 ? award : CentsTimes(row.PerDay.value_or(0), CountWorkdays(date, rowLast)));
         rowLast = std::min(DayBefore(date), paid.Last);
     }
 }

@@ -27,8 +27,8 @@ struct FiscalYearPayInputs {
 struct FiscalYearPay {
     // Present when the employee has history rows.
     std::optional<double> TotalPay;  // salary paid in the fiscal year plus its awards
-    std::optional<double> TotalNet;  // net increase paid on that salary
-    // One per history row, in the same order; absent for a row without a date.
+    std::optional<double> TotalNet;  // net increase paid on that salary, to the cent
+    // One per history row, in the same order, to the cent; absent for a row without a date.
     std::vector<std::optional<double>> Total_Paid;
 };
 

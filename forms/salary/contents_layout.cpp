@@ -45,7 +45,7 @@ Binding bindingOf(SalaryForm& form, const FieldRow& row) {
 void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
     LineField::Options options{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
-                         row.picture, std::nullopt};
+                         row.picture, std::nullopt, row.twoDigitYear};
     if (row.source == Source::Unbound)
         options.unboundType = row.unboundType;
     auto* field = new LineField(form, options);

@@ -13,7 +13,9 @@ constexpr TextRow kTexts[] = {
 
 constexpr FieldRow kFields[] = {
     {"SSN:", 279, 188, "SSN", {804, 158, 1320, 300}, TableId::Salpers, "SSN", F::None, L::Input},
-    {"Date of Birth:", 2394, 188, "DOB", {3594, 173, 1230, 300}, TableId::Salpers, "DOB", F::MmDdYy, L::Input},
+    // Nobody is born in the future: a two-digit year of birth lies in the past.
+    {"Date of Birth:", 2394, 188, "DOB", {3594, 173, 1230, 300}, TableId::Salpers, "DOB", F::MmDdYy, L::Input,
+     Source::Column, false, "", model::FieldType::Alpha, nullptr, host::TwoDigitYear::Past},
     {"Service comp. date:", 279, 683, "SERVICE_COMP_DATE", {2034, 668, 1230, 300}, TableId::Salpers, "SERVICE_COMP_DATE", F::MmDdYy, L::Input},
     {"Entered on Duty:", 3459, 713, "EOD", {5034, 698, 1230, 300}, TableId::Salpers, "EOD", F::MmDdYy, L::Input},
     {"Date of Seperation:", 309, 1148, "DOS", {2034, 1118, 1230, 300}, TableId::Salpers, "DOS", F::MmDdYy, L::Input},

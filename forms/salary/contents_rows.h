@@ -38,6 +38,7 @@ struct FieldRow {
     const char* picture = "";
     model::FieldType unboundType = model::FieldType::Alpha;  // Source::Unbound only
     QVariant (*expression)(const host::Form&) = nullptr;       // Source::Calculated only
+    host::TwoDigitYear twoDigitYear = host::TwoDigitYear::NearestToday;  // date fields only
 };
 
 // A radio group over a SALARY column, with its label.

@@ -130,7 +130,7 @@ private slots:
             {"P2 rates and an award", 14050.0, 326.2, {12100.0, 500.0, 5520.0}},
             {"P3 left in February", 11880.0, 276.1, {}},
             {"P4 left before the year", 0.0, 0.0, {6050.0}},
-            {"P5 rate in mills", 13144.74, 313.7064, {}},
+            {"P5 rate in mills", 13144.74, 313.71, {}},  // TotalNet stored to the cent
             {"P6 start on a Monday", 13550.0, 326.2, {}},
             {"P7 a row without date", 13090.0, 312.4, {22660.0, QVariant()}},
             {"P8 a raise to come", 13090.0, 312.4, {}},

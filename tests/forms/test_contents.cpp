@@ -426,14 +426,15 @@ private slots:
         editor = openCell();
         QVERIFY(editor);
         QTest::keyClicks(editor, "301");
-        QCOMPARE(editor->inputMask(), QString("99\\/99\\/99;_"));
+        QCOMPARE(editor->inputMask(), QString("99\\/99\\/9900;_"));  // the year in two digits or four
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as ##/##/##."));
+        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as ##/##/##, the year in two digits or four."));
         QCOMPARE(form.cursor().historyValue(1, "Date_History").toDate(), QDate(1997, 10, 1));
         QTest::keyClicks(editor, "98");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f->infos.size(), 4);
-        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as month-day-year, such as 3-16-1998."));
+        QCOMPARE(f->infos.last(),
+                 QString("Value not accepted: Date expects a date from 1900 to 2099 as month-day-year, such as 3-16-1998."));
         editor->selectAll();
         QTest::keyClicks(editor, "120197");
         QTest::keyClick(editor, Qt::Key_Return);
@@ -446,7 +447,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("date") << "DATE_this_grade" << "13/45/98"
-                              << "This Grade expects a date as month-day-year, such as 3-16-1998.";
+                              << "This Grade expects a date from 1900 to 2099 as month-day-year, such as 3-16-1998.";
         QTest::newRow("number") << "Net_Pay1" << "3 pct" << "Net % increase (OCT - DEC) expects a number.";
         QTest::newRow("text too long") << "PAY_GRADE" << "123" << "Pay Grade: PAY_GRADE holds at most 2 characters; the value has 3.";
     }
@@ -487,7 +488,7 @@ private slots:
         QCOMPARE(form.value("Base_Pay_Calc").toDouble(), 13200.0);
         QCOMPARE(shown("Base_Pay_Calc"), QString("$13,200.00"));
         form.moveto("Start_Day_Calc");
-        QCOMPARE(line("Start_Day_Calc")->inputMask(), QString("99\\-99\\-99;_"));
+        QCOMPARE(line("Start_Day_Calc")->inputMask(), QString("99\\-99\\-9900;_"));
         line("Start_Day_Calc")->home(false);
         QTest::keyClicks(line("Start_Day_Calc"), "031698");
         QTest::keyClick(line("Start_Day_Calc"), Qt::Key_Tab);

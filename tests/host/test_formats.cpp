@@ -29,10 +29,14 @@ private slots:
         QTest::newRow("$ zero") << "Windows $" << QVariant(0.0) << "$0.00";
         QTest::newRow("$ negative") << "Windows $" << QVariant(-13200.5) << "($13,200.50)";
         QTest::newRow("$ millions") << "Windows $" << QVariant(1234567.891) << "$1,234,567.89";
+        // The decimal rounds, not the binary value just below it.
+        QTest::newRow("$ half a cent") << "Windows $" << QVariant(71.445) << "$71.45";
+        QTest::newRow("$ negative half a cent") << "Windows $" << QVariant(-1.005) << "($1.01)";
         QTest::newRow("$ blank") << "Windows $" << blank << "";
         QTest::newRow("# whole") << "Windows #" << QVariant(3.0) << "3.00";
         QTest::newRow("# grouped, rounded") << "Windows #" << QVariant(1234.567) << "1,234.57";
         QTest::newRow("# fraction") << "Windows #" << QVariant(0.46) << "0.46";
+        QTest::newRow("# half a hundredth") << "Windows #" << QVariant(2.675) << "2.68";
         QTest::newRow("# negative") << "Windows #" << QVariant(-2.5) << "-2.50";
         QTest::newRow("# blank") << "Windows #" << blank << "";
         QTest::newRow("General whole") << "General" << QVariant(12.0) << "12";

@@ -1,5 +1,7 @@
 #include "rules/fiscal_pay.h"
 
+#include "rules/money.h"
+
 #include "date_text.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ TEST(CalcFiscalYearPay, FiscalYear1998)
          {6050.00}},
         {"separated before Start_Date", Inputs({Rate(1997y / June / 2, 110.00)}, 1997y / December / 15), 5940.00,
          118.80, {}},
-        {"the rate is rounded to cents", Inputs({Rate(1997y / June / 2, 110.456)}), 13144.74, 313.7064, {}},
+        {"the rate is rounded to cents", Inputs({Rate(1997y / June / 2, 110.456)}), 13144.74, 313.71, {}},
         {"days before the first rate are unpaid", Inputs({Rate(1997y / November / 17, 100.00)}), 8600.00, 218.00,
          {}},
         {"the latest rate before the year is in force",
@@ -141,8 +143,9 @@ TEST(CalcFiscalYearPay, RowAmountsCountToTheDayBeforeTheNextRow)
          {110.00 * 204, 100.00 * 2}},
         {"the last row counts to the separation",
          Inputs({Rate(1998y / January / 12, 120.00)}, 1998y / February / 27), 4200.00, 126.00, {4200.00}},
-        {"the rate as stored, unrounded", Inputs({Rate(1998y / March / 13, 100.005)}), 200.02, 6.0006,
-         {100.005 * 2}},
+        {"the rate as stored, unrounded, the amount to the cent", Inputs({Rate(1998y / March / 13, 100.005)}), 200.02,
+         6.00, {200.01}},
+        {"an award to the cent", Inputs({{1998y / March / 13, 100.00, 71.445}}), 271.45, 6.00, {71.45}},
         {"a row dated after today has no days yet",
          Inputs({Rate(1997y / June / 2, 110.00), Rate(1998y / July / 1, 130.00)}), 13090.00, 312.40,
          {110.00 * 206, 0.0}},
@@ -163,7 +166,7 @@ TEST(CalcFiscalYearPay, NoHistoryComputesNoTotals)
 // dated on or before it, for the days from FiscalStart to the closing date.
 struct DayByDayTotals {
     std::int64_t cents = 0;
-    double net = 0;
+    std::int64_t netCents = 0;
 };
 
 DayByDayTotals WalkTotals(const FiscalYearPayInputs& in)
@@ -179,16 +182,16 @@ DayByDayTotals WalkTotals(const FiscalYearPayInputs& in)
             if (row.PerDay)
                 rate = row.PerDay;
             if (row.Award_Amount && sys_days{*row.Date_History} == d)
-                awards += static_cast<std::int64_t>(std::llround(*row.Award_Amount * 100));
+                awards += ToCents(*row.Award_Amount);
         }
         if (!rate || !IsWorkday(Date{d}))
             continue;
-        const auto cents = static_cast<std::int64_t>(std::llround(*rate * 100));
-        (in.Start_Date && d >= sys_days{*in.Start_Date} ? from : before) += cents;
+        (in.Start_Date && d >= sys_days{*in.Start_Date} ? from : before) += ToCents(*rate);
     }
-    return {before + from + awards, (static_cast<double>(before) * in.Net_Pay1.value_or(0) +
-                                     static_cast<double>(from) * in.Net_Pay2.value_or(0)) /
-                                        10000};
+    // The percentages are whole tenths: the net increase in thousandths of a cent, then halves up.
+    const auto tenths = [](std::optional<double> percent) { return std::llround(percent.value_or(0) * 10); };
+    const std::int64_t thousandths = before * tenths(in.Net_Pay1) + from * tenths(in.Net_Pay2);
+    return {before + from + awards, (thousandths + 500) / 1000};
 }
 
 TEST(CalcFiscalYearPay, TotalsMatchADayByDayCountOnRandomHistories)
@@ -228,7 +231,7 @@ TEST(CalcFiscalYearPay, TotalsMatchADayByDayCountOnRandomHistories)
         const DayByDayTotals expected = WalkTotals(in);
         const FiscalYearPay pay = CalcFiscalYearPay(in);
         ASSERT_EQ(*pay.TotalPay, static_cast<double>(expected.cents) / 100) << "case " << i;
-        ASSERT_DOUBLE_EQ(*pay.TotalNet, expected.net) << "case " << i;
+        ASSERT_EQ(*pay.TotalNet, static_cast<double>(expected.netCents) / 100) << "case " << i;
     }
 }
 
