@@ -287,6 +287,8 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
+    if (!actingUserMayUpdate())
+        return refusedWrite(missingRightMessage(QStringLiteral("import records")));
     if (replace) {
         QSqlQuery q(d->db());
         for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary})
@@ -309,7 +311,7 @@ bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->d
 
 bool Store::grant(const QString& user, QString* error) {
     QString why;
-    const bool ok = grantRight(d->db(), user, &why);
+    const bool ok = changeRight(d->db(), d->dialect, actingUser(), user, true, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -317,10 +319,18 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why;
-    const bool ok = revokeRight(d->db(), user, &why);
+    const bool ok = changeRight(d->db(), d->dialect, actingUser(), user, false, &why);
     if (!ok && error)
         *error = why;
     return ok;
+}
+
+QString Store::actingUser() const { return effectiveOsUser(); }
+
+bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
+
+QString Store::missingRightMessage(const QString& action) const {
+    return model::missingRightMessage(actingUser(), action);
 }
 
 QStringList Store::usersWithRight() const { return usersHavingRight(d->db()); }

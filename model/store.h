@@ -111,14 +111,21 @@ public:
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
-    // the three tables are emptied first.
+    // the three tables are emptied first. Only for a user who holds the update right.
     WriteResult load(const std::vector<Record>& rows, bool replace);
 
-    // The update right, kept per operating-system user name.
+    // The update right, kept per operating-system user name. Granting and revoking
+    // are for a user who holds it, and the last holder cannot be revoked.
     bool hasUpdateRight(const QString& user) const;
     bool grant(const QString& user, QString* error);
     bool revoke(const QString& user, QString* error);
     QStringList usersWithRight() const;
+
+    // Who this program acts as in the store, and whether that user holds the right.
+    QString actingUser() const;
+    bool actingUserMayUpdate() const;
+    // The refusal to tell the acting user who lacks the right, for action ("import records").
+    QString missingRightMessage(const QString& action) const;
 
     static QString currentOsUser();
 

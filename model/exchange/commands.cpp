@@ -80,6 +80,11 @@ QString describe(const Refusal& r) {
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
                  const ReadRows& readRows, QTextStream& out, QTextStream& err) {
     const QString nothing = QStringLiteral(" Nothing was imported.");
+    // Asked first, to spare reading the files; the store asks again in its transaction.
+    if (!store.actingUserMayUpdate()) {
+        err << store.missingRightMessage(QStringLiteral("import records")) << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
     if (!replace) {
         const qint64 employees = store.employeeCount();
         if (employees > 0) {

@@ -15,6 +15,7 @@ private slots:
     void grantAndRevoke();
     void rightsLastAndOnlyTheCreatorIsGranted();
     void currentUserIgnoresTheEnvironment();
+    void withoutTheRightNothingIsImportedOrGranted();
 };
 
 void StoreAccessTest::creatorHoldsTheRight() {
@@ -81,6 +82,31 @@ void StoreAccessTest::currentUserIgnoresTheEnvironment() {
     qputenv("LOGNAME", logname);
     QCOMPARE(seen, me);
     QVERIFY(seen != QLatin1String("intruder"));
+}
+
+// The store itself refuses, whatever a caller forgot to ask.
+void StoreAccessTest::withoutTheRightNothingIsImportedOrGranted() {
+    auto store = freshStore();
+    QVERIFY(store);
+    const QString me = Store::currentOsUser();
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("KEPT"))}, false).ok());
+    QString error;
+    QVERIFY(store->grant(QStringLiteral("boss"), &error));
+    QVERIFY(store->revoke(me, &error));
+    QVERIFY(!store->actingUserMayUpdate());
+
+    for (const bool replace : {true, false}) {
+        const WriteResult w = store->load({row(TableId::Salary, QStringLiteral("ADDED"))}, replace);
+        QVERIFY(!w.ok());
+        QVERIFY2(w.message.contains(QLatin1String("update right")) && w.message.contains(me), qPrintable(w.message));
+    }
+    QCOMPARE(store->employeeCount(), 1);
+    QVERIFY(store->employeeNamed(QStringLiteral("KEPT")));
+
+    QVERIFY(!store->grant(me, &error));
+    QVERIFY2(error.contains(QLatin1String("update right")), qPrintable(error));
+    QVERIFY(!store->revoke(QStringLiteral("boss"), &error));
+    QCOMPARE(store->usersWithRight(), QStringList{QStringLiteral("boss")});
 }
 
 }  // namespace
