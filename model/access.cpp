@@ -76,6 +76,12 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acti
         *error = QStringLiteral("%1 does not have the update right.").arg(user);
         return false;
     }
+    // Counted under the transaction's lock, so that two holders revoking each other at
+    // once cannot both pass.
+    if (usersHavingRight(db).size() <= 1) {
+        *error = QStringLiteral("At least one user must hold the update right.");
+        return false;
+    }
     if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), column()), {user}, error))
         return false;
     return tx.commit(error);

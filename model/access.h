@@ -18,7 +18,7 @@ QStringList usersHavingRight(const QSqlDatabase& db);
 QString missingRightMessage(const QString& user, const QString& action);
 
 // acting grants the right to user or revokes it, in one write transaction that also
-// checks that acting holds the right.
+// checks that acting holds the right and that revoking leaves a holder.
 bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acting, const QString& user, bool grant,
                  QString* error);
 
