@@ -217,6 +217,31 @@ private slots:
     void paradoxRoundTripKeepsEveryValue() { roundTrip(exchange::exportParadox, exchange::importParadox); }
     void csvRoundTripKeepsEveryValue() { roundTrip(exchange::exportCsv, exchange::importCsv); }
 
+    // Text a spreadsheet would run as a formula is written with a leading ' and read
+    // back without it; numbers stay as they are.
+    void csvTextNeverRunsAsAFormula() {
+        testing::TestStore from;
+        from.addEmployee("=1+1", {{"PAY_GRADE", "-2"},
+                                  {"POSITION", "+cmd|' /C calc'!A0"},
+                                  {"Category", "@SUM(A1:A9)"},
+                                  {"Exempt", "'quoted"},
+                                  {"Net_Pay2", -0.1}});
+        from.addHistory("=1+1", QDate(2021, 1, 4),
+                        {{"Remarks", "\tindented"}, {"Org_Code", longest(TableId::Salhist, "Org_Code", "=")}});
+        QTemporaryDir dir;
+        QCOMPARE(run(exchange::exportCsv, dir.path(), *from.store, false).code, exchange::kExitDone);
+        QFile salary(dir.filePath("SALARY.csv"));
+        QVERIFY(salary.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(salary.readAll());
+        for (const char* cell : {"\r\n'=1+1,'-2,", ",,'+cmd|' /C calc'!A0,", ",-0.1,", ",'@SUM(A1:A9),''quoted,"})
+            QVERIFY2(text.contains(QLatin1String(cell)), qPrintable(QString(text).replace("\r\n", "~")));
+        testing::TestStore to;
+        const Run imported = run(exchange::importCsv, dir.path(), *to.store, false);
+        QVERIFY2(imported.code == exchange::kExitDone, qPrintable(imported.err));
+        for (const TableId id : kTables)
+            QCOMPARE(rowsOf(*to.store, id), rowsOf(*from.store, id));
+    }
+
     // pxlib, reading the export on its own, finds the fields, types and bytes the
     // tools around the tables expect.
     void pxlibReadsTheExport() {
