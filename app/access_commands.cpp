@@ -5,7 +5,7 @@
 namespace salary::app {
 namespace {
 
-// grant and revoke: only a user who holds the right may hand it on or take it away.
+// grant and revoke: the store lets only a user who holds the right hand it on or take it away.
 int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool grant) {
     if (o.positional.size() != 1 || !o.flags.isEmpty()) {
         err << "Usage: salary " << (grant ? "grant" : "revoke") << " USER [--db PATH]\n";
@@ -14,11 +14,6 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
     auto store = openStore(o, err);
     if (!store)
         return 1;
-    const QString me = model::Store::currentOsUser();
-    if (!store->hasUpdateRight(me)) {
-        err << "Only a user who holds the update right may change it; " << me << " does not.\n";
-        return 1;
-    }
     const QString& user = o.positional.first();
     QString error;
     if (!(grant ? store->grant(user, &error) : store->revoke(user, &error))) {

@@ -2,6 +2,7 @@
 
 #include "sql_names.h"
 #include "sql_query.h"
+#include "write_transaction.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -49,15 +50,46 @@ bool grantRight(const QSqlDatabase& db, const QString& user, QString* error) {
                {user}, error);
 }
 
-bool revokeRight(const QSqlDatabase& db, const QString& user, QString* error) {
-    QSqlQuery q(db);
-    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), column()), {user}, error))
+bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acting, const QString& user, bool grant,
+                 QString* error) {
+    if (grant && !acceptable(user, error))
         return false;
-    if (q.numRowsAffected() == 0) {
+    WriteTransaction tx(db, dialect);
+    if (!tx.begin(error))
+        return false;
+    QSqlQuery q(db);
+    // SQLite's write lock is taken by the transaction; PostgreSQL's readers of the table
+    // go on, but a second grant or revoke waits here until this one ends.
+    if (dialect == SqlDialect::Postgres &&
+        !run(q, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table()), {}, error))
+        return false;
+    if (!userHasRight(db, acting)) {
+        *error = missingRightMessage(acting, QStringLiteral("change it"));
+        return false;
+    }
+    if (grant) {
+        if (!grantRight(db, user, error))
+            return false;
+        return tx.commit(error);
+    }
+    if (!userHasRight(db, user)) {
         *error = QStringLiteral("%1 does not have the update right.").arg(user);
         return false;
     }
-    return true;
+    // Counted under the transaction's lock, so that two holders revoking each other at
+    // once cannot both pass.
+    if (usersHavingRight(db).size() <= 1) {
+        *error = QStringLiteral("At least one user must hold the update right.");
+        return false;
+    }
+    if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), column()), {user}, error))
+        return false;
+    return tx.commit(error);
+}
+
+QString missingRightMessage(const QString& user, const QString& action) {
+    return QStringLiteral("Only a user who holds the update right may %1; %2 does not.")
+        .arg(action, user.isEmpty() ? QStringLiteral("this user") : user);
 }
 
 QStringList usersHavingRight(const QSqlDatabase& db) {

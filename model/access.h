@@ -4,13 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "sql_dialect.h"
+
 namespace salary::model {
 
 // The update right, kept per operating-system user in the store's access table.
 bool userHasRight(const QSqlDatabase& db, const QString& user);
+// Adds user to the table inside a transaction the caller holds: for the creator.
 bool grantRight(const QSqlDatabase& db, const QString& user, QString* error);  // true when already granted
-bool revokeRight(const QSqlDatabase& db, const QString& user, QString* error);  // false when not granted
 QStringList usersHavingRight(const QSqlDatabase& db);
+
+// "Only a user who holds the update right may <action>; <user> does not."
+QString missingRightMessage(const QString& user, const QString& action);
+
+// acting grants the right to user or revokes it, in one write transaction that also
+// checks that acting holds the right and that revoking leaves a holder.
+bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acting, const QString& user, bool grant,
+                 QString* error);
 
 // The effective user of this process, from the password database: environment
 // variables such as USER can be set to anything by anyone.

@@ -59,6 +59,15 @@ struct EmployeeResults {
     std::vector<QVariantList> history;
 };
 
+// What a store records of itself. Program versions are empty where unknown: a store
+// from before they were kept, a program that does not tell its version, or a store
+// never upgraded since it was created.
+struct StoreStamp {
+    int layout = 0;  // the version of the store's layout; 0: no store there yet
+    QString createdBy;
+    QString upgradedBy;
+};
+
 // The three tables in SQLite (a file, created with the schema on first use) or
 // PostgreSQL (a "postgresql://" location). Every read is one query for the rows asked
 // for: nothing loads a whole table.
@@ -74,6 +83,7 @@ public:
 
     QSqlDatabase database() const;
     bool isPostgres() const;
+    StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that
     // fails returns what an empty table would, so callers that must tell the two
@@ -106,14 +116,21 @@ public:
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
-    // the three tables are emptied first.
+    // the three tables are emptied first. Only for a user who holds the update right.
     WriteResult load(const std::vector<Record>& rows, bool replace);
 
-    // The update right, kept per operating-system user name.
+    // The update right, kept per operating-system user name. Granting and revoking
+    // are for a user who holds it, and the last holder cannot be revoked.
     bool hasUpdateRight(const QString& user) const;
     bool grant(const QString& user, QString* error);
     bool revoke(const QString& user, QString* error);
     QStringList usersWithRight() const;
+
+    // Who this program acts as in the store, and whether that user holds the right.
+    QString actingUser() const;
+    bool actingUserMayUpdate() const;
+    // The refusal to tell the acting user who lacks the right, for action ("import records").
+    QString missingRightMessage(const QString& action) const;
 
     static QString currentOsUser();
 

@@ -80,6 +80,11 @@ QString describe(const Refusal& r) {
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
                  const ReadRows& readRows, QTextStream& out, QTextStream& err) {
     const QString nothing = QStringLiteral(" Nothing was imported.");
+    // Asked first, to spare reading the files; the store asks again in its transaction.
+    if (!store.actingUserMayUpdate()) {
+        err << store.missingRightMessage(QStringLiteral("import records")) << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
     if (!replace) {
         const qint64 employees = store.employeeCount();
         if (employees > 0) {
@@ -208,7 +213,9 @@ QString exchangeHelp() {
     return QStringLiteral(
         "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
         "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
-        "YYYY-MM-DD, logicals as true or false, blanks as empty cells). Either imports in one transaction, "
+        "YYYY-MM-DD, logicals as true or false, blanks as empty cells, and text that a spreadsheet would "
+        "take for a formula, starting with =, +, -, @, a tab, a carriage return or ', behind one ' that "
+        "import-csv removes). Either imports in one transaction, "
         "into an empty store or, with --replace, in place of every row the store holds. A row is refused, "
         "and listed with its file, row number (from 1, a CSV header row not counted), field and reason, "
         "when a value does not fit its field (text longer than the field, a value that is no date, number "

@@ -62,7 +62,10 @@ std::optional<std::vector<QStringList>> parseCsv(const QString& text, QString* e
         if (c == kComma) {
             record << field;
             field.clear();
-        } else if (c == u'\r' && i < n && text[i] == u'\n') {
+        } else if (c == u'\r') {
+            // Lines of old Macintosh files end so; read on, the whole file would be one record.
+            if (i >= n || text[i] != u'\n')
+                return fail(QStringLiteral("a line ends with a carriage return alone; lines must end with CRLF or LF"));
             continue;  // the LF ends the record
         } else if (c == u'\n') {
             endRecord();

@@ -12,7 +12,7 @@
 namespace salary::exchange {
 
 // The records of the text; empty lines are skipped. nullopt, with *error naming the
-// line, when a quote is out of place or never closed.
+// line, when a quote is out of place or never closed, or a line ends with CR alone.
 std::optional<std::vector<QStringList>> parseCsv(const QString& text, QString* error);
 
 // One record, with its CRLF.

@@ -9,13 +9,26 @@ namespace {
 constexpr auto kDateFormat = u"yyyy-MM-dd";
 constexpr qsizetype kDateLength = 10;
 
+// A spreadsheet takes a cell that starts with one of these as a formula, and runs
+// it; a leading apostrophe makes it text, and is not shown.
+constexpr QChar kTextMark = u'\'';
+bool startsAsFormula(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' || c == kTextMark;
+}
+
 }  // namespace
 
 QString csvText(const model::FieldDef& field, const QVariant& value) {
     if (value.isNull())
         return {};
     switch (field.type) {
-    case model::FieldType::Alpha: return value.toString();
+    case model::FieldType::Alpha: {
+        const QString text = value.toString();
+        return startsAsFormula(text) ? kTextMark + text : text;
+    }
     case model::FieldType::Date: return value.toDate().toString(kDateFormat);
     case model::FieldType::Logical: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case model::FieldType::Number:
@@ -29,7 +42,7 @@ Cell csvCell(const model::FieldDef& field, const QString& text) {
     if (text.isEmpty())
         return {};
     switch (field.type) {
-    case model::FieldType::Alpha: return {text, {}, {}};
+    case model::FieldType::Alpha: return {text.startsWith(kTextMark) ? text.mid(1) : text, {}, {}};
     case model::FieldType::Date: {
         const QDate date = QDate::fromString(text, kDateFormat);
         if (text.size() != kDateLength || !date.isValid())

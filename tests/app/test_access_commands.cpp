@@ -11,6 +11,12 @@ class TestAccessCommands : public QObject {
 
     std::unique_ptr<testing::TestStore> data;
     QStringList withDb(QStringList args) const { return args << "--db" << data->location; }
+    // The right goes to someone else, and this user is left without it.
+    void giveTheRightAway() {
+        QString error;
+        QVERIFY(data->store->grant("boss", &error));
+        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
+    }
 
 private slots:
     void init() { data = std::make_unique<testing::TestStore>(); }
@@ -27,12 +33,47 @@ private slots:
     }
 
     void onlyAHolderChangesTheRight() {
-        QString error;
-        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
-        const auto r = testing::runSalary(withDb({"grant", "clerk"}));
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.contains("update right"));
-        QVERIFY(!data->store->hasUpdateRight("clerk"));
+        giveTheRightAway();
+        for (const char* command : {"grant", "revoke"}) {
+            const auto r = testing::runSalary(withDb({command, command == QLatin1String("grant") ? "clerk" : "boss"}));
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("update right"), qPrintable(r.err));
+        }
+        QCOMPARE(data->store->usersWithRight(), QStringList{"boss"});
+    }
+
+    // Every command that changes entered values refuses a user without the right and
+    // leaves the store as it was; reading commands go on.
+    void withoutTheRightOnlyReadingCommandsRun_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("import-csv") << "import-csv" << true;
+        QTest::newRow("import-paradox") << "import-paradox" << true;
+        QTest::newRow("export-csv") << "export-csv" << false;
+        QTest::newRow("export-paradox") << "export-paradox" << false;
+    }
+    void withoutTheRightOnlyReadingCommandsRun() {
+        QFETCH(QString, command);
+        QFETCH(bool, changes);
+        data->addEmployee("ADAMS, ANN");
+        data->addEmployee("BAKER, BO");
+        QTemporaryDir files;
+        const QString format = command.section('-', 1);
+        QCOMPARE(testing::runSalary(withDb({"export-" + format, files.path()})).exitCode, 0);
+        data->store->apply({{model::RowChange::Kind::Delete, *data->store->employeeNamed("BAKER, BO"), {}}});
+        giveTheRightAway();
+
+        const QStringList args = changes ? QStringList{command, files.path(), "--replace"}
+                                         : QStringList{command, files.path(), "--force"};
+        const auto r = testing::runSalary(withDb(args));
+        if (changes) {
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("update right") && r.err.contains(model::Store::currentOsUser()), qPrintable(r.err));
+        } else {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        }
+        QCOMPARE(data->store->employeeCount(), 1);
+        QCOMPARE(testing::runSalary(withDb({"users"})).out, "boss\n");
     }
 
     void badUsageIsRefused_data() {

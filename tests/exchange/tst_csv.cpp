@@ -38,6 +38,7 @@ private slots:
         QTest::newRow("quote never closed") << "a\r\n\"b,c\r\nd\r\n" << "line 2: a quoted field is never closed";
         QTest::newRow("text after closing quote") << "\"a\"b,c\r\n" << "line 1: text follows the closing quote";
         QTest::newRow("quote inside a field") << "a,b\r\nc\"d\r\n" << "line 2: a quote inside a field";
+        QTest::newRow("line ending in CR alone") << "a,b\r\nc\rd\r\n" << "line 2: a line ends with a carriage return alone";
     }
     void refuses() {
         QFETCH(QString, text);

@@ -217,6 +217,31 @@ private slots:
     void paradoxRoundTripKeepsEveryValue() { roundTrip(exchange::exportParadox, exchange::importParadox); }
     void csvRoundTripKeepsEveryValue() { roundTrip(exchange::exportCsv, exchange::importCsv); }
 
+    // Text a spreadsheet would run as a formula is written with a leading ' and read
+    // back without it; numbers stay as they are.
+    void csvTextNeverRunsAsAFormula() {
+        testing::TestStore from;
+        from.addEmployee("=1+1", {{"PAY_GRADE", "-2"},
+                                  {"POSITION", "+cmd|' /C calc'!A0"},
+                                  {"Category", "@SUM(A1:A9)"},
+                                  {"Exempt", "'quoted"},
+                                  {"Net_Pay2", -0.1}});
+        from.addHistory("=1+1", QDate(2021, 1, 4),
+                        {{"Remarks", "\tindented"}, {"Org_Code", longest(TableId::Salhist, "Org_Code", "=")}});
+        QTemporaryDir dir;
+        QCOMPARE(run(exchange::exportCsv, dir.path(), *from.store, false).code, exchange::kExitDone);
+        QFile salary(dir.filePath("SALARY.csv"));
+        QVERIFY(salary.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(salary.readAll());
+        for (const char* cell : {"\r\n'=1+1,'-2,", ",,'+cmd|' /C calc'!A0,", ",-0.1,", ",'@SUM(A1:A9),''quoted,"})
+            QVERIFY2(text.contains(QLatin1String(cell)), qPrintable(QString(text).replace("\r\n", "~")));
+        testing::TestStore to;
+        const Run imported = run(exchange::importCsv, dir.path(), *to.store, false);
+        QVERIFY2(imported.code == exchange::kExitDone, qPrintable(imported.err));
+        for (const TableId id : kTables)
+            QCOMPARE(rowsOf(*to.store, id), rowsOf(*from.store, id));
+    }
+
     // pxlib, reading the export on its own, finds the fields, types and bytes the
     // tools around the tables expect.
     void pxlibReadsTheExport() {
@@ -322,6 +347,38 @@ private slots:
         QVERIFY(!e.err.contains("123-45") && !e.err.contains(QStringLiteral("\u20AC")));
     }
 
+    // A SALPERS.csv whose first row is no header: its values stand where the field
+    // names should, and still no message shows them.
+    void badHeaderShowsNoValue_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString adams = "\"Adams, Ann\",123-45-6789,,,,,,12 Elm Street,,Springfield,IL,62701,(217) 555-0142";
+        const QString baker = "\"Baker, Bo\",987-65-4321,,,,,,,,,,,";
+        QTest::newRow("no header row")
+            << adams + "\r\n" + baker + "\r\n"
+            << "the file's fields 1, 2, 3, 4, 5 and 8 more (counted from 1) name no field of SALPERS; "
+               "the field NAME is missing";
+        QTest::newRow("lines ending in CR alone")
+            << "NAME,SSN,DOB,SERVICE_COMP_DATE,EOD,DOS,REASON,ADDRESS1,ADDRESS2,CITY,STATE,ZIP,PHONE\r" + adams + "\r"
+            << "line 1: a line ends with a carriage return alone; lines must end with CRLF or LF";
+    }
+    void badHeaderShowsNoValue() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeCsvTables(dir.path(), validTables());
+        QFile personal(dir.filePath("SALPERS.csv"));
+        QVERIFY(personal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        personal.write(text.toUtf8());
+        personal.close();
+        testing::TestStore s;
+        const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        for (const char* value : {"123-45", "987-65", "Elm", "Springfield", "62701", "555"})
+            QVERIFY2(!r.err.contains(QLatin1String(value)), qPrintable(r.err));
+    }
+
     void refusesTheWholeImport_data() {
         QTest::addColumn<Tables>("tables");
         QTest::addColumn<QString>("message");
@@ -355,7 +412,8 @@ private slots:
         for (const auto& f : model::table(TableId::Salpers).fields)
             names << QLatin1String(f.name);
         QTest::newRow("a field missing") << names.mid(0, names.size() - 1) << "the field PHONE is missing";
-        QTest::newRow("a field more") << names + QStringList{"FAX"} << "it has a field \"FAX\" that SALPERS does not have";
+        QTest::newRow("a field more") << names + QStringList{"FAX"}
+                                      << "the file's field 14 (counted from 1) names no field of SALPERS";
         QTest::newRow("a field twice") << names + QStringList{"ssn"} << "it has the field SSN twice";
         QStringList shuffled = names;
         shuffled.swapItemsAt(1, 12);

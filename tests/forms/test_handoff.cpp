@@ -20,6 +20,7 @@ private slots:
         testing::FormFixture f;
         addEmployees(f.data);
         QString error;
+        QVERIFY(f.data.store->grant("boss", &error));  // the last holder cannot give the right up
         QVERIFY(f.data.store->revoke(model::Store::currentOsUser(), &error));
         auto& form = f.open();
         f.form->TheLibrary.setVar(QVariant());

@@ -14,6 +14,7 @@ private slots:
         QVERIFY2(lib.open(":VOR:VarLib", data.location), qPrintable(lib.lastError()));
         QVERIFY(lib.getUpdateAccess());
         QString error;
+        QVERIFY(data.store->grant("boss", &error));  // the last holder cannot give the right up
         QVERIFY(data.store->revoke(model::Store::currentOsUser(), &error));
         QVERIFY(!lib.getUpdateAccess());
     }

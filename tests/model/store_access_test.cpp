@@ -1,6 +1,12 @@
 #include "store_suites.h"
 
+#include "model/access.h"
+
 #include <QTest>
+
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace salary::model::testing {
 namespace {
@@ -15,6 +21,9 @@ private slots:
     void grantAndRevoke();
     void rightsLastAndOnlyTheCreatorIsGranted();
     void currentUserIgnoresTheEnvironment();
+    void withoutTheRightNothingIsImportedOrGranted();
+    void theLastHolderKeepsTheRight();
+    void holdersRevokingEachOtherAtOnceLeaveOne();
 };
 
 void StoreAccessTest::creatorHoldsTheRight() {
@@ -62,7 +71,7 @@ void StoreAccessTest::rightsLastAndOnlyTheCreatorIsGranted() {
     {
         auto store = openStore(location);
         QVERIFY(store);
-        QVERIFY(store->grant(QStringLiteral("alice"), nullptr));
+            QVERIFY(store->grant(QStringLiteral("alice"), nullptr));
         QVERIFY(store->revoke(me, nullptr));
     }
     auto again = openStore(location);
@@ -81,6 +90,71 @@ void StoreAccessTest::currentUserIgnoresTheEnvironment() {
     qputenv("LOGNAME", logname);
     QCOMPARE(seen, me);
     QVERIFY(seen != QLatin1String("intruder"));
+}
+
+// The store itself refuses, whatever a caller forgot to ask.
+void StoreAccessTest::withoutTheRightNothingIsImportedOrGranted() {
+    auto store = freshStore();
+    QVERIFY(store);
+    const QString me = Store::currentOsUser();
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("KEPT"))}, false).ok());
+    QString error;
+    QVERIFY(store->grant(QStringLiteral("boss"), &error));
+    QVERIFY(store->revoke(me, &error));
+    QVERIFY(!store->actingUserMayUpdate());
+
+    for (const bool replace : {true, false}) {
+        const WriteResult w = store->load({row(TableId::Salary, QStringLiteral("ADDED"))}, replace);
+        QVERIFY(!w.ok());
+        QVERIFY2(w.message.contains(QLatin1String("update right")) && w.message.contains(me), qPrintable(w.message));
+    }
+    QCOMPARE(store->employeeCount(), 1);
+    QVERIFY(store->employeeNamed(QStringLiteral("KEPT")));
+
+    QVERIFY(!store->grant(me, &error));
+    QVERIFY2(error.contains(QLatin1String("update right")), qPrintable(error));
+    QVERIFY(!store->revoke(QStringLiteral("boss"), &error));
+    QCOMPARE(store->usersWithRight(), QStringList{QStringLiteral("boss")});
+}
+
+void StoreAccessTest::theLastHolderKeepsTheRight() {
+    auto store = freshStore();
+    QVERIFY(store);
+    const QString me = Store::currentOsUser();
+    QString error;
+    QVERIFY(!store->revoke(me, &error));
+    QCOMPARE(error, QStringLiteral("At least one user must hold the update right."));
+    QCOMPARE(store->usersWithRight(), QStringList{me});
+}
+
+// Each round, two programs take the right from the two holders at the same moment:
+// one of them must be refused.
+void StoreAccessTest::holdersRevokingEachOtherAtOnceLeaveOne() {
+    const QString location = newLocation();
+    auto store = openStore(location);
+    QVERIFY(store);
+    const QString me = Store::currentOsUser();
+    const QString other = QStringLiteral("other");
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        QString error;
+        // Straight into the table: once this user has lost the right, no command gives it back.
+        QVERIFY2(grantRight(store->database(), me, &error) && grantRight(store->database(), other, &error),
+                 qPrintable(error));
+        std::latch start(2);
+        std::atomic<int> revoked{0};
+        const auto revoke = [&](const QString& user) {
+            auto mine = Store::open(location, nullptr);
+            start.arrive_and_wait();
+            if (mine && mine->revoke(user, nullptr))
+                ++revoked;
+        };
+        std::thread a(revoke, me), b(revoke, other);
+        a.join();
+        b.join();
+        QCOMPARE(revoked.load(), 1);
+        QCOMPARE(store->usersWithRight().size(), 1);
+    }
 }
 
 }  // namespace
