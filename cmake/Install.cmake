@@ -39,7 +39,8 @@ foreach(dir IN LISTS salary_top_dirs)
       set(destination ${SALARY_PRIVATE_LIBDIR})
     endif()
     file(RELATIVE_PATH to_private /${destination} /${SALARY_PRIVATE_LIBDIR})
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_private}")
+    string(REGEX REPLACE "(.+[^/])/*$" "/\\1" to_private "${to_private}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN${to_private}")
     # Shared objects are read, not run: no executable bits.
     install(TARGETS ${target} LIBRARY DESTINATION ${destination}
       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -116,7 +117,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${SALARY_PRIVATE_LIBDIR})
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the SQLite driver for every
 # store, the PostgreSQL driver for an office's server, the fonts the forms are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
