@@ -34,13 +34,13 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const model::StoreStamp stamp = store->stamp();
     const QStringList holders = store->usersWithRight();
     const auto line = [&out](const char* label, const QString& value) {
-        out << QString::fromLatin1(label).leftJustified(22) << value << "\n";
+        out << QString::fromLatin1(label).leftJustified(26) << value << "\n";
     };
     line("Store:", (where->dialect == model::SqlDialect::Postgres ? QStringLiteral("PostgreSQL server ") : QStringLiteral("SQLite file ")) +
                        where->display);
     line("Schema version:", QString::number(stamp.layout));
     line("Created by version:", orNotRecorded(stamp.createdBy));
-    line("Last upgraded by:", orNotRecorded(stamp.upgradedBy));
+    line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
     line("Employees:", QString::number(store->employeeCount()));
     line("Update right:", holders.isEmpty() ? QStringLiteral("nobody") : holders.join(QStringLiteral(", ")));
     return 0;

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(field(r.out, "Store"), "SQLite file " + location);
         QCOMPARE(field(r.out, "Schema version"), QString::number(data->store->stamp().layout));
         QCOMPARE(field(r.out, "Created by version"), version);
-        QCOMPARE(field(r.out, "Last upgraded by"), "not recorded");
+        QCOMPARE(field(r.out, "Last upgraded by version"), "not recorded");
         QCOMPARE(field(r.out, "Employees"), "0");
         QStringList holders = field(r.out, "Update right").split(", ");
         holders.sort();
@@ -70,7 +70,7 @@ private slots:
 
         const QString out = info();
         QCOMPARE(field(out, "Created by version"), "not recorded");
-        QCOMPARE(field(out, "Last upgraded by"), "0.0.9");
+        QCOMPARE(field(out, "Last upgraded by version"), "0.0.9");
         QCOMPARE(field(out, "Employees"), "2");
         QCOMPARE(field(out, "Update right"), "nobody");
     }
