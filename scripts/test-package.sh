@@ -60,7 +60,7 @@ grep -q "opened \":VOR:VarLib\" from \"$private/vor/VarLib.so\"" "$root/form.log
 # The running program's own libraries come from the package, none from this checkout
 # or its build folders.
 mapped="$(awk '$6 ~ /^\// {print $6}' "/proc/$form/maps")" || fail "the viewing form ended at once"
-grep "^$private/" <<<"$mapped"
+grep "^$private/" <<<"$mapped" | sort -u
 grep -qx "$private/forms/salary.so" <<<"$mapped" || fail "the form module SALARY was not loaded from the package"
 if grep "^$top/" <<<"$mapped"; then fail "the program loaded files from the source or build tree"; fi
 kill "$form"
