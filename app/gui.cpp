@@ -1,6 +1,7 @@
 #include "gui.h"
 
 #include "host/form_host.h"
+#include "host/library.h"
 #include "host/page_objects.h"
 #include "host/services.h"
 #include "model/demo_store.h"
@@ -39,7 +40,7 @@ int runForms(int& argc, char** argv, const CommonOptions& options, bool demo) {
         QMessageBox::critical(nullptr, QStringLiteral("Salary"), QStringLiteral("Cannot create the demo store: %1").arg(error));
         return 1;
     }
-    host::FormHost formHost(options.storeLocation, QDir(QCoreApplication::applicationDirPath()).filePath("forms"));
+    host::FormHost formHost(options.storeLocation, QDir(host::pluginFolder()).filePath("forms"));
     host::Form* entry = formHost.openForm(QStringLiteral("SALARY"));
     if (!entry) {
         QMessageBox::critical(nullptr, QStringLiteral("Salary"),

@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "gui.h"
+#include "program_version.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -14,33 +15,37 @@ using salary::app::CommonOptions;
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
-                        salary::app::exchangeCommands()})
+                        salary::app::exchangeCommands(), salary::app::infoCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
 
+// The text in lines of at most width characters, each indented by two spaces.
 QString wrapped(const QString& text, int width) {
+    const QString indent(2, ' ');
     QString result, line;
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
-            result += line + '\n';
+        if (!line.isEmpty() && indent.size() + line.size() + 1 + word.size() > width) {
+            result += indent + line + '\n';
             line.clear();
         }
         line += (line.isEmpty() ? "" : " ") + word;
     }
-    return result + line;
+    return result + indent + line;
 }
 
 void printHelp(QTextStream& out, const std::vector<Command>& commands) {
     out << "Usage: salary [--db PATH] [--as-of YYYY-MM-DD] [--demo]\n"
-           "       salary COMMAND [options]\n\n"
+           "  or:  salary COMMAND [options]\n\n"
            "Without a command, opens the salary viewing form.\n\n"
            "Options:\n"
            "  --db PATH          the store: an SQLite file (default salary.sqlite, or\n"
            "                     $SALARY_DB), or postgresql://user@host:port/dbname\n"
-           "  --as-of YYYY-MM-DD take this day as today (or $SALARY_AS_OF)\n"
+           "  --as-of YYYY-MM-DD\n"
+           "                     take this day as today (or $SALARY_AS_OF)\n"
            "  --demo             open the demo store salary-demo.sqlite, created when absent\n"
-           "  --help             this text\n\n"
+           "  -V, --version      the program's version\n"
+           "  -h, --help         this text\n\n"
            "Commands:\n";
     for (const Command& c : commands) {
         const QString usage = QString::fromLatin1(c.usage);
@@ -50,13 +55,25 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
         out << " " << c.summary << "\n";
     }
     out << "\nImport and export:\n" << wrapped(salary::app::exchangeCommandsHelp(), 78) << "\n";
+    out << "\nEnvironment:\n"
+           "  SALARY_DB          the store when there is no --db\n"
+           "  SALARY_AS_OF       the day taken as today when there is no --as-of\n"
+           "  SALARY_LOCALE      the locale of numbers, amounts and dates (default: the\n"
+           "                     system's), e.g. en_US\n"
+           "  SALARY_ALIAS_VOR   the folder of the shared-variable library VarLib (default:\n"
+           "                     the one installed with the program)\n";
+}
+
+// Stores record it as the version that created or upgraded them.
+QString versionText() {
+    const QString commit = salary::app::programCommit();
+    return salary::app::programVersion() + (commit.isEmpty() ? QString() : QStringLiteral(" (git %1)").arg(commit));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Stores record the version that created and last upgraded them.
-    QCoreApplication::setApplicationVersion(QStringLiteral(SALARY_VERSION));
+    QCoreApplication::setApplicationVersion(versionText());
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -69,6 +86,10 @@ int main(int argc, char** argv) {
         for (const Command& c : commands)
             if (args.first() == QLatin1String(c.name))
                 command = &c;
+    if (!command && args.size() == 1 && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))) {
+        out << "salary " << versionText() << "\n";
+        return 0;
+    }
     const bool demo = !command && args.removeAll(QStringLiteral("--demo")) > 0;
     if (command)
         args.removeFirst();

@@ -2,10 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QRegularExpression>
 
 namespace salary::host {
+namespace {
+
+// Which library file a form opened, for checking an installation; off unless
+// QT_LOGGING_RULES="salary.library.debug=true".
+Q_LOGGING_CATEGORY(libraryLog, "salary.library", QtWarningMsg)
+
+}  // namespace
+
+QString pluginFolder() {
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(SALARY_PLUGIN_DIR_FROM_BIN)));
+}
 
 Library::Library() = default;
 Library::~Library() = default;
@@ -16,7 +28,7 @@ QString Library::aliasFolder(const QString& alias) {
     const QByteArray setting = qgetenv(("SALARY_ALIAS_" + alias.toUpper()).toLatin1().constData());
     if (!setting.isEmpty())
         return QString::fromLocal8Bit(setting);
-    return QDir(QCoreApplication::applicationDirPath()).filePath(alias.toLower());
+    return QDir(pluginFolder()).filePath(alias.toLower());
 }
 
 bool Library::open(const QString& aliasPath, const QString& storeLocation) {
@@ -38,13 +50,16 @@ bool Library::open(const QString& aliasPath, const QString& storeLocation) {
         QPluginLoader loader(folder.filePath(file));
         if (auto* module = qobject_cast<SharedVariablesModule*>(loader.instance())) {
             impl_ = module->open(storeLocation);
-            if (impl_)
+            if (impl_) {
+                qCDebug(libraryLog) << "opened" << aliasPath << "from" << loader.fileName();
                 return true;
+            }
         }
         error_ = loader.errorString();
     }
     if (error_.isEmpty())
         error_ = QStringLiteral("There is no library %1 in %2.").arg(m.captured(2), folder.path());
+    qCDebug(libraryLog) << "cannot open" << aliasPath << ":" << error_;
     return false;
 }
 

@@ -24,9 +24,14 @@ public:
     virtual std::unique_ptr<SharedVariables> open(const QString& storeLocation) = 0;
 };
 
+// The folder of the program's own plug-ins, found from the executable's own path so
+// that an installation runs wherever it lies: the form modules in its forms/, the
+// alias folders beside them.
+QString pluginFolder();
+
 // A form's handle on a library opened by an alias path such as ":VOR:VarLib". The
 // alias names a folder by a setting (environment SALARY_ALIAS_<ALIAS>, else the
-// folder beside the executable named after the alias in lower case). A handle whose
+// folder in the plug-in folder named after the alias in lower case). A handle whose
 // open failed answers false to getUpdateAccess and ignores setVar.
 class Library {
 public:

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
+  help2man lintian
   postgresql
   clang libclang-rt-14-dev
 )

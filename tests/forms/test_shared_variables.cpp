@@ -29,6 +29,25 @@ private slots:
         QCOMPARE(other.var().toInt(), 5);  // one value for the session
     }
 
+    // Without the setting the library is found from the executable's own path, as an
+    // installed program finds it; the setting names another folder.
+    void theAliasSettingOverridesTheInstalledFolder() {
+        testing::TestStore data;
+        const QByteArray setting = qgetenv("SALARY_ALIAS_VOR");
+        qunsetenv("SALARY_ALIAS_VOR");
+        host::Library installed;
+        const bool openedInstalled = installed.open(":VOR:VarLib", data.location);
+        QTemporaryDir elsewhere;
+        qputenv("SALARY_ALIAS_VOR", elsewhere.path().toLocal8Bit());
+        host::Library overridden;
+        const bool openedElsewhere = overridden.open(":VOR:VarLib", data.location);
+        qputenv("SALARY_ALIAS_VOR", setting);
+
+        QVERIFY2(openedInstalled, qPrintable(installed.lastError()));
+        QVERIFY(!openedElsewhere);
+        QVERIFY2(overridden.lastError().contains(elsewhere.path()), qPrintable(overridden.lastError()));
+    }
+
     void aLibraryThatFailsToOpenGivesNoRightAndKeepsNothing_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("no such library") << ":VOR:NoLib";

@@ -1,0 +1,55 @@
+#include "commands.h"
+
+#include "model/store.h"
+#include "model/store_location.h"
+
+#include <QFileInfo>
+
+namespace salary::app {
+namespace {
+
+constexpr const char* kInfoUsage = "info [--db PATH]";
+
+QString orNotRecorded(const QString& version) { return version.isEmpty() ? QStringLiteral("not recorded") : version; }
+
+int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
+        err << "Usage: salary " << kInfoUsage << "\n";
+        return 2;
+    }
+    QString error;
+    const auto where = model::parseStoreLocation(o.storeLocation, &error);
+    if (!where) {
+        err << error << "\n";
+        return 1;
+    }
+    // Asking about a store must not create one where there is none.
+    if (where->dialect == model::SqlDialect::Sqlite && !QFileInfo::exists(where->sqlitePath)) {
+        err << "There is no store " << where->display << ".\n";
+        return 1;
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    const model::StoreStamp stamp = store->stamp();
+    const QStringList holders = store->usersWithRight();
+    const auto line = [&out](const char* label, const QString& value) {
+        out << QString::fromLatin1(label).leftJustified(26) << value << "\n";
+    };
+    line("Store:", (where->dialect == model::SqlDialect::Postgres ? QStringLiteral("PostgreSQL server ") : QStringLiteral("SQLite file ")) +
+                       where->display);
+    line("Schema version:", QString::number(stamp.layout));
+    line("Created by version:", orNotRecorded(stamp.createdBy));
+    line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
+    line("Employees:", QString::number(store->employeeCount()));
+    line("Update right:", holders.isEmpty() ? QStringLiteral("nobody") : holders.join(QStringLiteral(", ")));
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> infoCommands() {
+    return {{"info", kInfoUsage, "show the store's kind, versions, employee count and who may change records", info}};
+}
+
+}  // namespace salary::app

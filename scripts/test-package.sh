@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as a new user meets it: unpacked into a
+# throwaway root (dpkg -x), the program runs from there with its own libraries and
+# plug-ins, makes a new store and recomputes it, and opens the viewing form offscreen;
+# the package depends on the SQL driver it loads, and lintian finds no error in it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+top="$(cd "$here/.." && pwd)"
+deb="$("$here/package.sh" | tail -n1)"
+root="$(mktemp -d)"
+form=""
+cleanup() {
+  [ -z "$form" ] || kill "$form" 2>/dev/null || true
+  rm -rf "$root"
+}
+trap cleanup EXIT
+fail() {
+  echo "package test failed: $*" >&2
+  exit 1
+}
+
+echo "== $deb"
+dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb" Depends | grep -qw libqt6sql6-sqlite || fail "Depends does not name libqt6sql6-sqlite"
+dpkg-deb -f "$deb" Recommends | grep -qw libqt6sql6-psql || fail "Recommends does not name libqt6sql6-psql"
+
+dpkg -x "$deb" "$root/usr-root"
+salary="$root/usr-root/usr/bin/salary"
+private="$(dirname "$(find "$root/usr-root/usr/lib" -name libhost.so)")"
+[ -f "$private/forms/salary.so" ] && [ -f "$private/vor/VarLib.so" ] || fail "the plug-ins are not in $private"
+# Every library is found beside the program, wherever the package is unpacked.
+for elf in "$salary" $(find "$private" -name '*.so'); do
+  runpath="$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
+  [[ -z $runpath || $runpath == '$ORIGIN'* ]] || fail "$elf has the RUNPATH $runpath"
+done
+
+# A new user: own home, a fresh working folder, nothing set from a build.
+mkdir -p "$root/home/work"
+cd "$root/home/work"
+run=(env -i PATH=/usr/bin:/bin HOME="$root/home" LANG=C.UTF-8)
+
+version="$("${run[@]}" "$salary" --version)"
+echo "$version"
+[[ $version == "salary $(dpkg-deb -f "$deb" Version)"* ]] || fail "--version printed \"$version\""
+"${run[@]}" "$salary" recompute --db new.sqlite --as-of 2026-01-15 || fail "recompute on a new store"
+"${run[@]}" "$salary" info --db new.sqlite
+"${run[@]}" "$salary" info --db new.sqlite | grep -q '^Employees: *0$' || fail "info does not count the new store's employees"
+
+# The viewing form, offscreen: it has opened when the form's library has.
+"${run[@]}" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="salary.library.debug=true" \
+  "$salary" --db new.sqlite 2>"$root/form.log" &
+form=$!
+for _ in $(seq 120); do
+  grep -q 'opened ":VOR:VarLib"' "$root/form.log" && break
+  kill -0 "$form" 2>/dev/null || break
+  sleep 0.5
+done
+grep -q "opened \":VOR:VarLib\" from \"$private/vor/VarLib.so\"" "$root/form.log" ||
+  fail "the viewing form did not open its library from the package: $(cat "$root/form.log")"
+# The running program's own libraries come from the package, none from this checkout
+# or its build folders.
+mapped="$(awk '$6 ~ /^\// {print $6}' "/proc/$form/maps")" || fail "the viewing form ended at once"
+grep "^$private/" <<<"$mapped" | sort -u
+grep -qx "$private/forms/salary.so" <<<"$mapped" || fail "the form module SALARY was not loaded from the package"
+if grep "^$top/" <<<"$mapped"; then fail "the program loaded files from the source or build tree"; fi
+kill "$form"
+wait "$form" 2>/dev/null || true
+form=""
+
+echo "== lintian"
+lintian --fail-on error --info "$deb" || fail "lintian reports errors"
+echo "package test: passed"
