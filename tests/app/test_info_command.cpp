@@ -65,8 +65,9 @@ private slots:
         data->addEmployee("BAKER, BOB");
         QSqlQuery q(data->store->database());
         QVERIFY(q.exec("UPDATE SALARY_SCHEMA_VERSION SET CREATED_BY = NULL, UPGRADED_BY = '0.0.9'"));
-        QString error;
-        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
+        // A store of the release before the right had holders; the program keeps the
+        // last one, so the row goes behind its back.
+        QVERIFY(q.exec("DELETE FROM SALARY_ACCESS"));
 
         const QString out = info();
         QCOMPARE(field(out, "Created by version"), "not recorded");
