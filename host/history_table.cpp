@@ -47,7 +47,8 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (object == table_.editor_) {
+        // An editor being destroyed is no QLineEdit any more: its last focus event is no leaving.
+        if (auto* line = qobject_cast<QLineEdit*>(object); line && line == table_.editor_) {
             if (event->type() == QEvent::KeyPress) {
                 const int key = static_cast<QKeyEvent*>(event)->key();
                 const bool leaves = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||

@@ -70,6 +70,10 @@ private slots:
     void endsJobsThatMisbehave() {
         QFETCH(Job, job);
         QFETCH(Status, status);
+#if defined(__SANITIZE_ADDRESS__)
+        if (status == Status::OutOfMemory)
+            QSKIP("AddressSanitizer's allocator ends a child that reaches the memory limit itself");
+#endif
         SandboxLimits limits;
         limits.wallClock = std::chrono::milliseconds(1500);
         limits.cpuSeconds = 1;
