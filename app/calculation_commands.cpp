@@ -4,6 +4,7 @@
 #include "recompute_report.h"
 
 #include "model/date_values.h"
+#include "model/schema.h"
 #include "rules/pay_period.h"
 
 #include <QLocale>
@@ -75,6 +76,11 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const double base = QLocale::c().toDouble(o.positional[0], &ok);
     if (!ok || !std::isfinite(base)) {
         err << "BASE \"" << o.positional[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
+        return 2;
+    }
+    // Within the range of typed amounts the answer stays finite for any two days.
+    if (std::fabs(base) > model::kLargestTypedAmount) {
+        err << model::outOfRange(QStringLiteral("BASE"), model::FieldType::Money, model::kLargestTypedAmount) << "\n";
         return 2;
     }
     const QDate today = o.asOf.value_or(QDate::currentDate());
