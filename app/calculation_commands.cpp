@@ -5,6 +5,7 @@
 
 #include "model/date_values.h"
 #include "model/schema.h"
+#include "rules/money.h"
 #include "rules/pay_period.h"
 
 #include <QLocale>
@@ -88,7 +89,7 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto last = dayArgument(o.positional[2], "LAST", today, err);
     if (!first || !last)
         return 2;
-    out << QString::number(rules::CalcPayPeriod(base, *first, *last), 'f', 2) << "\n";
+    out << QString::number(rules::RoundDecimal(rules::CalcPayPeriod(base, *first, *last), 2), 'f', 2) << "\n";
     return 0;
 }
 
