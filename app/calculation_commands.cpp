@@ -4,6 +4,8 @@
 #include "recompute_report.h"
 
 #include "model/date_values.h"
+#include "model/schema.h"
+#include "rules/money.h"
 #include "rules/pay_period.h"
 
 #include <QLocale>
@@ -77,12 +79,17 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "BASE \"" << o.positional[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
         return 2;
     }
+    // Within the range of typed amounts the answer stays finite for any two days.
+    if (std::fabs(base) > model::kLargestTypedAmount) {
+        err << model::outOfRange(QStringLiteral("BASE"), model::FieldType::Money, model::kLargestTypedAmount) << "\n";
+        return 2;
+    }
     const QDate today = o.asOf.value_or(QDate::currentDate());
     const auto first = dayArgument(o.positional[1], "FIRST", today, err);
     const auto last = dayArgument(o.positional[2], "LAST", today, err);
     if (!first || !last)
         return 2;
-    out << QString::number(rules::CalcPayPeriod(base, *first, *last), 'f', 2) << "\n";
+    out << QString::number(rules::RoundDecimal(rules::CalcPayPeriod(base, *first, *last), 2), 'f', 2) << "\n";
     return 0;
 }
 

@@ -40,7 +40,8 @@ void LineField::refresh() {
     if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
-        setText(focused_ ? focusedText(options_.format, v, options_.picture) : formatValue(options_.format, v));
+        setText(focused_ && !isReadOnly() ? focusedText(options_.format, v, options_.picture)
+                                          : formatValue(options_.format, v));
     // Every field is shown again whenever any value changes: the caret stays put
     // unless this field's text did change.
     setCursorPosition(text() == before ? caret : 0);

@@ -305,7 +305,7 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
     };
     if (!edit_)
         return fail(QStringLiteral("The form is not in edit mode."));
-    if (auto why = model::checkValue(f, v))
+    if (auto why = model::checkNewValue(f, v))
         return fail(*why);
     *norm = model::normalized(f, v);
     return true;

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace salary::host {
 
 std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, bool pictureFilled,
@@ -42,8 +44,14 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
     case model::FieldType::Number:
     case model::FieldType::Money:
     case model::FieldType::Bcd:
-        if (auto n = NumVal(text))
+        if (auto n = NumVal(text)) {
+            // An amount of a field of no table has the range of typed amounts too.
+            if (input.type == model::FieldType::Money && std::fabs(*n) > model::kLargestTypedAmount) {
+                *error = model::outOfRange(input.caption, input.type, model::kLargestTypedAmount);
+                return std::nullopt;
+            }
             return QVariant(*n);
+        }
         *error = QStringLiteral("%1 expects a number.").arg(input.caption);
         return std::nullopt;
     }

@@ -47,7 +47,7 @@ public:
         if (std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }))
             return true;
         for (qsizetype i = 0; i < values.size(); ++i)
-            if (auto why = checkValue(*fields_[static_cast<std::size_t>(i)], values[i])) {
+            if (auto why = checkNewValue(*fields_[static_cast<std::size_t>(i)], values[i])) {
                 *error = *why;
                 return false;
             }
@@ -114,11 +114,13 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             break;
         for (const EmployeeRows& employee : page) {
             const EmployeeResults results = compute(employee);
+            // The employee's name tells which results did not fit.
+            const auto failed = [&] { return failedWrite(QStringLiteral("%1: %2").arg(employee.name, error)); };
             if (!salary.write(employee.name, results.salary, &error))
-                return failedWrite(error);
+                return failed();
             for (std::size_t i = 0; i < results.history.size() && i < employee.historyRowIds.size(); ++i)
                 if (!history.write(employee.historyRowIds[i], results.history[i], &error))
-                    return failedWrite(error);
+                    return failed();
         }
     }
     if (!tx.commit(&error))

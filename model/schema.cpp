@@ -11,14 +11,18 @@ namespace {
 
 using T = FieldType;
 
+constexpr FieldDef typedAmount(const char* name) { return {name, T::Money, 0, kLargestTypedAmount}; }
+constexpr FieldDef computedAmount(const char* name) { return {name, T::Money, 0, kLargestComputedAmount}; }
+constexpr FieldDef percentage(const char* name) { return {name, T::Number, 0, kLargestPercentage}; }
+
 constexpr std::array kSalaryFields{
     FieldDef{"NAME", T::Alpha, 24},        FieldDef{"PAY_GRADE", T::Alpha, 2},
     FieldDef{"PAY_STEP", T::Alpha, 2},     FieldDef{"DATE_this_grade", T::Date},
     FieldDef{"DATE_this_step", T::Date},   FieldDef{"DATE_NEXT_step", T::Date},
     FieldDef{"CAREER_LADDER", T::Logical}, FieldDef{"Date_next_grade", T::Date},
-    FieldDef{"POSITION", T::Alpha, 45},    FieldDef{"Net_Pay1", T::Number},
-    FieldDef{"Net_Pay2", T::Number},       FieldDef{"TotalPay", T::Money},
-    FieldDef{"Start_Date", T::Date},       FieldDef{"TotalNet", T::Money},
+    FieldDef{"POSITION", T::Alpha, 45},    percentage("Net_Pay1"),
+    percentage("Net_Pay2"),                computedAmount("TotalPay"),
+    FieldDef{"Start_Date", T::Date},       computedAmount("TotalNet"),
     FieldDef{"WorkYear", T::Number},       FieldDef{"WorkMonth", T::Number},
     FieldDef{"WorkDay", T::Number},        FieldDef{"Category", T::Alpha, 15},
     FieldDef{"Exempt", T::Alpha, 20},      FieldDef{"WorkYearCalc", T::Bcd},
@@ -36,11 +40,11 @@ constexpr std::array kSalpersFields{
 
 constexpr std::array kSalhistFields{
     FieldDef{"NAME", T::Alpha, 24},          FieldDef{"Date_History", T::Date},
-    FieldDef{"Salary_History", T::Money},    FieldDef{"PerHr", T::Money},
-    FieldDef{"PerDay", T::Money},            FieldDef{"PerWeek", T::Money},
-    FieldDef{"PerPeriod", T::Money},         FieldDef{"PD#", T::Alpha, 10},
-    FieldDef{"Award_Amount", T::Money},      FieldDef{"Remarks", T::Alpha, 30},
-    FieldDef{"Total_Paid", T::Money},        FieldDef{"Fund_Code", T::Alpha, 1},
+    typedAmount("Salary_History"),           typedAmount("PerHr"),
+    typedAmount("PerDay"),                   typedAmount("PerWeek"),
+    typedAmount("PerPeriod"),                FieldDef{"PD#", T::Alpha, 10},
+    typedAmount("Award_Amount"),             FieldDef{"Remarks", T::Alpha, 30},
+    computedAmount("Total_Paid"),            FieldDef{"Fund_Code", T::Alpha, 1},
     FieldDef{"Program_Code", T::Alpha, 4},   FieldDef{"Org_Code", T::Alpha, 6},
 };
 
@@ -138,6 +142,24 @@ std::optional<QString> checkValue(const FieldDef& f, const QVariant& value) {
     }
     }
     return refuse();
+}
+
+QString outOfRange(const QString& name, FieldType type, double largest) {
+    const int decimals = type == T::Money ? 2 : 0;
+    return QStringLiteral("%1 takes %2 from %L3 to %L4.")
+        .arg(name, type == T::Money ? QStringLiteral("amounts") : QStringLiteral("values"))
+        .arg(-largest, 0, 'f', decimals)
+        .arg(largest, 0, 'f', decimals);
+}
+
+std::optional<QString> checkNewValue(const FieldDef& f, const QVariant& value) {
+    if (auto why = checkValue(f, value))
+        return why;
+    if (value.isNull() || f.largest == 0)
+        return std::nullopt;
+    if (std::fabs(value.toDouble()) > f.largest)
+        return outOfRange(QLatin1String(f.name), f.type, f.largest);
+    return std::nullopt;
 }
 
 QVariant normalized(const FieldDef& f, const QVariant& value) {

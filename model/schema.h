@@ -14,8 +14,16 @@ enum class FieldType { Alpha, Date, Logical, Number, Money, Bcd };
 struct FieldDef {
     const char* name;
     FieldType type;
-    int size = 0;  // characters, for Alpha only
+    int size = 0;         // characters, for Alpha only
+    double largest = 0;  // numbers: the largest magnitude a new value may have; 0 for any
 };
+
+// The ranges of new values. Typed amounts (salary, rates, awards) stay far below any
+// sum the pay totals can reach from them, and the computed amounts keep every cent
+// exact in the 8-byte floating point of a money field (below 2^53 cents).
+inline constexpr double kLargestTypedAmount = 999'999'999.99;
+inline constexpr double kLargestComputedAmount = 90'000'000'000'000.00;
+inline constexpr double kLargestPercentage = 100;
 
 struct TableDef {
     const char* name;  // store table name; the Paradox file is name + ".DB"
@@ -40,6 +48,15 @@ QString typeDescription(const FieldDef& field);  // "text of at most 24 characte
 // Checks a value against its field: nullopt when it fits, else a message naming the
 // field and what it expects. A null QVariant is blank and always fits.
 std::optional<QString> checkValue(const FieldDef& field, const QVariant& value);
+
+// checkValue, and for a number whether it lies within the field's range. For values
+// that enter the store; a row read from it is not checked against the ranges, so
+// that one holding a value from before them can still be corrected or deleted.
+std::optional<QString> checkNewValue(const FieldDef& field, const QVariant& value);
+
+// The message for a number outside -largest..largest: "PerDay takes amounts from
+// -999,999,999.99 to 999,999,999.99." in en_US.
+QString outOfRange(const QString& name, FieldType type, double largest);
 
 // Brings a value to the field's own representation: QString, QDate, bool or double
 // (BCD rounded half away from zero to two decimals). Blank stays a null QVariant.

@@ -10,10 +10,6 @@ namespace salary::rules {
 // text that reads back as the same double (71.445, not the binary value just below
 // it), and that decimal is what rounds: half a cent away from zero.
 
-// The largest amount, either sign, that any money field holds: every cent of it
-// stays exact in a double.
-inline constexpr double kLargestAmount = 1'000'000'000'000.00;
-
 // Beyond the range of int64 cents the result saturates; NaN is 0 cents.
 std::int64_t ToCents(double amount);
 

@@ -19,7 +19,7 @@ QVariant totalPaid(const host::Form& form) {
     if (net.isNull() && pay.isNull())
         return {};
     const auto cents = [](const QVariant& v) { return v.isNull() ? 0 : rules::ToCents(v.toDouble()); };
-    return rules::FromCents(cents(net) + cents(pay));
+    return rules::FromCents(rules::AddCents(cents(net), cents(pay)));
 }
 
 constexpr FieldRow kFields[] = {

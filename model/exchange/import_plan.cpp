@@ -70,7 +70,7 @@ model::Record checkValues(const SourceRows& rows, std::size_t r, std::vector<Ref
             continue;
         }
         const QVariant value = model::normalized(field, cell.value);
-        if (const auto problem = model::checkValue(field, value)) {
+        if (const auto problem = model::checkNewValue(field, value)) {
             refuse(*problem, value.toString());
             continue;
         }

@@ -196,6 +196,19 @@ private slots:
         QCOMPARE(one.store->employeeNamed("Abbot")->value("WorkDay").toDouble(), expected.at(2));
     }
 
+    // A rate stored before amounts had a range gives totals beyond every field's: the
+    // run stops with the reason, prints no inf, and stores nothing.
+    void recomputeRefusesTotalsOutOfRange() {
+        addPayEmployee("PF a rate out of range", {{QDate(1997, 6, 2), 1e17, QVariant()}});
+        const Run run = recompute();
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("PF a rate out of range: TotalPay takes amounts from -90"), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY(!run.err.contains("inf") && !run.err.contains("nan"));
+        QVERIFY(stored("P1 one rate", "TotalPay").isNull());
+        QVERIFY(stored("PF a rate out of range", "TotalPay").isNull());
+    }
+
     void recomputeWithoutJsonPrintsATable() {
         const Run run = recompute({});
         QCOMPARE(run.exitCode, 0);
@@ -253,6 +266,14 @@ private slots:
                                          << "FIRST \"13-45-98\" names no calendar day";
         QTest::newRow("no amount") << QStringList{"lots", "3-2-1998", "3-13-1998"} << 2 << "" << "BASE \"lots\"";
         QTest::newRow("missing day") << QStringList{"41740", "3-2-1998"} << 2 << "" << "Usage: salary pay-period";
+        QTest::newRow("four-digit year 2050") << QStringList{"41740", "3-7-2050", "3-11-2050"} << 0 << "800.00\n" << "";
+        QTest::newRow("the largest base over two centuries")
+            << QStringList{"999999999.99", "1-1-1900", "12-31-2099"} << 0 << "200015333011.90\n" << "";  // 52183 workdays
+        QTest::newRow("base out of range") << QStringList{"1e308", "3-2-1998", "3-13-1998"} << 2 << ""
+                                           << "BASE takes amounts from -999";
+        QTest::newRow("infinite base") << QStringList{"inf", "3-2-1998", "3-13-1998"} << 2 << "" << "BASE \"inf\" is no amount";
+        QTest::newRow("year before 1900") << QStringList{"41740", "3-2-1898", "3-13-1998"} << 2 << ""
+                                          << "FIRST \"3-2-1898\" names no calendar day from 1900 to 2099";
     }
     void payPeriod() {
         QFETCH(QStringList, args);

@@ -179,7 +179,7 @@ class ExchangeCommandsTest : public QObject {
                       {"PD#", longest(TableId::Salhist, "PD#")},
                       {"Award_Amount", -500.25},
                       {"Remarks", longest(TableId::Salhist, "Remarks", QStringLiteral("\u00B1 \u00B0"))},
-                      {"Total_Paid", 1e15},
+                      {"Total_Paid", model::kLargestComputedAmount},
                       {"Fund_Code", "A"},
                       {"Program_Code", longest(TableId::Salhist, "Program_Code")},
                       {"Org_Code", longest(TableId::Salhist, "Org_Code")}});
@@ -306,6 +306,19 @@ private slots:
         QTest::newRow("history of a refused employee")
             << t << "SALHIST.csv, row 1, field NAME: the employee's own row, row 1 of SALARY, is refused."
             << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[2][0].insert("PerDay", "1e17");
+        QTest::newRow("amount out of range")
+            << t << "SALHIST.csv, row 1, field PerDay: PerDay takes amounts from " << QStringList{"Adams, Ann", "Baker, Bo"};
+        t = validTables();
+        t[2][1].insert("Award_Amount", "-inf");
+        QTest::newRow("infinite amount")
+            << t << "SALHIST.csv, row 2, field Award_Amount: Award_Amount expects an amount of money (value \"-inf\")."
+            << QStringList{"Adams, Ann", "Baker, Bo"};
+        t = validTables();
+        t[0][0].insert("Net_Pay1", "250");
+        QTest::newRow("percentage out of range")
+            << t << "SALARY.csv, row 1, field Net_Pay1: Net_Pay1 takes values from " << QStringList{"Baker, Bo"};
         t = validTables();
         t[0].push_back({{"cells", "Short, Sam,GS\r\n"}});
         QTest::newRow("wrong number of cells")

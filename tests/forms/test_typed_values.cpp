@@ -89,34 +89,76 @@ private slots:
     // message and keeps the focus; the locale's own spelling is taken.
     void numbersAreReadByTheLocalesRules_data() {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("taken");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("en_US") << "en_US" << "2,5" << "2.5" << "2.50";
-        QTest::newRow("de_DE") << "de_DE" << "2.5" << "2,5" << "2,50";
-        QTest::newRow("en_US grouped") << "en_US" << "1,23" << "1,234.5" << "1,234.50";
-        QTest::newRow("de_DE grouped") << "de_DE" << "1,234.5" << "1.234,5" << "1.234,50";
+        QTest::newRow("en_US") << "en_US" << "Net_Pay1" << "2,5" << "2.5" << "2.50";
+        QTest::newRow("de_DE") << "de_DE" << "Net_Pay1" << "2.5" << "2,5" << "2,50";
+        QTest::newRow("en_US grouped") << "en_US" << "Base_Pay_Calc" << "1,23" << "1,234.5" << "$1,234.50";
+        QTest::newRow("de_DE grouped") << "de_DE" << "Base_Pay_Calc" << "1,234.5" << "1.234,5" << "1.234,50\u00a0€";
     }
     void numbersAreReadByTheLocalesRules() {
         QFETCH(QString, locale);
+        QFETCH(QString, field);
         QFETCH(QString, refused);
         QFETCH(QString, taken);
         QFETCH(QString, shown);
         QLocale::setDefault(QLocale(locale));
         auto& form = open();
+        showPanel(field == "Net_Pay1" ? "Salary_tab" : "Salary_tab1");
+        const QVariant before = form.value(field);
+        typeAndLeave(field, refused);
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].endsWith(" expects a number."), qPrintable(f->infos[0]));
+        QTRY_COMPARE(f->focusName(), field);
+        QCOMPARE(form.value(field), before);
+        typeAndLeave(field, taken);
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(line(field)->text(), shown);
+        QCOMPARE(form.value(field).toDouble(), NumVal(taken).value_or(-1));
+        // What it shows reads back as what it holds (typed without the signs a key
+        // cannot give: "1.234,50" of "1.234,50 €").
+        typeAndLeave(field, QString(shown).remove(QRegularExpression("[^ -~]")));
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(form.value(field).toDouble(), NumVal(taken).value_or(-1));
+    }
+
+    // Each amount and percentage has its range; beyond it the field refuses the value
+    // with the range, keeps what was typed and stores nothing.
+    void amountsAndPercentagesOutOfRangeAreRefused() {
+        auto& form = open();
         showPanel("Salary_tab");
-        typeAndLeave("Net_Pay1", refused);
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number."}));
+        press("Save");
+        QCOMPARE(form.value("TotalPay").toDouble(), 13550.0);
+        typeInCell(1, 2, "1e17");
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Award Amount takes amounts from -999,999,999.99 to "
+                                        "999,999,999.99."}));
+        QCOMPARE(openCell()->text(), QString("1e17"));
+        QVERIFY(form.cursor().historyValue(1, "Award_Amount").isNull());
+        QCOMPARE(form.value("TotalPay").toDouble(), 13550.0);
+        openCell()->selectAll();
+        QTest::keyClicks(openCell(), "999,999,999.99");
+        QTest::keyClick(openCell(), Qt::Key_Tab);
+        QCOMPARE(f->infos.size(), 1);
+        QCOMPARE(form.value("TotalPay").toDouble(), 1'000'013'549.99);
+        press("Save");
+        QCOMPARE(form.value("TotalPay").toDouble(), 1'000'013'549.99);
+        QCOMPARE(line("TotalPay")->text(), QString("$1,000,013,549.99"));
+
+        typeAndLeave("Net_Pay1", "250");
+        QCOMPARE(f->infos.last(), QString("Value not accepted: Net % increase (OCT - DEC): Net_Pay1 takes values from "
+                                          "-100 to 100."));
         QTRY_COMPARE(f->focusName(), QString("Net_Pay1"));
         QCOMPARE(form.value("Net_Pay1").toDouble(), 2.0);
-        typeAndLeave("Net_Pay1", taken);
-        QCOMPARE(f->infos.size(), 1);
-        QCOMPARE(line("Net_Pay1")->text(), shown);
-        QCOMPARE(form.value("Net_Pay1").toDouble(), NumVal(taken).value_or(-1));
-        // What it shows reads back as what it holds.
-        typeAndLeave("Net_Pay1", shown);
-        QCOMPARE(f->infos.size(), 1);
-        QCOMPARE(form.value("Net_Pay1").toDouble(), NumVal(taken).value_or(-1));
+        typeAndLeave("Net_Pay1", "-100");
+        QCOMPARE(form.value("Net_Pay1").toDouble(), -100.0);
+
+        showPanel("Salary_tab1");
+        typeAndLeave("Base_Pay_Calc", "1e308");
+        QCOMPARE(f->infos.last(), QString("Value not accepted: Base Pay takes amounts from -999,999,999.99 to "
+                                          "999,999,999.99."));
+        QVERIFY(form.isBlank("Base_Pay_Calc"));
     }
 
     // The focused field shows the year in four digits, so editing the day leaves the
