@@ -58,7 +58,7 @@ void measure(int employees) {
     const double next = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataNextRecord); });
     const double prior = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataPriorRecord); });
     const double end = microsecondsPer(20, [&] { cursor.action(RecordAction::DataEnd); });
-    const double middle = microsecondsPer(20, [&] { cursor.moveToRecord(employees / 2); });
+    const double middle = microsecondsPer(20, [&] { cursor.moveToRecordNumber(employees / 2); });
     const QString middleName = store->employeeNames(employees / 2, 1).value(0);
     const double click = microsecondsPer(20, [&] { cursor.moveToEmployee(employees / 2 + 1, middleName); });
     const double page = microsecondsPer(20, [&] { store->employeeNames(employees / 2, 50); });

@@ -466,7 +466,7 @@ int Form::tableRecords(const QString& frameName) const {
 
 bool Form::MovetoRecord(const QString& frameName, int n) {
     if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
-        return afterCommit([&] { return cursor_.moveToRecord(n); }).ok();
+        return afterCommit([&] { return cursor_.moveToRecordNumber(n); }).ok();
     return cursor_.moveToHistory(n - 1);
 }
 

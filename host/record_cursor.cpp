@@ -145,7 +145,7 @@ PostResult RecordCursor::action(RecordAction a) {
     return stored;
 }
 
-PostResult RecordCursor::moveToRecord(qint64 n) {
+PostResult RecordCursor::moveToRecordNumber(qint64 n) {
     PostResult stored = post();
     if (!stored.ok())
         return stored;

@@ -50,7 +50,7 @@ public:
     bool hasEmployee() const { return master_.has_value(); }
 
     PostResult action(RecordAction action);
-    PostResult moveToRecord(qint64 recordNumber);
+    PostResult moveToRecordNumber(qint64 recordNumber);
     // The same when the caller knows the employee's NAME, found by key, not position.
     PostResult moveToEmployee(qint64 recordNumber, const QString& name);
     // Rereads the current employee as stored, dropping unstored changes.

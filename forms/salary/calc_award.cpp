@@ -28,7 +28,7 @@ void AdjustTotalPayForAward(SalaryForm& form) {
         return;
     const auto totalPay =
         calc::AwardAdjustedTotalPay(shown.rows, static_cast<std::size_t>(shown.current), amountOf(form.value("TotalPay")),
-                                    amountOf(form.OldAmount->amount), today());
+                                    amountOf(form.OldAmount->amount), asOfDay());
     if (totalPay)
         form.setValue("TotalPay", *totalPay);
 }

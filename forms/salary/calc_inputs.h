@@ -14,7 +14,7 @@ host::RecordSnapshot currentEmployee(const SalaryForm& form);
 // Runs calculations on the employee shown and writes their results into its rows.
 void calculateShown(SalaryForm& form, calc::Calculations which);
 
-// Today as the host reports it.
-rules::Date today();
+// The day taken as today, as the host reports it.
+rules::Date asOfDay();
 
 }  // namespace salary::forms

@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(c.recordNumber(), qint64(3));
         c.action(RecordAction::DataBegin);
         QCOMPARE(c.recordNumber(), qint64(1));
-        c.moveToRecord(2);
+        c.moveToRecordNumber(2);
         QCOMPARE(c.value(TableId::Salary, "NAME").toString(), QString("Baker, Cy"));
     }
 
