@@ -52,7 +52,10 @@ double microsecondsPer(int repeats, const std::function<void()>& op) {
 void measure(int employees) {
     QTemporaryDir dir;
     auto store = generate(dir.filePath("bench.sqlite"), employees);
-    RecordCursor cursor(*store);
+    RecordCursor cursor(*store, {TableId::Salary, TableId::Salpers, TableId::Salhist,
+                                 QStringLiteral("NAME"), QStringLiteral("Date_History"), QStringLiteral("SALARY"),
+                                 QStringLiteral("SALHIST"), QStringLiteral("employee"), QStringLiteral("personal data"),
+                                 QStringLiteral("salary-history row")});
     cursor.open();  // the first read after generating also pays for the cache
     const double open = microsecondsPer(20, [&] { cursor.open(); });
     const double next = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataNextRecord); });

@@ -14,7 +14,7 @@ namespace salary::host {
 struct Binding {
     enum class Kind { Column, RecordNumber, Unbound, Calculated };
     Kind kind = Kind::Unbound;
-    model::TableId table = model::TableId::Salary;
+    model::TableId table{};
     QString column;
     std::function<QVariant()> expression;
 

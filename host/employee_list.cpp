@@ -18,7 +18,8 @@ public:
         connect(&cursor_, &RecordCursor::rowsMayHaveChanged, this, [this] { pages_.clear(); });
         connect(&cursor_, &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
             const qint64 row = cursor_.recordNumber() - 1;
-            if (table == model::TableId::Salary && field.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0 &&
+            const TableLayout& tables = cursor_.layout();
+            if (table == tables.master && field.compare(tables.linkField, Qt::CaseInsensitive) == 0 &&
                 row >= 0 && row < rows_)
                 emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {Qt::DisplayRole});
         });
@@ -36,7 +37,7 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         if (index.row() == cursor_.recordNumber() - 1)
-            return cursor_.value(model::TableId::Salary, QStringLiteral("NAME"));
+            return cursor_.value(cursor_.layout().master, cursor_.layout().linkField);
         const qint64 page = index.row() / kPageSize;
         auto it = pages_.find(page);
         if (it == pages_.end()) {

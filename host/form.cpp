@@ -50,8 +50,8 @@ private:
     Form* form_;
 };
 
-Form::Form(QString formName, model::Store& store)
-    : name_(std::move(formName)), window_(std::make_unique<QWidget>()), cursor_(store) {
+Form::Form(QString formName, model::Store& store, TableLayout tables)
+    : name_(std::move(formName)), window_(std::make_unique<QWidget>()), cursor_(store, std::move(tables)) {
     window_->setObjectName(name_);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +68,7 @@ Form::Form(QString formName, model::Store& store)
     connect(&cursor_, &RecordCursor::currentChanged, this, &Form::refreshFields);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFieldsShowing);
     connect(&cursor_, &RecordCursor::historyIndexChanged, this,
-            [this] { refreshFieldsShowing(model::TableId::Salhist, {}); });
+            [this] { refreshFieldsShowing(cursor_.layout().history, {}); });
     connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
 }
@@ -459,13 +459,13 @@ void Form::onEditModeChanged(bool edit) {
 }
 
 int Form::tableRecords(const QString& frameName) const {
-    if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
+    if (frameName.compare(cursor_.layout().masterFrame, Qt::CaseInsensitive) == 0)
         return static_cast<int>(cursor_.nRecords());
     return cursor_.historyCount();
 }
 
 bool Form::MovetoRecord(const QString& frameName, int n) {
-    if (frameName.compare(QLatin1String("SALARY"), Qt::CaseInsensitive) == 0)
+    if (frameName.compare(cursor_.layout().masterFrame, Qt::CaseInsensitive) == 0)
         return afterCommit([&] { return cursor_.moveToRecordNumber(n); }).ok();
     return cursor_.moveToHistory(n - 1);
 }

@@ -39,13 +39,14 @@ struct ObjectRef {
 class Form : public QObject {
     Q_OBJECT
 public:
-    Form(QString formName, model::Store& store);
+    Form(QString formName, model::Store& store, TableLayout tables);
     ~Form() override;
 
     const QString& formName() const { return name_; }
     QWidget* window() const { return window_.get(); }
     QWidget* page() const { return page_; }
     RecordCursor& cursor() { return cursor_; }
+    const RecordCursor& cursor() const { return cursor_; }
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);

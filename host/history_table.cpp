@@ -125,7 +125,7 @@ QString HistoryTable::currentField() const {
 TypedInput HistoryTable::typedInputOf(int column) const {
     const HistoryColumn& c = model_.column(column);
     return {QString::fromLatin1(c.heading).replace('\n', ' '),
-            model::field(model::table(model::TableId::Salhist), QString::fromLatin1(c.field)).type,
+            model::field(model::table(form_.cursor().layout().history), QString::fromLatin1(c.field)).type,
             QString::fromLatin1(c.picture)};
 }
 

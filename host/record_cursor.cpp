@@ -19,7 +19,8 @@ PostResult PostResult::of(const model::WriteResult& w) {
     return {};
 }
 
-RecordCursor::RecordCursor(model::Store& store, QObject* parent) : QObject(parent), store_(store) {}
+RecordCursor::RecordCursor(model::Store& store, TableLayout layout, QObject* parent)
+    : QObject(parent), store_(store), layout_(std::move(layout)) {}
 
 PostResult RecordCursor::readFailure() const {
     if (store_.readError().isEmpty())
@@ -45,7 +46,7 @@ PostResult RecordCursor::open() {
 
 PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
     std::optional<Row> master;
-    Row personal = newRow(std::nullopt, Record::blank(TableId::Salpers));
+    Row personal = newRow(std::nullopt, Record::blank(layout_.detail));
     std::vector<Row> history;
     if (employee) {
         const QString name = employee->name();
@@ -56,7 +57,7 @@ PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumbe
         if (p)
             personal = newRow(p, *p);
         else
-            personal.edited.setValue(QStringLiteral("NAME"), name);
+            personal.edited.setValue(layout_.linkField, name);
         auto rows = store_.historyOf(name);
         if (PostResult failed = readFailure(); !failed.ok())
             return failed;
@@ -210,13 +211,13 @@ std::vector<RowChange> RecordCursor::pendingChanges() const {
     std::vector<RowChange> changes;
     if (!master_)
         return changes;
-    // Detail rows keep the NAME they were read with: a renamed employee's details are
+    // Detail rows keep the key they were read with: a renamed employee's details are
     // carried along by the store when the master row is written, after them.
     const bool masterIsNew = !master_->original;
     const QString detailName = masterIsNew ? master_->edited.name() : master_->original->name();
     auto detail = [&](const Row& row) {
         Record after = row.edited;
-        after.setValue(QStringLiteral("NAME"), detailName);
+        after.setValue(layout_.linkField, detailName);
         if (row.original)
             changes.push_back({RowChange::Kind::Update, *row.original, after});
         else
@@ -239,7 +240,7 @@ PostResult RecordCursor::post() {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
-    std::erase_if(history_, [](const Row& h) { return !h.original && isBlankRow(h.edited); });
+    std::erase_if(history_, [this](const Row& h) { return !h.original && isBlankRow(h.edited); });
     historyIndex_ = std::min(historyIndex_, historyCount() - 1);
     auto changes = pendingChanges();
     if (changes.empty())
@@ -274,7 +275,7 @@ PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::Wri
         std::vector<RowChange> done = changes;
         std::size_t inserted = 0;
         for (auto& c : done)
-            if (c.kind == RowChange::Kind::Insert && c.after.table == TableId::Salhist &&
+            if (c.kind == RowChange::Kind::Insert && c.after.table == layout_.history &&
                 inserted < w.insertedRowIds.size())
                 c.after.rowId = w.insertedRowIds[inserted++];
         undoStack_.push_back(std::move(done));
@@ -284,16 +285,16 @@ PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::Wri
     return PostResult::of(w);
 }
 
-bool RecordCursor::isBlankRow(const Record& r) {
-    for (std::size_t i = 1; i < r.values.size(); ++i)  // NAME of a detail row is not typed
+bool RecordCursor::isBlankRow(const Record& r) const {
+    for (std::size_t i = 1; i < r.values.size(); ++i)  // the key of a detail row is not typed
         if (!r.values[i].isNull())
             return false;
-    return r.table != TableId::Salary || r.values[0].isNull();
+    return r.table != layout_.master || r.values[0].isNull();
 }
 
 bool RecordCursor::newEmployeeLeftBlank() const {
     return isNewEmployee() && isBlankRow(master_->edited) && !personalWorthStoring() &&
-           std::all_of(history_.begin(), history_.end(), [](const Row& h) { return isBlankRow(h.edited); });
+           std::all_of(history_.begin(), history_.end(), [this](const Row& h) { return isBlankRow(h.edited); });
 }
 
 bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* norm,
@@ -312,23 +313,22 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
 }
 
 QVariant RecordCursor::value(TableId table, const QString& field) const {
-    switch (table) {
-    case TableId::Salary: return master_ ? master_->edited.value(field) : QVariant{};
-    case TableId::Salpers: return master_ ? personal_.edited.value(field) : QVariant{};
-    case TableId::Salhist: return historyValue(historyIndex_, field);
-    }
-    return {};
+    if (table == layout_.history)
+        return historyValue(historyIndex_, field);
+    if (!master_)
+        return {};
+    return table == layout_.master ? master_->edited.value(field) : personal_.edited.value(field);
 }
 
 bool RecordCursor::setValue(TableId table, const QString& field, const QVariant& v, QString* error) {
-    if (table == TableId::Salhist)
+    if (table == layout_.history)
         return setHistoryValue(historyIndex_, field, v, error);
     if (!master_) {
         if (error)
-            *error = QStringLiteral("There is no employee to change.");
+            *error = QStringLiteral("There is no %1 to change.").arg(layout_.masterNoun);
         return false;
     }
-    Row& row = table == TableId::Salary ? *master_ : personal_;
+    Row& row = table == layout_.master ? *master_ : personal_;
     QVariant norm;
     if (!checkEditable(model::field(row.edited.def(), field), v, &norm, error))
         return false;
@@ -340,15 +340,15 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
 }
 
 bool RecordCursor::historyBefore(const Row& a, const Row& b) const {
-    const QVariant x = a.edited.value(historyOrder_);
-    const QVariant y = b.edited.value(historyOrder_);
+    const QVariant x = a.edited.value(layout_.historyOrder);
+    const QVariant y = b.edited.value(layout_.historyOrder);
     if (x.isNull() || y.isNull())
         return !x.isNull() && y.isNull();
     return x.toDate() < y.toDate();
 }
 
 bool RecordCursor::historyInOrder() const {
-    if (historyOrder_.isEmpty())
+    if (layout_.historyOrder.isEmpty())
         return true;
     return std::is_sorted(history_.begin(), history_.end(),
                           [this](const Row& a, const Row& b) { return historyBefore(a, b); });
@@ -405,7 +405,7 @@ RecordSnapshot RecordCursor::snapshot(const model::BatchFields& fields) const {
     std::vector<int> order(history_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    if (!historyOrder_.isEmpty())
+    if (!layout_.historyOrder.isEmpty())
         std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return historyBefore(history_[a], history_[b]); });
     for (const int row : order) {
         if (row == historyIndex_)
@@ -420,7 +420,7 @@ RecordSnapshot RecordCursor::snapshot(const model::BatchFields& fields) const {
 bool RecordCursor::writeResults(const RecordSnapshot& snap, const model::BatchFields& fields,
                                 const model::EmployeeResults& results, QString* error) {
     for (int i = 0; i < results.salary.size() && i < fields.salaryResults.size(); ++i)
-        if (!results.salary[i].isNull() && !setValue(TableId::Salary, fields.salaryResults[i], results.salary[i], error))
+        if (!results.salary[i].isNull() && !setValue(layout_.master, fields.salaryResults[i], results.salary[i], error))
             return false;
     for (std::size_t r = 0; r < results.history.size() && r < snap.screenRows.size(); ++r)
         for (int i = 0; i < results.history[r].size() && i < fields.salhistResults.size(); ++i)
@@ -439,16 +439,16 @@ QVariant RecordCursor::historyValue(int row, const QString& field) const {
 bool RecordCursor::setHistoryValue(int row, const QString& field, const QVariant& v, QString* error) {
     if (row < 0 || row >= historyCount()) {
         if (error)
-            *error = QStringLiteral("There is no salary-history row to change.");
+            *error = QStringLiteral("There is no %1 to change.").arg(layout_.historyNoun);
         return false;
     }
     QVariant norm;
-    if (!checkEditable(model::field(model::table(TableId::Salhist), field), v, &norm, error))
+    if (!checkEditable(model::field(model::table(layout_.history), field), v, &norm, error))
         return false;
     history_[row].edited.setValue(field, norm);
     emit historyRowChanged(row);
     if (row == historyIndex_)
-        emit valueChanged(TableId::Salhist, field);
+        emit valueChanged(layout_.history, field);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/record.h"
 #include "model/store.h"
+#include "table_layout.h"
 
 #include <QObject>
 
@@ -37,12 +38,10 @@ struct RecordSnapshot {
 class RecordCursor : public QObject {
     Q_OBJECT
 public:
-    explicit RecordCursor(model::Store& store, QObject* parent = nullptr);
+    RecordCursor(model::Store& store, TableLayout layout, QObject* parent = nullptr);
 
     model::Store& store() { return store_; }
-
-    // The field that orders the history rows, in ascending order, blank last.
-    void setHistoryOrder(QString field) { historyOrder_ = std::move(field); }
+    const TableLayout& layout() const { return layout_; }
 
     PostResult open();  // shows the first employee; ReadFailed when the store cannot be read
     qint64 nRecords() const { return count_; }
@@ -126,7 +125,7 @@ private:
     bool historyInOrder() const;
     PostResult showNamed(const QString& name);
     bool newEmployeeLeftBlank() const;
-    static bool isBlankRow(const model::Record& r);
+    bool isBlankRow(const model::Record& r) const;
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;
@@ -141,7 +140,7 @@ private:
     Row personal_;
     std::vector<Row> history_;
     int historyIndex_ = -1;
-    QString historyOrder_;
+    TableLayout layout_;
     quint64 nextKey_ = 0;
     // What was shown when a new employee was inserted, to go back to when it is dropped.
     std::optional<model::Record> beforeInsert_;

@@ -13,7 +13,7 @@ PostResult notInEditMode() {
 }
 
 // The change set that takes a stored one back, last change first.
-std::vector<RowChange> inverseOf(const std::vector<RowChange>& changes) {
+std::vector<RowChange> inverseOf(const std::vector<RowChange>& changes, model::TableId master) {
     std::vector<RowChange> inverse;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         switch (it->kind) {
@@ -23,16 +23,16 @@ std::vector<RowChange> inverseOf(const std::vector<RowChange>& changes) {
         }
     }
     // A deleted employee comes back before their detail rows.
-    std::stable_partition(inverse.begin(), inverse.end(), [](const RowChange& c) {
-        return c.kind == RowChange::Kind::Insert && c.after.table == TableId::Salary;
+    std::stable_partition(inverse.begin(), inverse.end(), [master](const RowChange& c) {
+        return c.kind == RowChange::Kind::Insert && c.after.table == master;
     });
     return inverse;
 }
 
 // The employee a change set is about, as it names them after the change.
-QString employeeNameAfter(const std::vector<RowChange>& changes) {
+QString employeeNameAfter(const std::vector<RowChange>& changes, model::TableId master) {
     for (const auto& c : changes)
-        if (c.kind != RowChange::Kind::Delete && c.after.table == TableId::Salary)
+        if (c.kind != RowChange::Kind::Delete && c.after.table == master)
             return c.after.name();
     for (const auto& c : changes)
         if (c.kind != RowChange::Kind::Delete)
@@ -62,8 +62,8 @@ PostResult RecordCursor::insertEmployee() {
     beforeInsertNumber_ = recordNumber_;
     history_.clear();
     historyIndex_ = -1;
-    master_ = newRow(std::nullopt, Record::blank(TableId::Salary));
-    personal_ = newRow(std::nullopt, Record::blank(TableId::Salpers));
+    master_ = newRow(std::nullopt, Record::blank(layout_.master));
+    personal_ = newRow(std::nullopt, Record::blank(layout_.detail));
     recordNumber_ = count_ + 1;
     emit currentChanged();
     return stored;
@@ -73,9 +73,9 @@ PostResult RecordCursor::insertHistoryRow() {
     if (!edit_)
         return notInEditMode();
     if (!master_)
-        return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to add a salary-history row to.")};
-    Record row = Record::blank(TableId::Salhist);
-    row.setValue(QStringLiteral("NAME"), master_->edited.name());
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to add a %2 to.").arg(layout_.masterNoun, layout_.historyNoun)};
+    Record row = Record::blank(layout_.history);
+    row.setValue(layout_.linkField, master_->edited.name());
     history_.push_back(newRow(std::nullopt, row));
     historyIndex_ = historyCount() - 1;
     emit currentChanged();
@@ -86,7 +86,7 @@ PostResult RecordCursor::deleteEmployee() {
     if (!edit_)
         return notInEditMode();
     if (!master_)
-        return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to delete.")};
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(layout_.masterNoun)};
     if (isNewEmployee()) {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
@@ -109,7 +109,7 @@ PostResult RecordCursor::deleteHistoryRow() {
     if (!edit_)
         return notInEditMode();
     if (historyIndex_ < 0)
-        return {PostResult::Outcome::Refused, QStringLiteral("There is no salary-history row to delete.")};
+        return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(layout_.historyNoun)};
     if (history_[historyIndex_].original) {
         // Earlier changes of the employee are stored first, so the delete stands alone.
         const qint64 rowId = history_[historyIndex_].original->rowId;
@@ -144,13 +144,13 @@ PostResult RecordCursor::undo() {
     }
     if (undoStack_.empty())
         return {PostResult::Outcome::Unchanged, {}};
-    const auto inverse = inverseOf(undoStack_.back());
+    const auto inverse = inverseOf(undoStack_.back(), layout_.master);
     const PostResult undone = PostResult::of(store_.apply(inverse));
     if (!undone.ok())
         return undone;
     undoStack_.pop_back();
     emit rowsMayHaveChanged();
-    showNamed(employeeNameAfter(inverse));
+    showNamed(employeeNameAfter(inverse, layout_.master));
     return undone;
 }
 

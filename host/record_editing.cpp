@@ -23,17 +23,19 @@ std::optional<Command> commandOf(const QKeyEvent* k) {
 
 bool historyHasFocus(const Form& form) {
     const QWidget* w = form.focusedObject().widget;
-    return w && w->objectName().compare(QLatin1String("SALHIST"), Qt::CaseInsensitive) == 0;
+    return w && w->objectName().compare(form.cursor().layout().historyFrame, Qt::CaseInsensitive) == 0;
 }
 
 bool confirmEmployeeDelete(Form& form) {
     RecordCursor& c = form.cursor();
-    const QString name = c.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    const TableLayout& tables = c.layout();
+    const QString name = c.value(tables.master, tables.linkField).toString();
     return services().msgQuestion(
         QStringLiteral("Delete"),
-        QStringLiteral("Delete the employee %1 with their personal data and %2 salary-history row(s)?")
-            .arg(name.isEmpty() ? QStringLiteral("without a name") : name)
-            .arg(c.historyCount()));
+        QStringLiteral("Delete the %1 %2 with their %3 and %4 %5(s)?")
+            .arg(tables.masterNoun, name.isEmpty() ? QStringLiteral("without a name") : name, tables.detailNoun)
+            .arg(c.historyCount())
+            .arg(tables.historyNoun));
 }
 
 PostResult run(Form& form, Command command) {
@@ -45,7 +47,7 @@ PostResult run(Form& form, Command command) {
         if (historyHasFocus(form))
             return c.deleteHistoryRow();
         if (!c.hasEmployee())
-            return {PostResult::Outcome::Refused, QStringLiteral("There is no employee to delete.")};
+            return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(c.layout().masterNoun)};
         if (!c.isNewEmployee() && !confirmEmployeeDelete(form))
             return {};
         return c.deleteEmployee();

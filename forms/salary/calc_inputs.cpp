@@ -8,7 +8,7 @@
 namespace salary::forms {
 
 host::RecordSnapshot currentEmployee(const SalaryForm& form) {
-    return const_cast<SalaryForm&>(form).cursor().snapshot(calc::fields());
+    return form.cursor().snapshot(calc::fields());
 }
 
 void calculateShown(SalaryForm& form, calc::Calculations which) {

@@ -7,11 +7,20 @@
 #include "shell_methods.h"
 
 namespace salary::forms {
+namespace {
+
+// An employee, their personal row and their salary history, all keyed by NAME; the
+// rows of the history are always taken in date order.
+host::TableLayout employeeTables() {
+    return {model::TableId::Salary, model::TableId::Salpers, model::TableId::Salhist, QStringLiteral("NAME"),
+            QStringLiteral("Date_History"), QStringLiteral("SALARY"), QStringLiteral("SALHIST"),
+            QStringLiteral("employee"), QStringLiteral("personal data"), QStringLiteral("salary-history row")};
+}
+
+}  // namespace
 
 SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant)
-    : host::Form(variant.formName, store), host_(host), variant_(variant) {
-    // The rows of an employee's history are always taken in date order.
-    cursor().setHistoryOrder(QStringLiteral("Date_History"));
+    : host::Form(variant.formName, store, employeeTables()), host_(host), variant_(variant) {
     layOutShell(*this);
     addRecordButtons(*this);
     layOutContents(*this);

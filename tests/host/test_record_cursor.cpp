@@ -1,4 +1,5 @@
 #include "host/record_cursor.h"
+#include "support/employee_tables.h"
 #include "support/test_store.h"
 
 #include <QtTest>
@@ -27,7 +28,7 @@ private slots:
     }
 
     void recordNumbersFollowNameOrder() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         QCOMPARE(c.nRecords(), qint64(3));
         QCOMPARE(c.recordNumber(), qint64(1));
@@ -47,7 +48,7 @@ private slots:
     }
 
     void detailRowsFollowTheMaster() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         QVERIFY(c.value(TableId::Salpers, "SSN").isNull());  // no personal row: blank
         QCOMPARE(c.historyCount(), 0);
@@ -59,7 +60,7 @@ private slots:
     }
 
     void noWriteOutsideEditMode() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         QString why;
         QVERIFY(!c.setValue(TableId::Salary, "POSITION", "Boss", &why));
@@ -69,7 +70,7 @@ private slots:
     }
 
     void storedWhenTheRowIsLeft() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.Edit();
         QVERIFY(c.setValue(TableId::Salary, "POSITION", "Boss"));
@@ -81,7 +82,7 @@ private slots:
     }
 
     void storedWhenEditModeEnds() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.action(RecordAction::DataNextRecord);
         c.Edit();
@@ -97,7 +98,7 @@ private slots:
     }
 
     void historyReorderedByDateOnceStored() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.action(RecordAction::DataNextRecord);
         c.Edit();
@@ -108,7 +109,7 @@ private slots:
     }
 
     void valueTheFieldRefusesIsNotTaken() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.Edit();
         QString why;
@@ -118,7 +119,7 @@ private slots:
     }
 
     void refusedRecordStaysInEditWithWhatWasTyped() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.Edit();
         QVERIFY(c.setValue(TableId::Salary, "NAME", "Baker, Cy"));  // another employee's name
@@ -132,7 +133,7 @@ private slots:
     }
 
     void changeByAnotherProgramIsNeverOverwritten() {
-        RecordCursor c(*data->store);
+        RecordCursor c(*data->store, testing::employeeTables());
         c.open();
         c.Edit();
         QVERIFY(c.setValue(TableId::Salary, "POSITION", "Mine"));

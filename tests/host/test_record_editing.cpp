@@ -1,4 +1,5 @@
 #include "host/record_cursor.h"
+#include "support/employee_tables.h"
 #include "support/test_store.h"
 
 #include <QtTest>
@@ -23,7 +24,7 @@ private slots:
         data->addEmployee("Adams");
         data->addEmployee("Baker");
         data->addHistory("Baker", QDate(1997, 6, 2), {{"PerDay", 110.0}});
-        c = std::make_unique<RecordCursor>(*data->store);
+        c = std::make_unique<RecordCursor>(*data->store, testing::employeeTables());
         c->open();
         c->action(RecordAction::DataEnd);
         c->Edit();
