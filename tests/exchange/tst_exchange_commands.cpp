@@ -156,7 +156,7 @@ class ExchangeCommandsTest : public QObject {
                        {"Exempt", longest(TableId::Salary, "Exempt", QStringLiteral("Non-exempt"))},
                        {"WorkYearCalc", 0.46}});
         s.addEmployee(QStringLiteral("Blank, Bea"), {{"CAREER_LADDER", false}, {"WorkYearCalc", -12345678.9}});
-        s.addEmployee(QStringLiteral("Cole\nLine"));
+        s.addEmployee(QStringLiteral("Cole\tTab"));
         s.addPersonal(first, {{"SSN", longest(TableId::Salpers, "SSN", QStringLiteral("123-45-"))},
                               {"DOB", QDate(1960, 2, 29)},
                               {"SERVICE_COMP_DATE", QDate(1985, 6, 1)},
@@ -261,7 +261,7 @@ private slots:
             }
             QCOMPARE(view.rows.size(), rowsOf(*s.store, id).size());
         }
-        // In NAME order: "Blank, Bea", "Cole\nLine", "Éloïse ½, …".
+        // In NAME order: "Blank, Bea", "Cole\tTab", "Éloïse ½, …".
         const auto salary = testing::readWithPxlib(dir.filePath("SALARY.DB"));
         QCOMPARE(salary.rows[0][6], QStringLiteral("false"));
         QCOMPARE(salary.rows[0][19], QStringLiteral("-12345678.90"));
@@ -281,6 +281,18 @@ private slots:
             << t << "SALARY.csv, row 1, field POSITION: POSITION holds at most 45 characters; the value has 46 "
                     "(value \"Clerkxxx"
             << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[0][0].insert("POSITION", QStringLiteral("Cl\0erk"));
+        QTest::newRow("NUL in a text")
+            << t << "SALARY.csv, row 1, field POSITION: POSITION holds a control character (code 0), which text does "
+                    "not take (value \"Cl\\x00erk\")."
+            << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[1][1].insert("ADDRESS1", "12 Elm\r\nStreet");
+        QTest::newRow("line break in a personal text")
+            << t << "SALPERS.csv, row 2, field ADDRESS1: ADDRESS1 holds a control character (code 13), which text "
+                    "does not take.\n"
+            << QStringList{"Adams, Ann", "Baker, Bo"};
         t = validTables();
         t[0][0].insert("NAME", " ");
         QTest::newRow("blank NAME") << t << "SALARY.csv, row 1, field NAME: the NAME is blank."

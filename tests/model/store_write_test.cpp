@@ -237,6 +237,12 @@ void StoreWriteTest::valuesThatDoNotFitAreRefused_data() {
                                   << QStringLiteral("SSN holds at most 11 characters; the value has 12.");
     QTest::newRow("PD# too long") << row(TableId::Salhist, kOwner, {{"PD#", QString(11, QLatin1Char('9'))}})
                                   << QStringLiteral("PD# holds at most 10 characters; the value has 11.");
+    QTest::newRow("NUL in a text") << row(TableId::Salpers, kOwner, {{"ADDRESS1", QStringLiteral("1 Elm St\0x")}})
+                                   << QStringLiteral("ADDRESS1 holds a control character (code 0)");
+    QTest::newRow("line break in a name") << row(TableId::Salary, QStringLiteral("TWO\nLINES"))
+                                          << QStringLiteral("NAME holds a control character (code 10)");
+    QTest::newRow("escape in a remark") << row(TableId::Salhist, kOwner, {{"Remarks", QStringLiteral("\x1b[2J")}})
+                                        << QStringLiteral("Remarks holds a control character (code 27)");
     QTest::newRow("name blank") << row(TableId::Salary, QString(), {{"NAME", QVariant()}})
                                 << QStringLiteral("Employee Name must not be blank.");
     QTest::newRow("name empty") << row(TableId::Salary, QString()) << QStringLiteral("Employee Name must not be blank.");
