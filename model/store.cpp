@@ -11,9 +11,15 @@
 #include "write_results.h"
 #include "write_transaction.h"
 
+#include <QFile>
 #include <QSqlError>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace salary::model {
 namespace {
@@ -35,6 +41,24 @@ const QString& nameColumn() {
 }
 
 QString tableName(TableId id) { return quoted(table(id).name); }
+
+// The file holds SSNs: no one outside the owner and the owner's group may read it.
+// SQLite gives its WAL and shared-memory files the mode of the store file.
+constexpr mode_t kStoreFileMode = 0660;
+
+// Creates the store file, unless it is there already, before SQLite would create it
+// readable by every local user.
+bool createStoreFile(const QString& path, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStoreFileMode);
+    if (fd < 0 && errno == EEXIST)
+        return true;
+    if (fd < 0 || ::close(fd) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -60,6 +84,8 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
         return false;
     }
+    if (dialect == SqlDialect::Sqlite && !createStoreFile(where.sqlitePath, error))
+        return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
     if (dialect == SqlDialect::Sqlite) {
         db.setDatabaseName(where.sqlitePath);

@@ -8,6 +8,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace salary::model::testing {
 namespace {
 
@@ -22,6 +24,8 @@ private slots:
     void historyHasItsIndex();
     void fileThatIsNoStoreIsNotOpened_data();
     void fileThatIsNoStoreIsNotOpened();
+    void othersCannotReadTheFiles_data();
+    void othersCannotReadTheFiles();
 
 private:
     QTemporaryDir dir_;
@@ -105,6 +109,31 @@ void SqliteStoreTest::fileThatIsNoStoreIsNotOpened() {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
+    }
+}
+
+void SqliteStoreTest::othersCannotReadTheFiles_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << 0640;
+    QTest::newRow("umask 002") << 002 << 0660;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+// The store file, its WAL and its shared memory, as they are while a program has it open.
+void SqliteStoreTest::othersCannotReadTheFiles() {
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const QString path = dir_.filePath(QStringLiteral("private-%1.sqlite").arg(mask, 3, 8, QLatin1Char('0')));
+    const mode_t before = umask(static_cast<mode_t>(mask));
+    auto store = openStore(path);
+    umask(before);
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        QVERIFY2(stat(QFile::encodeName(file).constData(), &st) == 0, qPrintable(file));
+        QCOMPARE(static_cast<int>(st.st_mode & 0777), mode);
     }
 }
 
