@@ -3,6 +3,7 @@
 #include "model/exchange/commands.h"
 #include "model/exchange/csv.h"
 #include "model/exchange/csv_values.h"
+#include "model/exchange/csv_writer.h"
 #include "model/exchange/paradox_layout.h"
 #include "model/exchange/pxlib.h"
 #include "model/exchange/store_tables.h"
@@ -11,6 +12,13 @@
 
 #include <QDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace salary;
 using model::Record;
@@ -240,6 +248,36 @@ private slots:
         QVERIFY2(imported.code == exchange::kExitDone, qPrintable(imported.err));
         for (const TableId id : kTables)
             QCOMPARE(rowsOf(*to.store, id), rowsOf(*from.store, id));
+    }
+
+    // A write that fails says why in the system's words: a full disk, or a file that
+    // cannot be synced to disk (a pipe, standing in for a disk that fills up late).
+    void failedWriteTellsTheSystemsReason_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<int>("error");
+        QTest::newRow("disk full") << false << ENOSPC;
+        QTest::newRow("sync refused") << true << EINVAL;
+    }
+    void failedWriteTellsTheSystemsReason() {
+        QFETCH(bool, pipe);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QString path = QStringLiteral("/dev/full");
+        int reader = -1;
+        if (pipe) {
+            path = dir.filePath("SALARY.csv");
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
+        exchange::CsvTableWriter writer;
+        QString why;
+        const bool written = writer.open(path, TableId::Salary, &why) &&
+                             writer.add(Record::blank(TableId::Salary), 1, &why) && writer.finish(&why);
+        if (reader >= 0)
+            ::close(reader);
+        QVERIFY(!written);
+        QVERIFY2(why.endsWith(QString::fromLocal8Bit(std::strerror(error))), qPrintable(why));
     }
 
     // pxlib, reading the export on its own, finds the fields, types and bytes the

@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace salary::model::testing {
@@ -26,6 +31,7 @@ private slots:
     void fileThatIsNoStoreIsNotOpened();
     void othersCannotReadTheFiles_data();
     void othersCannotReadTheFiles();
+    void fullDiskFailsTheWholeLoadOnce();
 
 private:
     QTemporaryDir dir_;
@@ -135,6 +141,36 @@ void SqliteStoreTest::othersCannotReadTheFiles() {
         QVERIFY2(stat(QFile::encodeName(file).constData(), &st) == 0, qPrintable(file));
         QCOMPARE(static_cast<int>(st.st_mode & 0777), mode);
     }
+}
+
+// No file may grow past a limit: the disk is full for the store. The load fails
+// with SQLite's own words, is rolled back once, and the store goes on.
+void SqliteStoreTest::fullDiskFailsTheWholeLoadOnce() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("rollback")));
+    const QString path = dir_.filePath(QStringLiteral("full.sqlite"));
+    auto store = openStore(path);
+    QVERIFY(store);
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("KEPT"))}, false).ok());
+    std::vector<Record> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back(row(TableId::Salary, QStringLiteral("EMPLOYEE %1").arg(i, 5, 10, QLatin1Char('0')),
+                           {{"POSITION", QString(45, QLatin1Char('p'))}}));
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = static_cast<rlim_t>(QFileInfo(path + QStringLiteral("-wal")).size() + 64 * 1024);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const WriteResult w = store->load(rows, true);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!w.ok());
+    QVERIFY2(w.message.contains(QLatin1String("disk I/O error")), qPrintable(w.message));
+    QCOMPARE(store->employeeNames(0, 10), QStringList{QStringLiteral("KEPT")});
+    QCOMPARE(store->employeeCount(), 1);
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("LATER"))}, false).ok());
 }
 
 }  // namespace

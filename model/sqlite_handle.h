@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+struct sqlite3;
+
+namespace salary::model {
+
+// The SQLite connection under a QSQLITE database, for what Qt's driver does not
+// tell; null for any other driver or a closed connection.
+sqlite3* sqliteHandle(const QSqlDatabase& db);
+
+// Whether a transaction is open on the connection: SQLite ends one by itself when a
+// write fails for a full disk or an I/O error.
+bool sqliteInTransaction(const QSqlDatabase& db);
+
+}  // namespace salary::model
