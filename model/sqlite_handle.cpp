@@ -21,4 +21,9 @@ bool sqliteInTransaction(const QSqlDatabase& db) {
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+bool sqliteReadOnly(const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    return handle && sqlite3_db_readonly(handle, "main") == 1;
+}
+
 }  // namespace salary::model

@@ -14,4 +14,7 @@ sqlite3* sqliteHandle(const QSqlDatabase& db);
 // write fails for a full disk or an I/O error.
 bool sqliteInTransaction(const QSqlDatabase& db);
 
+// Whether the connection's database cannot be written: opened read-only.
+bool sqliteReadOnly(const QSqlDatabase& db);
+
 }  // namespace salary::model

@@ -12,7 +12,9 @@
 #include "write_transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 #include <atomic>
 #include <cerrno>
@@ -46,6 +48,16 @@ QString tableName(TableId id) { return quoted(table(id).name); }
 // SQLite gives its WAL and shared-memory files the mode of the store file.
 constexpr mode_t kStoreFileMode = 0660;
 
+// A file that is there but cannot be changed: a read-only file, folder (where the
+// WAL would go) or medium.
+bool cannotBeWritten(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), F_OK) != 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+}
+
 // Creates the store file, unless it is there already, before SQLite would create it
 // readable by every local user.
 bool createStoreFile(const QString& path, QString* error) {
@@ -65,10 +77,12 @@ bool createStoreFile(const QString& path, QString* error) {
 struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
+    bool readOnly = false;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
     bool connect(const StoreLocation& where, QString* error);
+    bool isOurs(QString* error);
     bool useWal(QString* error);
     bool prepareSchema(QString* error);
 
@@ -84,10 +98,19 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
         return false;
     }
-    if (dialect == SqlDialect::Sqlite && !createStoreFile(where.sqlitePath, error))
-        return false;
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
     if (dialect == SqlDialect::Sqlite) {
+        readOnly = cannotBeWritten(where.sqlitePath);
+        if (!readOnly && !createStoreFile(where.sqlitePath, error))
+            return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
+    if (dialect == SqlDialect::Sqlite && readOnly) {
+        // Nothing can change the file while this program reads it, and SQLite needs
+        // no lock nor shared-memory file beside it, which it could not create.
+        db.setDatabaseName(QUrl::fromLocalFile(where.sqlitePath).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else if (dialect == SqlDialect::Sqlite) {
         db.setDatabaseName(where.sqlitePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
@@ -102,7 +125,31 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = sqlErrorText(db.lastError());
         return false;
     }
-    return dialect != SqlDialect::Sqlite || useWal(error);
+    if (dialect != SqlDialect::Sqlite)
+        return true;
+    return isOurs(error) && (readOnly || useWal(error));
+}
+
+// Before anything is written: a file of another program is left as it is.
+bool Store::Impl::isOurs(QString* error) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("PRAGMA application_id"), {}, error) || !q.next())
+        return false;
+    const int id = q.value(0).toInt();
+    q.finish();
+    if (id == kSqliteApplicationId)
+        return true;
+    // With no stamp, a store from before stores were stamped (its version table is
+    // there), or an empty file.
+    if (!run(q, QStringLiteral("SELECT count(*), count(CASE WHEN name = ? THEN 1 END) FROM sqlite_master"),
+             {QString::fromLatin1(kVersionTable)}, error) ||
+        !q.next())
+        return false;
+    if (id == 0 && (q.value(0).toInt() == 0 || q.value(1).toInt() == 1))
+        return true;
+    *error = QStringLiteral("the file is not a salary store but another program's; it was left as it was.");
+    return false;
 }
 
 // WAL lets the form read while a batch command writes; it needs a local file system.
@@ -175,6 +222,8 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
 QSqlDatabase Store::database() const { return d->db(); }
 
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
+
+bool Store::isReadOnly() const { return d->readOnly; }
 
 StoreStamp Store::stamp() const {
     QString error;

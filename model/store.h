@@ -83,6 +83,9 @@ public:
 
     QSqlDatabase database() const;
     bool isPostgres() const;
+    // A SQLite file that this program cannot write (a read-only file, folder or
+    // medium) is opened for viewing only; every write is refused.
+    bool isReadOnly() const;
     StoreStamp stamp() const;
 
     // Employees in NAME order (byte order of the text).

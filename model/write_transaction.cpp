@@ -19,6 +19,10 @@ WriteTransaction::~WriteTransaction() {
 bool WriteTransaction::stillOpen() const { return dialect_ != SqlDialect::Sqlite || sqliteInTransaction(db_); }
 
 bool WriteTransaction::begin(QString* error) {
+    if (dialect_ == SqlDialect::Sqlite && sqliteReadOnly(db_)) {
+        *error = QStringLiteral("The store is read-only: it can be viewed, not changed.");
+        return false;
+    }
     QSqlQuery q(db_);
     open_ = run(q, beginWriteSql(dialect_), {}, error);
     return open_;

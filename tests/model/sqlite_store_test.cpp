@@ -29,6 +29,8 @@ private slots:
     void historyHasItsIndex();
     void fileThatIsNoStoreIsNotOpened_data();
     void fileThatIsNoStoreIsNotOpened();
+    void anotherProgramsFileIsLeftAsItWas_data();
+    void anotherProgramsFileIsLeftAsItWas();
     void othersCannotReadTheFiles_data();
     void othersCannotReadTheFiles();
     void fullDiskFailsTheWholeLoadOnce();
@@ -116,6 +118,42 @@ void SqliteStoreTest::fileThatIsNoStoreIsNotOpened() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
+}
+
+void SqliteStoreTest::anotherProgramsFileIsLeftAsItWas_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("tables of its own") << QStringList{QStringLiteral("CREATE TABLE notes (body TEXT)"),
+                                                      QStringLiteral("INSERT INTO notes VALUES ('keep me')")};
+    QTest::newRow("its own stamp, no table yet") << QStringList{QStringLiteral("PRAGMA application_id = 4242")};
+    QTest::newRow("one table named as ours")
+        << QStringList{QStringLiteral("CREATE TABLE SALARY (NAME TEXT)")};
+}
+
+void SqliteStoreTest::anotherProgramsFileIsLeftAsItWas() {
+    QFETCH(QStringList, statements);
+    const QString path = dir_.filePath(QStringLiteral("other.sqlite"));
+    QFile::remove(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QString error;
+    QVERIFY(!Store::open(path, &error));
+    QVERIFY2(error.endsWith(QLatin1String("is not a salary store but another program's; it was left as it was.")),
+             qPrintable(error));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
 }
 
 void SqliteStoreTest::othersCannotReadTheFiles_data() {
