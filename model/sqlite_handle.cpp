@@ -21,6 +21,13 @@ bool sqliteInTransaction(const QSqlDatabase& db) {
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+void sqliteRefuseQuotedStrings(const QSqlDatabase& db) {
+    if (sqlite3* handle = sqliteHandle(db)) {
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
+    }
+}
+
 bool sqliteReadOnly(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     return handle && sqlite3_db_readonly(handle, "main") == 1;

@@ -14,6 +14,10 @@ sqlite3* sqliteHandle(const QSqlDatabase& db);
 // write fails for a full disk or an I/O error.
 bool sqliteInTransaction(const QSqlDatabase& db);
 
+// Makes a double-quoted word that names nothing an error, as standard SQL has it,
+// instead of a string.
+void sqliteRefuseQuotedStrings(const QSqlDatabase& db);
+
 // Whether the connection's database cannot be written: opened read-only.
 bool sqliteReadOnly(const QSqlDatabase& db);
 

@@ -4,8 +4,10 @@
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
+#include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "sqlite_handle.h"
 #include "store_location.h"
 #include "upgrade.h"
 #include "write_results.h"
@@ -127,6 +129,9 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     }
     if (dialect != SqlDialect::Sqlite)
         return true;
+    // A double-quoted name of no column would be read as a string, the column's name
+    // in every row: an error instead.
+    sqliteRefuseQuotedStrings(db);
     return isOurs(error) && (readOnly || useWal(error));
 }
 
@@ -164,7 +169,9 @@ bool Store::Impl::useWal(QString* error) {
     return true;
 }
 
-bool Store::Impl::prepareSchema(QString* error) { return createOrUpgrade(db(), dialect, effectiveOsUser(), error); }
+bool Store::Impl::prepareSchema(QString* error) {
+    return createOrUpgrade(db(), dialect, effectiveOsUser(), error) && checkColumns(db(), dialect, error);
+}
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
     query.setForwardOnly(true);

@@ -72,6 +72,9 @@ private slots:
     void logicalHoldsOnlyZeroOrOne();
     void reopeningKeepsTheRows();
     void storeOfAnotherLayoutIsNotOpened();
+    void storeWhoseColumnsWereChangedIsNotOpened_data();
+    void storeWhoseColumnsWereChangedIsNotOpened();
+    void unknownQuotedNameIsAnError();
 };
 
 void StoreSchemaTest::columnsFollowTheDefinition_data() {
@@ -172,6 +175,53 @@ void StoreSchemaTest::storeOfAnotherLayoutIsNotOpened() {
     QString error;
     QVERIFY(!Store::open(location, &error));
     QVERIFY2(error.contains(QLatin1String("version 99")), qPrintable(error));
+}
+
+void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("onSqlite");
+    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALARY\" DROP COLUMN \"Exempt\"")
+                                    << QStringLiteral("the table SALARY has no column Exempt") << true;
+    QTest::newRow("column added") << QStringLiteral("ALTER TABLE \"SALPERS\" ADD COLUMN \"FAX\" VARCHAR(13)")
+                                  << QStringLiteral("the table SALPERS has a column FAX that this program does not know")
+                                  << true;
+    QTest::newRow("table dropped") << QStringLiteral("DROP TABLE \"SALHIST\"")
+                                   << QStringLiteral("the table SALHIST is missing") << true;
+    // SQLite cannot change a column's type in place.
+    QTest::newRow("type changed") << QStringLiteral("ALTER TABLE \"SALHIST\" ALTER COLUMN \"Remarks\" TYPE TEXT")
+                                  << QStringLiteral("the column Remarks of SALHIST is of type text, not character "
+                                                    "varying(30)")
+                                  << false;
+}
+
+// Changed outside the program: refused at open, naming the table and the column,
+// before a missing column could be read as anything.
+void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(bool, onSqlite);
+    if (backend() == Backend::Sqlite && !onSqlite)
+        QSKIP("not a change SQLite can make");
+    const QString location = newLocation();
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QSqlQuery q(store->database());
+        QVERIFY2(q.exec(change), qPrintable(change));
+    }
+    QString error;
+    QVERIFY(!Store::open(location, &error));
+    QVERIFY2(error.contains(QLatin1String("its tables were changed outside this program: ") + message),
+             qPrintable(error));
+}
+
+void StoreSchemaTest::unknownQuotedNameIsAnError() {
+    auto store = freshStore();
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
+    QSqlQuery q(store->database());
+    QVERIFY(!q.exec(QStringLiteral("SELECT \"Exempted\" FROM \"SALARY\"")));
 }
 
 }  // namespace
