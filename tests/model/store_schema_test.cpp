@@ -130,6 +130,11 @@ void StoreSchemaTest::columnsEnforceSizesOnAnyWriter() {
     const QString sql = isName ? QStringLiteral("INSERT INTO \"%1\" (\"NAME\") VALUES (?)").arg(table)
                                : QStringLiteral("INSERT INTO \"%1\" (\"NAME\", \"%2\") VALUES ('someone', ?)")
                                      .arg(table, column);
+    // A detail row needs its employee.
+    if (table != QLatin1String("SALARY"))
+        QVERIFY(store->apply({inserted(row(TableId::Salary, isName ? QString(size, QChar(0x00C4))
+                                                                   : QStringLiteral("someone")))})
+                    .ok());
     // Non-ASCII letters: the limit counts characters, not bytes.
     for (int length : {size, size + 1}) {
         QSqlQuery q(store->database());

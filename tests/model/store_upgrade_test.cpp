@@ -63,6 +63,7 @@ private slots:
     }
     void storeOfTheFirstReleaseIsUpgradedWithEveryRow();
     void failedStepLeavesTheStoreAsItWas();
+    void upgradedStoreKeepsDetailsWithTheirEmployees();
     void newStoreHasTheCurrentLayoutAndItsCreator();
 
 private:
@@ -115,6 +116,30 @@ void StoreUpgradeTest::failedStepLeavesTheStoreAsItWas() {
     QCOMPARE(dump(path_, kKeptTables), before);
     QCOMPARE(dump(path_, {QStringLiteral("SALARY_SCHEMA_VERSION")}),
              QStringList{QStringLiteral("SALARY_SCHEMA_VERSION|2|<null>")});
+}
+
+// A history row whose employee was deleted meanwhile, as an earlier version let
+// happen: it goes with the upgrade, and no new one can be written.
+void StoreUpgradeTest::upgradedStoreKeepsDetailsWithTheirEmployees() {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("upgrade-orphan"));
+        db.setDatabaseName(path_);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('GONE, GUS')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrade-orphan"));
+    const QStringList before = dump(path_, kKeptTables);
+    {
+        auto store = openStore(path_);
+        QVERIFY(store);
+        QSqlQuery q(store->database());
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('GONE, GUS')")));
+    }
+    const QStringList after = dump(path_, kKeptTables);
+    QCOMPARE(after.size(), before.size() - 1);
+    QCOMPARE(before.filter(QStringLiteral("GONE, GUS")).size(), 1);
+    QVERIFY(after.filter(QStringLiteral("GONE, GUS")).isEmpty());
 }
 
 void StoreUpgradeTest::newStoreHasTheCurrentLayoutAndItsCreator() {

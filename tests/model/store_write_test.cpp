@@ -124,6 +124,7 @@ private slots:
     void failingChangeLeavesEarlierOnesUnwritten();
     void renameCarriesDetails();
     void deleteTakesDetails();
+    void noDetailRowIsWithoutItsEmployeeWhoeverWrites();
     void insertedHistoryReportsRowIds();
     void loadTakesRowsInAnyOrder();
     void loadReplacesEverything();
@@ -540,6 +541,30 @@ void StoreWriteTest::refusedLoadChangesNothing() {
     QCOMPARE(store->employeeNames(0, 10), (QStringList{QStringLiteral("OTHER"), kOwner}));
     QCOMPARE(store->historyOf(kOwner), history);
     QCOMPARE(rowCount(*store, TableId::Salpers), 2);
+}
+
+// Written past the store, as another tool would: the tables themselves keep every
+// personal and history row with its employee.
+void StoreWriteTest::noDetailRowIsWithoutItsEmployeeWhoeverWrites() {
+    auto store = freshStore();
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, kOwner)), inserted(row(TableId::Salpers, kOwner)),
+                          inserted(row(TableId::Salhist, kOwner, {{"Date_History", QDate(2020, 1, 6)}}))})
+                .ok());
+    QSqlQuery q(store->database());
+    const auto exec = [&](const QString& sql) { return q.exec(sql); };
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('NOBODY')")));
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\") VALUES ('NOBODY')")));
+    QVERIFY(!exec(QStringLiteral("UPDATE \"SALHIST\" SET \"NAME\" = 'NOBODY'")));
+    QCOMPARE(rowCount(*store, TableId::Salhist), 1);
+
+    QVERIFY(exec(QStringLiteral("UPDATE \"SALARY\" SET \"NAME\" = 'RENAMED'")));
+    QCOMPARE(fieldOf(store->personalOf(QStringLiteral("RENAMED")), "NAME"), QVariant(QStringLiteral("RENAMED")));
+    QCOMPARE(store->historyOf(QStringLiteral("RENAMED")).size(), std::size_t(1));
+
+    QVERIFY(exec(QStringLiteral("DELETE FROM \"SALARY\"")));
+    QCOMPARE(rowCount(*store, TableId::Salpers), 0);
+    QCOMPARE(rowCount(*store, TableId::Salhist), 0);
 }
 
 }  // namespace
