@@ -389,7 +389,7 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
     return {};
 }
 
-bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), user); }
+bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }
 
 bool Store::grant(const QString& user, QString* error) {
     QString why;
@@ -407,7 +407,9 @@ bool Store::revoke(const QString& user, QString* error) {
     return ok;
 }
 
-QString Store::actingUser() const { return effectiveOsUser(); }
+QString Store::actingUser() const {
+    return d->dialect == SqlDialect::Postgres ? sessionUser(d->db()) : effectiveOsUser();
+}
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
 
@@ -415,7 +417,7 @@ QString Store::missingRightMessage(const QString& action) const {
     return model::missingRightMessage(actingUser(), action);
 }
 
-QStringList Store::usersWithRight() const { return usersHavingRight(d->db()); }
+QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), d->dialect); }
 
 QString Store::currentOsUser() { return effectiveOsUser(); }
 

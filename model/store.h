@@ -117,14 +117,16 @@ public:
     // the three tables are emptied first. Only for a user who holds the update right.
     WriteResult load(const std::vector<Record>& rows, bool replace);
 
-    // The update right, kept per operating-system user name. Granting and revoking
-    // are for a user who holds it, and the last holder cannot be revoked.
+    // The update right: per operating-system user name on SQLite, per database user
+    // on PostgreSQL, where the server enforces it. Granting and revoking are for a
+    // user who holds it, and the last holder cannot be revoked.
     bool hasUpdateRight(const QString& user) const;
     bool grant(const QString& user, QString* error);
     bool revoke(const QString& user, QString* error);
     QStringList usersWithRight() const;
 
-    // Who this program acts as in the store, and whether that user holds the right.
+    // Who this program acts as in the store (the operating-system user on SQLite, the
+    // database user on PostgreSQL), and whether that user holds the right.
     QString actingUser() const;
     bool actingUserMayUpdate() const;
     // The refusal to tell the acting user who lacks the right, for action ("import records").

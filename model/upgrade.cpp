@@ -130,7 +130,8 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!recordStamp(q, creating, error))
         return false;
-    if (creating && !creator.isEmpty() && !grantRight(db, creator, error))
+    // On PostgreSQL the upgrade made the creating database user a holder.
+    if (creating && dialect == SqlDialect::Sqlite && !creator.isEmpty() && !grantRight(db, creator, error))
         return false;
     return tx.commit(error);
 }

@@ -69,9 +69,98 @@ bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
+template <std::size_t N>
+QString quotedList(const std::array<const char*, N>& names) {
+    QStringList list;
+    for (const char* n : names)
+        list << quoted(n);
+    return list.join(QStringLiteral(", "));
+}
+
+// On PostgreSQL the server keeps the update right: its holders are the members of a
+// role of the store's own, named after the database and schema (roles are shared by
+// every database of a server). Only that role writes the entered columns; every user
+// of the store reads, and writes the computed results. The right is granted and
+// revoked through functions that run as the store's owner, and check the caller and
+// the last holder themselves. On SQLite the file's permissions are the boundary.
+bool keepTheRightOnTheServer(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\"");
+    const QString body = QStringLiteral(R"(
+DO $salary$
+DECLARE
+    holders text := current_database() ||
+        CASE WHEN current_schema() = 'public' THEN '' ELSE '_' || current_schema() END || '_salary_update';
+    store text := quote_ident(current_schema());
+    holder text;
+BEGIN
+    IF octet_length(holders) > 63 THEN
+        RAISE EXCEPTION 'the role name % is longer than PostgreSQL allows', holders;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = holders) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', holders);
+    END IF;
+    EXECUTE format('GRANT %I TO %I', holders, session_user);
+    -- Holders from before, where they are database users by the same name.
+    FOR holder IN SELECT a."USER_NAME" FROM "SALARY_ACCESS" a JOIN pg_roles r ON r.rolname = a."USER_NAME" LOOP
+        EXECUTE format('GRANT %I TO %I', holders, holder);
+    END LOOP;
+    EXECUTE format('CREATE FUNCTION salary_update_role() RETURNS text LANGUAGE sql IMMUTABLE AS %L',
+                   'SELECT ' || quote_literal(holders));
+    EXECUTE format('GRANT USAGE ON SCHEMA %s TO PUBLIC', store);
+    REVOKE ALL ON @TABLES@, "SALARY_ACCESS", "SALARY_COUNT", "SALARY_SCHEMA_VERSION" FROM PUBLIC;
+    GRANT SELECT ON @TABLES@, "SALARY_ACCESS", "SALARY_COUNT", "SALARY_SCHEMA_VERSION" TO PUBLIC;
+    GRANT UPDATE (@SALARY_RESULTS@) ON "SALARY" TO PUBLIC;
+    GRANT UPDATE (@HISTORY_RESULTS@) ON "SALHIST" TO PUBLIC;
+    EXECUTE format('GRANT INSERT, UPDATE, DELETE ON @TABLES@ TO %I', holders);
+    EXECUTE format('GRANT UPDATE ON "SALARY_COUNT" TO %I', holders);
+    EXECUTE format('GRANT USAGE ON SEQUENCE %s TO %I', pg_get_serial_sequence('"SALHIST"', 'ROW_ID'), holders);
+
+    EXECUTE format($f$
+CREATE FUNCTION salary_grant_update(grantee text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$s, pg_temp AS $body$
+BEGIN
+    IF NOT pg_has_role(session_user, %2$L, 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; %% does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
+        RAISE EXCEPTION 'The database has no user %%.', grantee;
+    END IF;
+    EXECUTE format('GRANT %%I TO %%I', %2$L, grantee);
+END $body$$f$, store, holders);
+
+    EXECUTE format($f$
+CREATE FUNCTION salary_revoke_update(grantee text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$s, pg_temp AS $body$
+BEGIN
+    -- One change of the holders at a time: two holders revoking each other at once
+    -- must not leave none.
+    PERFORM pg_advisory_xact_lock(hashtext(%2$L));
+    IF NOT pg_has_role(session_user, %2$L, 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; %% does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = %2$L AND u.rolname = grantee) THEN
+        RAISE EXCEPTION '%% does not have the update right.', grantee;
+    END IF;
+    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = %2$L) <= 1 THEN
+        RAISE EXCEPTION 'At least one user must hold the update right.';
+    END IF;
+    EXECUTE format('REVOKE %%I FROM %%I', %2$L, grantee);
+END $body$$f$, store, holders);
+END $salary$)");
+    QString sql = body;
+    sql.replace(QStringLiteral("@TABLES@"), tables)
+        .replace(QStringLiteral("@SALARY_RESULTS@"), quotedList(kSalaryResultColumns))
+        .replace(QStringLiteral("@HISTORY_RESULTS@"), quotedList(kHistoryResultColumns));
+    return runAll(q, {sql}, error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
     UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
+    UpgradeStep{"let the database server keep the update right", keepTheRightOnTheServer},
 };
 
 }  // namespace
