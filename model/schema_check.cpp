@@ -38,6 +38,9 @@ Columns expectedColumns(SqlDialect dialect, const TableDef& table) {
                              dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint"));
     for (const FieldDef& f : table.fields)
         columns << qMakePair(QString::fromLatin1(f.name), catalogueType(dialect, f));
+    if (!table.linkedToMaster)
+        columns << qMakePair(QString::fromLatin1(kRowVersionColumn),
+                             dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint"));
     return columns;
 }
 

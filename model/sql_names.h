@@ -8,6 +8,9 @@ namespace salary::model {
 
 // The store's own tables and columns, kept beside the three tables of the definition.
 inline constexpr const char* kRowIdColumn = "ROW_ID";  // SALHIST: identifies one history entry
+// SALARY: raised by every change of a value an employee's results are computed from,
+// in any of the three tables.
+inline constexpr const char* kRowVersionColumn = "ROW_VERSION";
 inline constexpr const char* kAccessTable = "SALARY_ACCESS";
 inline constexpr const char* kAccessUserColumn = "USER_NAME";
 inline constexpr int kAccessUserSize = 64;

@@ -46,6 +46,7 @@ struct BatchFields {
 // names them.
 struct EmployeeRows {
     QString name;
+    qint64 version = 0;  // of the employee's inputs, as read
     QVariantList salary;
     QVariantList personal;              // all blank when there is no SALPERS row
     std::vector<QVariantList> history;  // in the order historyOf gives
@@ -109,7 +110,10 @@ public:
     WriteResult apply(const std::vector<RowChange>& changes);
 
     // Runs over every employee in NAME order, a page at a time, and writes what compute
-    // gives for each, in one transaction: every result is stored, or none.
+    // gives for each, in one transaction: every result is stored, or none. Reading
+    // and computing hold no write lock, so that saves go on meanwhile; an employee whose
+    // inputs changed after they were read is read and computed again in the write
+    // transaction, so that no result stored is computed from a value since changed.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
 

@@ -1,8 +1,10 @@
 #include "upgrade_steps.h"
 
+#include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
+#include <algorithm>
 #include <array>
 
 namespace salary::model {
@@ -157,10 +159,73 @@ END $salary$)");
     return runAll(q, {sql}, error);
 }
 
+// The columns of the table that are not among the results, quoted and joined.
+QString enteredColumns(TableId id, const auto& results) {
+    QStringList names;
+    for (const FieldDef& f : table(id).fields)
+        if (std::find_if(results.begin(), results.end(), [&](const char* r) { return QLatin1String(r) == QLatin1String(f.name); }) ==
+            results.end())
+            names << quoted(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// A batch that computed an employee's results stores them only if the employee's
+// version is still the one it read: triggers raise it with every change of an entered
+// value, of the employee's own row, personal data or history.
+bool versionEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    const QString employees = quoted("SALARY"), name = quoted("NAME"), version = quoted(kRowVersionColumn);
+    const QString salaryInputs = enteredColumns(TableId::Salary, kSalaryResultColumns);
+    const QString historyInputs = enteredColumns(TableId::Salhist, kHistoryResultColumns);
+    QStringList sql;
+    if (dialect == SqlDialect::Sqlite) {
+        sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0").arg(employees, version);
+        const QString raise = QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 = %4.%3;").arg(employees, version, name);
+        sql << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW BEGIN %3 END")
+                   .arg(salaryInputs, employees, QString(raise).arg(QStringLiteral("NEW")));
+        for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
+            const QString rows = quoted(detail);
+            const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
+            sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END")
+                       .arg(quoted(prefix + QStringLiteral("INSERT")), rows, QString(raise).arg(QStringLiteral("NEW")))
+                << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END")
+                       .arg(quoted(prefix + QStringLiteral("DELETE")), rows, QString(raise).arg(QStringLiteral("OLD")))
+                << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW BEGIN %4 %5 END")
+                       .arg(quoted(prefix + QStringLiteral("UPDATE")),
+                            inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, rows,
+                            QString(raise).arg(QStringLiteral("OLD")), QString(raise).arg(QStringLiteral("NEW")));
+        }
+        return runAll(q, sql, error);
+    }
+    sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT NOT NULL DEFAULT 0").arg(employees, version)
+        << QStringLiteral("CREATE FUNCTION salary_raise_own_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN NEW.%1 := OLD.%1 + 1; RETURN NEW; END $$")
+               .arg(version)
+        << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" BEFORE UPDATE OF %1 ON %2 FOR EACH ROW "
+                          "EXECUTE FUNCTION salary_raise_own_version()")
+               .arg(salaryInputs, employees)
+        << QStringLiteral("CREATE FUNCTION salary_raise_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF TG_OP <> 'INSERT' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = OLD.%3; END IF; "
+                          "IF TG_OP <> 'DELETE' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = NEW.%3; END IF; "
+                          "RETURN NULL; END $$")
+               .arg(employees, version, name);
+    for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
+        const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
+        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW "
+                              "EXECUTE FUNCTION salary_raise_version()")
+                   .arg(quoted(prefix + QStringLiteral("CHANGE")), quoted(detail))
+            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW "
+                              "EXECUTE FUNCTION salary_raise_version()")
+                   .arg(quoted(prefix + QStringLiteral("UPDATE")),
+                        inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, quoted(detail));
+    }
+    return runAll(q, sql, error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
     UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
     UpgradeStep{"let the database server keep the update right", keepTheRightOnTheServer},
+    UpgradeStep{"keep a version of each employee's inputs", versionEmployees},
 };
 
 }  // namespace

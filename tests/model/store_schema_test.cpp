@@ -96,6 +96,12 @@ void StoreSchemaTest::columnsFollowTheDefinition() {
         QVERIFY(columns.front().key);
         columns.erase(columns.begin());
     }
+    if (!def.linkedToMaster) {
+        // The version of an employee's inputs comes last.
+        QVERIFY(!columns.empty());
+        QCOMPARE(columns.back().name, QStringLiteral("ROW_VERSION"));
+        columns.pop_back();
+    }
     QCOMPARE(columns.size(), def.fields.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const FieldDef& f = def.fields[i];
@@ -186,17 +192,18 @@ void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("onSqlite");
-    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALARY\" DROP COLUMN \"Exempt\"")
-                                    << QStringLiteral("the table SALARY has no column Exempt") << true;
+    // Columns no trigger names: the others cannot be dropped or changed as simply.
+    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALARY\" DROP COLUMN \"WorkYearCalc\"")
+                                    << QStringLiteral("the table SALARY has no column WorkYearCalc") << true;
     QTest::newRow("column added") << QStringLiteral("ALTER TABLE \"SALPERS\" ADD COLUMN \"FAX\" VARCHAR(13)")
                                   << QStringLiteral("the table SALPERS has a column FAX that this program does not know")
                                   << true;
     QTest::newRow("table dropped") << QStringLiteral("DROP TABLE \"SALHIST\"")
                                    << QStringLiteral("the table SALHIST is missing") << true;
     // SQLite cannot change a column's type in place.
-    QTest::newRow("type changed") << QStringLiteral("ALTER TABLE \"SALHIST\" ALTER COLUMN \"Remarks\" TYPE TEXT")
-                                  << QStringLiteral("the column Remarks of SALHIST is of type text, not character "
-                                                    "varying(30)")
+    QTest::newRow("type changed") << QStringLiteral("ALTER TABLE \"SALHIST\" ALTER COLUMN \"Total_Paid\" TYPE TEXT")
+                                  << QStringLiteral("the column Total_Paid of SALHIST is of type text, not double "
+                                                    "precision")
                                   << false;
 }
 
