@@ -61,6 +61,8 @@ std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err
     auto store = model::Store::open(o.storeLocation, &error);
     if (!store)
         err << error << "\n";
+    else if (store->isReadOnly())
+        err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
     return store;
 }
 

@@ -4,6 +4,8 @@
 #include "sql_query.h"
 #include "write_transaction.h"
 
+#include <QSqlError>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,16 +29,29 @@ bool acceptable(const QString& user, QString* error) {
     return true;
 }
 
+// What a function of the store raised, without the server's decoration.
+QString serverMessage(const QSqlError& error) {
+    QString text = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    return text.isEmpty() ? sqlErrorText(error) : text;
+}
+
 }  // namespace
 
-bool userHasRight(const QSqlDatabase& db, const QString& user) {
+bool userHasRight(const QSqlDatabase& db, SqlDialect dialect, const QString& user) {
     if (user.isEmpty())
         return false;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString error;
-    if (!run(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table(), column()), {user}, &error)) {
-        qCWarning(storeLog) << "reading the access table failed:" << error;
+    // A name that is no database user holds nothing; pg_has_role would fail on it.
+    const QString sql = dialect == SqlDialect::Postgres
+                            ? QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = ?"
+                                             " AND pg_has_role(r.oid, salary_update_role(), 'MEMBER')")
+                            : QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table(), column());
+    if (!run(q, sql, {user}, &error)) {
+        qCWarning(storeLog) << "reading the holders of the update right failed:" << error;
         return false;
     }
     return q.next();
@@ -58,12 +73,24 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acti
     if (!tx.begin(error))
         return false;
     QSqlQuery q(db);
-    // SQLite's write lock is taken by the transaction; PostgreSQL's readers of the table
-    // go on, but a second grant or revoke waits here until this one ends.
-    if (dialect == SqlDialect::Postgres &&
-        !run(q, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table()), {}, error))
-        return false;
-    if (!userHasRight(db, acting)) {
+    if (dialect == SqlDialect::Postgres) {
+        // The server's functions check the caller and the last holder themselves.
+        const QString call = grant ? QStringLiteral("SELECT salary_grant_update(?)")
+                                   : QStringLiteral("SELECT salary_revoke_update(?)");
+        if (!q.prepare(call)) {
+            *error = sqlErrorText(q.lastError());
+            return false;
+        }
+        q.addBindValue(user);
+        if (!q.exec()) {
+            *error = serverMessage(q.lastError());
+            return false;
+        }
+        return tx.commit(error);
+    }
+    // SQLite: the write transaction's lock keeps a second change waiting until this
+    // one ends, so that the holders counted below are still the holders.
+    if (!userHasRight(db, dialect, acting)) {
         *error = missingRightMessage(acting, QStringLiteral("change it"));
         return false;
     }
@@ -72,13 +99,11 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acti
             return false;
         return tx.commit(error);
     }
-    if (!userHasRight(db, user)) {
+    if (!userHasRight(db, dialect, user)) {
         *error = QStringLiteral("%1 does not have the update right.").arg(user);
         return false;
     }
-    // Counted under the transaction's lock, so that two holders revoking each other at
-    // once cannot both pass.
-    if (usersHavingRight(db).size() <= 1) {
+    if (usersHavingRight(db, dialect).size() <= 1) {
         *error = QStringLiteral("At least one user must hold the update right.");
         return false;
     }
@@ -92,18 +117,34 @@ QString missingRightMessage(const QString& user, const QString& action) {
         .arg(action, user.isEmpty() ? QStringLiteral("this user") : user);
 }
 
-QStringList usersHavingRight(const QSqlDatabase& db) {
+QStringList usersHavingRight(const QSqlDatabase& db, SqlDialect dialect) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     QString error;
     QStringList users;
-    if (!run(q, QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(table(), column()), {}, &error)) {
-        qCWarning(storeLog) << "reading the access table failed:" << error;
+    const QString sql =
+        dialect == SqlDialect::Postgres
+            ? QStringLiteral("SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+                             " JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = salary_update_role()"
+                             " ORDER BY u.rolname COLLATE \"C\"")
+            : QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(table(), column());
+    if (!run(q, sql, {}, &error)) {
+        qCWarning(storeLog) << "reading the holders of the update right failed:" << error;
         return users;
     }
     while (q.next())
         users << q.value(0).toString();
     return users;
+}
+
+QString sessionUser(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    QString error;
+    if (!run(q, QStringLiteral("SELECT session_user"), {}, &error) || !q.next()) {
+        qCWarning(storeLog) << "asking the server for the user failed:" << error;
+        return {};
+    }
+    return q.value(0).toString();
 }
 
 QString effectiveOsUser() {

@@ -8,11 +8,14 @@
 
 namespace salary::model {
 
-// The update right, kept per operating-system user in the store's access table.
-bool userHasRight(const QSqlDatabase& db, const QString& user);
-// Adds user to the table inside a transaction the caller holds: for the creator.
+// The update right: on SQLite kept per operating-system user in the store's access
+// table; on PostgreSQL the membership of database users in the store's role.
+bool userHasRight(const QSqlDatabase& db, SqlDialect dialect, const QString& user);
+// SQLite: adds user to the table inside a transaction the caller holds, for the creator.
 bool grantRight(const QSqlDatabase& db, const QString& user, QString* error);  // true when already granted
-QStringList usersHavingRight(const QSqlDatabase& db);
+QStringList usersHavingRight(const QSqlDatabase& db, SqlDialect dialect);
+// The database user of a PostgreSQL connection, whatever the operating system says.
+QString sessionUser(const QSqlDatabase& db);
 
 // "Only a user who holds the update right may <action>; <user> does not."
 QString missingRightMessage(const QString& user, const QString& action);

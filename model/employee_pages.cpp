@@ -48,6 +48,7 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
       first_(db),
       after_(db),
+      named_(db),
       historyQuery_(db) {}
 
 bool EmployeePages::prepare(QString* error) {
@@ -55,7 +56,8 @@ bool EmployeePages::prepare(QString* error) {
     // An employee without a SALPERS row reads as one whose personal fields are blank.
     const QString employees =
         QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4 ")
-            .arg((QStringList{QStringLiteral("s.") + name} + columns(QStringLiteral("s"), salary_) +
+            .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
+                  columns(QStringLiteral("s"), salary_) +
                   columns(QStringLiteral("p"), personal_))
                      .join(QStringLiteral(", ")),
                  quoted("SALARY"), quoted("SALPERS"), name);
@@ -73,11 +75,12 @@ bool EmployeePages::prepare(QString* error) {
         QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
             .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
                  quoted(kRowIdColumn));
-    for (QSqlQuery* q : {&first_, &after_, &historyQuery_})
+    for (QSqlQuery* q : {&first_, &after_, &named_, &historyQuery_})
         q->setForwardOnly(true);
     prepared_ = model::prepare(first_, employees + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
                 model::prepare(after_, employees + QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
                                error) &&
+                model::prepare(named_, employees + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
                 model::prepare(historyQuery_, history, error);
     return prepared_;
 }
@@ -86,7 +89,11 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     page->clear();
     if (!prepared_ && !prepare(error))
         return false;
-    if (!readEmployees(page, error))
+    QSqlQuery& q = lastName_ ? after_ : first_;
+    if (lastName_)
+        q.addBindValue(*lastName_);
+    q.addBindValue(pageSize_);
+    if (!readEmployees(q, page, error))
         return false;
     if (page->empty())
         return true;
@@ -94,16 +101,28 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     return readHistory(page, error);
 }
 
-bool EmployeePages::readEmployees(std::vector<EmployeeRows>* page, QString* error) {
-    QSqlQuery& q = lastName_ ? after_ : first_;
-    if (lastName_)
-        q.addBindValue(*lastName_);
-    q.addBindValue(pageSize_);
+bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* employee, QString* error) {
+    employee->reset();
+    if (!prepared_ && !prepare(error))
+        return false;
+    std::vector<EmployeeRows> one;
+    named_.addBindValue(name);
+    if (!readEmployees(named_, &one, error) || (!one.empty() && !readHistory(&one, error)))
+        return false;
+    if (!one.empty())
+        *employee = std::move(one.front());
+    return true;
+}
+
+// The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields.
+bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error) {
     if (!execute(q, error))
         return false;
-    const int personalFrom = 1 + static_cast<int>(salary_.size());
+    constexpr int kSalaryFrom = 2;
+    const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
     while (q.next())
-        page->push_back({q.value(0).toString(), valuesOf(q, 1, salary_), valuesOf(q, personalFrom, personal_), {}, {}});
+        page->push_back({q.value(0).toString(), q.value(1).toLongLong(), valuesOf(q, kSalaryFrom, salary_),
+                         valuesOf(q, personalFrom, personal_), {}, {}});
     q.finish();
     return true;
 }

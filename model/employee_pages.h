@@ -15,15 +15,17 @@ public:
 
     // The next page into *page; empty at the end. False with *error set when a read fails.
     bool next(std::vector<EmployeeRows>* page, QString* error);
+    // One employee as stored now, into *employee (nullopt when there is none of that name).
+    bool named(const QString& name, std::optional<EmployeeRows>* employee, QString* error);
 
 private:
     bool prepare(QString* error);
-    bool readEmployees(std::vector<EmployeeRows>* page, QString* error);
+    bool readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error);
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
     int pageSize_;
     std::vector<const FieldDef*> salary_, personal_, history_;
-    QSqlQuery first_, after_, historyQuery_;
+    QSqlQuery first_, after_, named_, historyQuery_;
     int dateColumn_ = 0;  // of historyQuery_: Date_History
     bool prepared_ = false;
     std::optional<QString> lastName_;

@@ -17,51 +17,87 @@ namespace {
 // that a page stays small in memory.
 constexpr int kPageSize = 500;
 
+// Times an employee is read again when its inputs keep changing under the batch.
+constexpr int kAttempts = 5;
+
 // One UPDATE of a table's result columns, prepared once and run for every row. A
-// blank value keeps what is stored (COALESCE).
+// blank value keeps what is stored (COALESCE). SALARY's is made only where the
+// employee's version is still the one read, and says whether it was.
 class ResultUpdate {
 public:
-    ResultUpdate(QSqlDatabase db, TableId table, const QStringList& columns) : table_(table), query_(db) {
+    ResultUpdate(QSqlDatabase db, SqlDialect dialect, TableId table, const QStringList& columns)
+        : table_(table), dialect_(dialect), query_(db) {
         for (const QString& c : columns)
             fields_.push_back(&field(model::table(table), c));
     }
 
     bool prepare(QString* error) {
+        const bool versioned = table_ == TableId::Salary;
+        const QString where = versioned ? QStringLiteral("%1 = ? AND %2 = ?").arg(quoted("NAME"), quoted(kRowVersionColumn))
+                                        : QStringLiteral("%1 = ?").arg(quoted(kRowIdColumn));
         QStringList sets;
         for (const FieldDef* f : fields_)
             sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(quoted(f->name));
-        const QString key = quoted(table_ == TableId::Salhist ? kRowIdColumn : "NAME");
-        return model::prepare(query_,
-                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                  .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), key),
-                              error);
+        // No result of its own to write: the version is still checked, and the row
+        // locked against a change until the batch ends.
+        const QString sql =
+            sets.isEmpty() ? QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
+                                 .arg(quoted(table(table_).name), where,
+                                      dialect_ == SqlDialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString())
+                           : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), where);
+        return model::prepare(query_, sql, error);
     }
 
-    bool write(const QVariant& key, const QVariantList& values, QString* error) {
-        if (values.isEmpty())
+    // False with *error set when the write fails; *matched false, and nothing
+    // written, when the row is no longer the one read.
+    bool write(const QVariantList& key, const QVariantList& values, bool* matched, QString* error) {
+        *matched = true;
+        const bool versioned = table_ == TableId::Salary;
+        if (values.isEmpty() && !versioned)
             return true;
-        if (static_cast<std::size_t>(values.size()) != fields_.size()) {
-            *error = QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields_.size());
+        // Nothing computed: still the version is checked, and what is stored kept.
+        const QVariantList given = values.isEmpty() ? QVariantList(static_cast<qsizetype>(fields_.size())) : values;
+        if (static_cast<std::size_t>(given.size()) != fields_.size()) {
+            *error = QStringLiteral("A result has %1 values for %2 fields.").arg(given.size()).arg(fields_.size());
             return false;
         }
-        if (std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); }))
+        if (!versioned && std::all_of(given.begin(), given.end(), [](const QVariant& v) { return v.isNull(); }))
             return true;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            if (auto why = checkNewValue(*fields_[static_cast<std::size_t>(i)], values[i])) {
+        for (qsizetype i = 0; i < given.size(); ++i)
+            if (auto why = checkNewValue(*fields_[static_cast<std::size_t>(i)], given[i])) {
                 *error = *why;
                 return false;
             }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            query_.addBindValue(normalized(*fields_[static_cast<std::size_t>(i)], values[i]));
-        query_.addBindValue(key);
-        return execute(query_, error);
+        for (qsizetype i = 0; i < given.size(); ++i)
+            query_.addBindValue(normalized(*fields_[static_cast<std::size_t>(i)], given[i]));
+        for (const QVariant& k : key)
+            query_.addBindValue(k);
+        if (!execute(query_, error))
+            return false;
+        *matched = query_.isSelect() ? query_.next() : query_.numRowsAffected() == 1;
+        query_.finish();
+        return true;
     }
 
 private:
     TableId table_;
+    SqlDialect dialect_;
     QSqlQuery query_;
     std::vector<const FieldDef*> fields_;
 };
+
+// What the batch computed for one employee, from the inputs of that version.
+struct Computed {
+    QString name;
+    qint64 version = 0;
+    EmployeeResults results;
+    std::vector<qint64> historyRowIds;
+};
+
+Computed computeFor(const EmployeeRows& employee, const Store::ComputeResults& compute) {
+    return {employee.name, employee.version, compute(employee), employee.historyRowIds};
+}
 
 std::optional<QString> unknownField(TableId table, const QStringList& names) {
     for (const QString& n : names)
@@ -84,43 +120,57 @@ std::optional<QString> unknownField(const BatchFields& f) {
 
 }  // namespace
 
-// No row is checked against the values it was read with, as the form's writes are:
-// the reads and the writes share one write transaction, so no other program can
-// change a row in between. SQLite holds the write lock from the start; PostgreSQL
-// reads one snapshot and fails the batch when another program changed a row it writes.
+// Read and computed first, with no write lock held, then written in one write
+// transaction, each employee only where its version is still the one computed from.
+// The others are read again, in the transaction, and computed anew.
 WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
-    WriteTransaction tx(db, isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite);
+    const SqlDialect dialect = isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
     QString error;
-    if (!tx.begin(&error))
-        return failedWrite(error);
-    if (isPostgres()) {
-        QSqlQuery q(db);
-        if (!run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, &error))
-            return failedWrite(error);
-    }
-    ResultUpdate salary(db, TableId::Salary, fields.salaryResults);
-    ResultUpdate history(db, TableId::Salhist, fields.salhistResults);
-    if (!salary.prepare(&error) || !history.prepare(&error))
-        return failedWrite(error);
     EmployeePages pages(db, fields, kPageSize);
+    std::vector<Computed> computed;
     std::vector<EmployeeRows> page;
     for (;;) {
         if (!pages.next(&page, &error))
             return failedWrite(error);
         if (page.empty())
             break;
-        for (const EmployeeRows& employee : page) {
-            const EmployeeResults results = compute(employee);
+        for (const EmployeeRows& employee : page)
+            computed.push_back(computeFor(employee, compute));
+    }
+
+    WriteTransaction tx(db, dialect);
+    if (!tx.begin(&error))
+        return failedWrite(error);
+    ResultUpdate salary(db, dialect, TableId::Salary, fields.salaryResults);
+    ResultUpdate history(db, dialect, TableId::Salhist, fields.salhistResults);
+    if (!salary.prepare(&error) || !history.prepare(&error))
+        return failedWrite(error);
+    for (Computed& c : computed) {
+        bool stored = false;
+        for (int attempt = 0; !stored; ++attempt) {
+            if (attempt == kAttempts)
+                return failedWrite(QStringLiteral("The record of %1 kept changing while the results were computed.")
+                                       .arg(c.name));
+            bool matched = false;
             // The employee's name tells which results did not fit.
-            const auto failed = [&] { return failedWrite(QStringLiteral("%1: %2").arg(employee.name, error)); };
-            if (!salary.write(employee.name, results.salary, &error))
-                return failed();
-            for (std::size_t i = 0; i < results.history.size() && i < employee.historyRowIds.size(); ++i)
-                if (!history.write(employee.historyRowIds[i], results.history[i], &error))
-                    return failed();
+            if (!salary.write({c.name, c.version}, c.results.salary, &matched, &error))
+                return failedWrite(QStringLiteral("%1: %2").arg(c.name, error));
+            if (!matched) {
+                std::optional<EmployeeRows> again;
+                if (!pages.named(c.name, &again, &error))
+                    return failedWrite(error);
+                if (!again)
+                    break;  // deleted meanwhile: nothing to store
+                c = computeFor(*again, compute);
+                continue;
+            }
+            for (std::size_t i = 0; i < c.results.history.size() && i < c.historyRowIds.size(); ++i)
+                if (!history.write({c.historyRowIds[i]}, c.results.history[i], &matched, &error))
+                    return failedWrite(QStringLiteral("%1: %2").arg(c.name, error));
+            stored = true;
         }
     }
     if (!tx.commit(&error))

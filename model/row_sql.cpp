@@ -43,6 +43,18 @@ QString matchCondition(const Record& before) {
     return terms.join(QStringLiteral(" AND "));
 }
 
+// The fields whose stored value the update changes. Only those are written: on
+// PostgreSQL a user may write the computed columns without the right to the others.
+std::vector<std::size_t> changedFields(const Record& before, const Record& after) {
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < after.values.size(); ++i) {
+        const FieldDef& f = after.def().fields[i];
+        if (i >= before.values.size() || storedValue(f, before.values[i]) != storedValue(f, after.values[i]))
+            changed.push_back(i);
+    }
+    return changed;
+}
+
 }  // namespace
 
 QString selectColumns(TableId table) {
@@ -62,12 +74,20 @@ QString insertSql(TableId table) {
         .arg(quoted(def.name), columnNames(def).join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-QString updateSql(const Record& before) {
+QString updateSql(const Record& before, const Record& after) {
+    const auto changed = changedFields(before, after);
+    if (changed.empty())
+        return QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoted(before.def().name), matchCondition(before));
     QStringList sets;
-    for (const QString& name : columnNames(before.def()))
-        sets << name + QStringLiteral(" = ?");
+    for (const std::size_t i : changed)
+        sets << quoted(after.def().fields[i].name) + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
         .arg(quoted(before.def().name), sets.join(QStringLiteral(", ")), matchCondition(before));
+}
+
+void bindChanges(QSqlQuery& query, const Record& before, const Record& after) {
+    for (const std::size_t i : changedFields(before, after))
+        query.addBindValue(storedValue(after.def().fields[i], after.values[i]));
 }
 
 QString deleteSql(const Record& before) {

@@ -12,12 +12,14 @@ namespace salary::model {
 
 QString selectColumns(TableId table);  // in field order; SALHIST's row id last
 QString insertSql(TableId table);
-// Both write only where the row still holds every value of `before`.
-QString updateSql(const Record& before);
+// Both write only where the row still holds every value of `before`. An update
+// writes only the fields it changes; changing none, it is a query for the row.
+QString updateSql(const Record& before, const Record& after);
 QString deleteSql(const Record& before);
 
 void bindFields(QSqlQuery& query, const Record& record);
-void bindMatch(QSqlQuery& query, const Record& before);  // after bindFields for an update
+void bindChanges(QSqlQuery& query, const Record& before, const Record& after);  // for updateSql
+void bindMatch(QSqlQuery& query, const Record& before);  // after bindChanges for an update
 
 Record readRecord(const QSqlQuery& query, TableId table);
 

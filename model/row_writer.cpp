@@ -96,14 +96,16 @@ WriteResult RowWriter::insert(const Record& row, qint64* rowId) {
 WriteResult RowWriter::writeMatched(const Record& before, const Record* after) {
     QSqlQuery q(db_);
     QString error;
-    if (!prepare(q, after ? updateSql(before) : deleteSql(before), &error))
+    const QString sql = after ? updateSql(before, *after) : deleteSql(before);
+    if (!prepare(q, sql, &error))
         return failedWrite(error);
     if (after)
-        bindFields(q, *after);
+        bindChanges(q, before, *after);
     bindMatch(q, before);
     if (!execute(q, &error))
         return failedWrite(error);
-    return q.numRowsAffected() == 1 ? WriteResult{} : conflict(before);
+    const bool matched = q.isSelect() ? q.next() : q.numRowsAffected() == 1;
+    return matched ? WriteResult{} : conflict(before);
 }
 
 WriteResult RowWriter::update(const Record& before, const Record& after) {

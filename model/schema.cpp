@@ -112,13 +112,22 @@ std::optional<QString> checkValue(const FieldDef& f, const QVariant& value) {
         return QStringLiteral("%1 expects %2.").arg(QLatin1String(f.name), typeDescription(f));
     };
     switch (f.type) {
-    case T::Alpha:
-        if (value.toString().size() > f.size)
+    case T::Alpha: {
+        const QString text = value.toString();
+        if (text.size() > f.size)
             return QStringLiteral("%1 holds at most %2 characters; the value has %3.")
                 .arg(QLatin1String(f.name))
                 .arg(f.size)
-                .arg(value.toString().size());
+                .arg(text.size());
+        // A NUL ends the text for the Paradox tables and PostgreSQL, and a line break
+        // or escape has no place in a one-line field.
+        for (const QChar c : text)
+            if (c.category() == QChar::Other_Control && c != u'\t')
+                return QStringLiteral("%1 holds a control character (code %2), which text does not take.")
+                    .arg(QLatin1String(f.name))
+                    .arg(c.unicode());
         return std::nullopt;
+    }
     case T::Date: {
         const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
                                                             : QDate::fromString(value.toString(), Qt::ISODate);

@@ -46,7 +46,8 @@ char paradoxTypeLetter(FieldType type);
 QString typeDescription(const FieldDef& field);  // "text of at most 24 characters", "a date", ...
 
 // Checks a value against its field: nullopt when it fits, else a message naming the
-// field and what it expects. A null QVariant is blank and always fits.
+// field and what it expects. A null QVariant is blank and always fits. Text takes
+// no control character but the tab.
 std::optional<QString> checkValue(const FieldDef& field, const QVariant& value);
 
 // checkValue, and for a number whether it lies within the field's range. For values

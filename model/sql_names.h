@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include <array>
+
 namespace salary::model {
 
 // The store's own tables and columns, kept beside the three tables of the definition.
 inline constexpr const char* kRowIdColumn = "ROW_ID";  // SALHIST: identifies one history entry
+// SALARY: raised by every change of a value an employee's results are computed from,
+// in any of the three tables.
+inline constexpr const char* kRowVersionColumn = "ROW_VERSION";
 inline constexpr const char* kAccessTable = "SALARY_ACCESS";
 inline constexpr const char* kAccessUserColumn = "USER_NAME";
 inline constexpr int kAccessUserSize = 64;
@@ -21,6 +26,11 @@ inline constexpr int kSqliteApplicationId = 0x53414C52;
 // in proportion to their number, and the forms ask at every open.
 inline constexpr const char* kCountTable = "SALARY_COUNT";
 inline constexpr const char* kCountColumn = "EMPLOYEES";
+// The computed results, which every user of the store may write; the other columns
+// hold what users enter, for holders of the update right only.
+inline constexpr std::array<const char*, 6> kSalaryResultColumns{"TotalPay", "TotalNet",  "WorkYear",
+                                                                 "WorkMonth", "WorkDay", "WorkYearCalc"};
+inline constexpr std::array<const char*, 1> kHistoryResultColumns{"Total_Paid"};
 
 // Field names such as PD# are not plain SQL identifiers, so every name is quoted.
 inline QString quoted(QString identifier) {

@@ -8,6 +8,11 @@ Q_LOGGING_CATEGORY(storeLog, "salary.store")
 
 QString sqlErrorText(const QSqlError& error) {
     const QString text = error.text().trimmed();
+    // PostgreSQL's insufficient_privilege: the server keeps the update right.
+    if (error.nativeErrorCode() == QLatin1String("42501"))
+        return QStringLiteral("The database server refused it: this database user does not hold the update "
+                              "right. (%1)")
+            .arg(text);
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 

@@ -4,16 +4,26 @@
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
+#include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "sqlite_handle.h"
 #include "store_location.h"
 #include "upgrade.h"
 #include "write_results.h"
 #include "write_transaction.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace salary::model {
 namespace {
@@ -36,16 +46,46 @@ const QString& nameColumn() {
 
 QString tableName(TableId id) { return quoted(table(id).name); }
 
+// The file holds SSNs: no one outside the owner and the owner's group may read it.
+// SQLite gives its WAL and shared-memory files the mode of the store file.
+constexpr mode_t kStoreFileMode = 0660;
+
+// A file that is there but cannot be changed: a read-only file, folder (where the
+// WAL would go) or medium.
+bool cannotBeWritten(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), F_OK) != 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+}
+
+// Creates the store file, unless it is there already, before SQLite would create it
+// readable by every local user.
+bool createStoreFile(const QString& path, QString* error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStoreFileMode);
+    if (fd < 0 && errno == EEXIST)
+        return true;
+    if (fd < 0 || ::close(fd) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
+    bool readOnly = false;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
 
     bool connect(const StoreLocation& where, QString* error);
+    bool isOurs(QString* error);
     bool useWal(QString* error);
     bool prepareSchema(QString* error);
 
@@ -61,8 +101,19 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
     if (dialect == SqlDialect::Sqlite) {
+        readOnly = cannotBeWritten(where.sqlitePath);
+        if (!readOnly && !createStoreFile(where.sqlitePath, error))
+            return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
+    if (dialect == SqlDialect::Sqlite && readOnly) {
+        // Nothing can change the file while this program reads it, and SQLite needs
+        // no lock nor shared-memory file beside it, which it could not create.
+        db.setDatabaseName(QUrl::fromLocalFile(where.sqlitePath).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else if (dialect == SqlDialect::Sqlite) {
         db.setDatabaseName(where.sqlitePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
@@ -77,7 +128,34 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = sqlErrorText(db.lastError());
         return false;
     }
-    return dialect != SqlDialect::Sqlite || useWal(error);
+    if (dialect != SqlDialect::Sqlite)
+        return true;
+    // A double-quoted name of no column would be read as a string, the column's name
+    // in every row: an error instead.
+    sqliteRefuseQuotedStrings(db);
+    return isOurs(error) && (readOnly || useWal(error));
+}
+
+// Before anything is written: a file of another program is left as it is.
+bool Store::Impl::isOurs(QString* error) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("PRAGMA application_id"), {}, error) || !q.next())
+        return false;
+    const int id = q.value(0).toInt();
+    q.finish();
+    if (id == kSqliteApplicationId)
+        return true;
+    // With no stamp, a store from before stores were stamped (its version table is
+    // there), or an empty file.
+    if (!run(q, QStringLiteral("SELECT count(*), count(CASE WHEN name = ? THEN 1 END) FROM sqlite_master"),
+             {QString::fromLatin1(kVersionTable)}, error) ||
+        !q.next())
+        return false;
+    if (id == 0 && (q.value(0).toInt() == 0 || q.value(1).toInt() == 1))
+        return true;
+    *error = QStringLiteral("the file is not a salary store but another program's; it was left as it was.");
+    return false;
 }
 
 // WAL lets the form read while a batch command writes; it needs a local file system.
@@ -92,7 +170,9 @@ bool Store::Impl::useWal(QString* error) {
     return true;
 }
 
-bool Store::Impl::prepareSchema(QString* error) { return createOrUpgrade(db(), dialect, effectiveOsUser(), error); }
+bool Store::Impl::prepareSchema(QString* error) {
+    return createOrUpgrade(db(), dialect, effectiveOsUser(), error) && checkColumns(db(), dialect, error);
+}
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
     query.setForwardOnly(true);
@@ -155,6 +235,7 @@ QSqlDatabase Store::database() const { return d->db(); }
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
+bool Store::isReadOnly() const { return d->readOnly; }
 
 StoreStamp Store::stamp() const {
     QString error;
@@ -313,7 +394,7 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
     return {};
 }
 
-bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), user); }
+bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }
 
 bool Store::grant(const QString& user, QString* error) {
     QString why;
@@ -331,7 +412,9 @@ bool Store::revoke(const QString& user, QString* error) {
     return ok;
 }
 
-QString Store::actingUser() const { return effectiveOsUser(); }
+QString Store::actingUser() const {
+    return d->dialect == SqlDialect::Postgres ? sessionUser(d->db()) : effectiveOsUser();
+}
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
 
@@ -339,7 +422,7 @@ QString Store::missingRightMessage(const QString& action) const {
     return model::missingRightMessage(actingUser(), action);
 }
 
-QStringList Store::usersWithRight() const { return usersHavingRight(d->db()); }
+QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), d->dialect); }
 
 QString Store::currentOsUser() { return effectiveOsUser(); }
 

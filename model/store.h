@@ -46,6 +46,7 @@ struct BatchFields {
 // names them.
 struct EmployeeRows {
     QString name;
+    qint64 version = 0;  // of the employee's inputs, as read
     QVariantList salary;
     QVariantList personal;              // all blank when there is no SALPERS row
     std::vector<QVariantList> history;  // in the order historyOf gives
@@ -83,6 +84,9 @@ public:
 
     QSqlDatabase database() const;
     bool isPostgres() const;
+    // A SQLite file that this program cannot write (a read-only file, folder or
+    // medium) is opened for viewing only; every write is refused.
+    bool isReadOnly() const;
     StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that
@@ -111,7 +115,10 @@ public:
     WriteResult apply(const std::vector<RowChange>& changes);
 
     // Runs over every employee in NAME order, a page at a time, and writes what compute
-    // gives for each, in one transaction: every result is stored, or none.
+    // gives for each, in one transaction: every result is stored, or none. Reading
+    // and computing hold no write lock, so that saves go on meanwhile; an employee whose
+    // inputs changed after they were read is read and computed again in the write
+    // transaction, so that no result stored is computed from a value since changed.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
 
@@ -119,14 +126,16 @@ public:
     // the three tables are emptied first. Only for a user who holds the update right.
     WriteResult load(const std::vector<Record>& rows, bool replace);
 
-    // The update right, kept per operating-system user name. Granting and revoking
-    // are for a user who holds it, and the last holder cannot be revoked.
+    // The update right: per operating-system user name on SQLite, per database user
+    // on PostgreSQL, where the server enforces it. Granting and revoking are for a
+    // user who holds it, and the last holder cannot be revoked.
     bool hasUpdateRight(const QString& user) const;
     bool grant(const QString& user, QString* error);
     bool revoke(const QString& user, QString* error);
     QStringList usersWithRight() const;
 
-    // Who this program acts as in the store, and whether that user holds the right.
+    // Who this program acts as in the store (the operating-system user on SQLite, the
+    // database user on PostgreSQL), and whether that user holds the right.
     QString actingUser() const;
     bool actingUserMayUpdate() const;
     // The refusal to tell the acting user who lacks the right, for action ("import records").

@@ -88,8 +88,13 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     if (!needed || !*needed)
         return needed.has_value();
     WriteTransaction tx(db, dialect);
-    if (!tx.begin(error))
+    if (!tx.begin(error)) {
+        *error = stamp->layout == 0 ? *error
+                                    : QStringLiteral("it must first be upgraded to the layout of version %1. %2")
+                                          .arg(currentSchemaVersion())
+                                          .arg(*error);
         return false;
+    }
     QSqlQuery q(db);
     if (!serialize(q, dialect, error))
         return false;
@@ -125,7 +130,8 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!recordStamp(q, creating, error))
         return false;
-    if (creating && !creator.isEmpty() && !grantRight(db, creator, error))
+    // On PostgreSQL the upgrade made the creating database user a holder.
+    if (creating && dialect == SqlDialect::Sqlite && !creator.isEmpty() && !grantRight(db, creator, error))
         return false;
     return tx.commit(error);
 }

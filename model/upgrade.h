@@ -18,7 +18,8 @@ std::optional<bool> needsUpgrade(int layout, QString* error);
 
 // Creates the schema in an empty store, or brings an older store to the current
 // layout: every step from its layout on, in one write transaction, the version raised
-// with them. A new store grants the update right to creator (when not empty).
+// with them. A new SQLite store grants the update right to creator (when not empty);
+// on PostgreSQL the database user who creates the store holds it.
 // False with *error set, and the store as it was, when it cannot.
 bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error);
 

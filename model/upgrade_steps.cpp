@@ -1,8 +1,10 @@
 #include "upgrade_steps.h"
 
+#include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
+#include <algorithm>
 #include <array>
 
 namespace salary::model {
@@ -31,8 +33,199 @@ bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
+// Every personal and history row names an employee, whoever writes: foreign keys on
+// PostgreSQL; triggers on SQLite, whose foreign keys are off unless each connection
+// turns them on. Rows left without their employee by an earlier version go first, as
+// deleting the employee would have taken them.
+bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    const QString employees = quoted("SALARY"), name = quoted("NAME");
+    QStringList sql;
+    for (const char* detail : {"SALPERS", "SALHIST"}) {
+        const QString rows = quoted(detail);
+        sql << QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE %2.%3 = %1.%3)")
+                   .arg(rows, employees, name);
+        if (dialect == SqlDialect::Postgres) {
+            sql << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%3) "
+                                  "ON UPDATE CASCADE ON DELETE CASCADE")
+                       .arg(rows, quoted(QLatin1String(detail) + QStringLiteral("_EMPLOYEE")), name, employees);
+            continue;
+        }
+        const QString refuse = QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NEW.%2) "
+                                              "BEGIN SELECT RAISE(ABORT, 'no employee of this NAME'); END")
+                                   .arg(employees, name);
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW %3")
+                   .arg(quoted(QLatin1String(detail) + QStringLiteral("_EMPLOYEE_INSERT")), rows, refuse)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 FOR EACH ROW %4")
+                   .arg(quoted(QLatin1String(detail) + QStringLiteral("_EMPLOYEE_UPDATE")), name, rows, refuse);
+    }
+    if (dialect == SqlDialect::Sqlite) {
+        const QString salpers = quoted("SALPERS"), salhist = quoted("SALHIST");
+        sql << QStringLiteral("CREATE TRIGGER \"SALARY_RENAME_DETAILS\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW "
+                              "BEGIN UPDATE %3 SET %1 = NEW.%1 WHERE %1 = OLD.%1; "
+                              "UPDATE %4 SET %1 = NEW.%1 WHERE %1 = OLD.%1; END")
+                   .arg(name, employees, salpers, salhist)
+            << QStringLiteral("CREATE TRIGGER \"SALARY_DELETE_DETAILS\" AFTER DELETE ON %1 FOR EACH ROW "
+                              "BEGIN DELETE FROM %2 WHERE %3 = OLD.%3; DELETE FROM %4 WHERE %3 = OLD.%3; END")
+                   .arg(employees, salpers, name, salhist);
+    }
+    return runAll(q, sql, error);
+}
+
+template <std::size_t N>
+QString quotedList(const std::array<const char*, N>& names) {
+    QStringList list;
+    for (const char* n : names)
+        list << quoted(n);
+    return list.join(QStringLiteral(", "));
+}
+
+// On PostgreSQL the server keeps the update right: its holders are the members of a
+// role of the store's own, named after the database and schema (roles are shared by
+// every database of a server). Only that role writes the entered columns; every user
+// of the store reads, and writes the computed results. The right is granted and
+// revoked through functions that run as the store's owner, and check the caller and
+// the last holder themselves. On SQLite the file's permissions are the boundary.
+bool keepTheRightOnTheServer(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\"");
+    const QString body = QStringLiteral(R"(
+DO $salary$
+DECLARE
+    holders text := current_database() ||
+        CASE WHEN current_schema() = 'public' THEN '' ELSE '_' || current_schema() END || '_salary_update';
+    store text := quote_ident(current_schema());
+    holder text;
+BEGIN
+    IF octet_length(holders) > 63 THEN
+        RAISE EXCEPTION 'the role name % is longer than PostgreSQL allows', holders;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = holders) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', holders);
+    END IF;
+    EXECUTE format('GRANT %I TO %I', holders, session_user);
+    -- Holders from before, where they are database users by the same name.
+    FOR holder IN SELECT a."USER_NAME" FROM "SALARY_ACCESS" a JOIN pg_roles r ON r.rolname = a."USER_NAME" LOOP
+        EXECUTE format('GRANT %I TO %I', holders, holder);
+    END LOOP;
+    EXECUTE format('CREATE FUNCTION salary_update_role() RETURNS text LANGUAGE sql IMMUTABLE AS %L',
+                   'SELECT ' || quote_literal(holders));
+    EXECUTE format('GRANT USAGE ON SCHEMA %s TO PUBLIC', store);
+    REVOKE ALL ON @TABLES@, "SALARY_ACCESS", "SALARY_COUNT", "SALARY_SCHEMA_VERSION" FROM PUBLIC;
+    GRANT SELECT ON @TABLES@, "SALARY_ACCESS", "SALARY_COUNT", "SALARY_SCHEMA_VERSION" TO PUBLIC;
+    GRANT UPDATE (@SALARY_RESULTS@) ON "SALARY" TO PUBLIC;
+    GRANT UPDATE (@HISTORY_RESULTS@) ON "SALHIST" TO PUBLIC;
+    EXECUTE format('GRANT INSERT, UPDATE, DELETE ON @TABLES@ TO %I', holders);
+    EXECUTE format('GRANT UPDATE ON "SALARY_COUNT" TO %I', holders);
+    EXECUTE format('GRANT USAGE ON SEQUENCE %s TO %I', pg_get_serial_sequence('"SALHIST"', 'ROW_ID'), holders);
+
+    EXECUTE format($f$
+CREATE FUNCTION salary_grant_update(grantee text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$s, pg_temp AS $body$
+BEGIN
+    IF NOT pg_has_role(session_user, %2$L, 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; %% does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
+        RAISE EXCEPTION 'The database has no user %%.', grantee;
+    END IF;
+    EXECUTE format('GRANT %%I TO %%I', %2$L, grantee);
+END $body$$f$, store, holders);
+
+    EXECUTE format($f$
+CREATE FUNCTION salary_revoke_update(grantee text) RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = %1$s, pg_temp AS $body$
+BEGIN
+    -- One change of the holders at a time: two holders revoking each other at once
+    -- must not leave none.
+    PERFORM pg_advisory_xact_lock(hashtext(%2$L));
+    IF NOT pg_has_role(session_user, %2$L, 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; %% does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = %2$L AND u.rolname = grantee) THEN
+        RAISE EXCEPTION '%% does not have the update right.', grantee;
+    END IF;
+    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid WHERE g.rolname = %2$L) <= 1 THEN
+        RAISE EXCEPTION 'At least one user must hold the update right.';
+    END IF;
+    EXECUTE format('REVOKE %%I FROM %%I', %2$L, grantee);
+END $body$$f$, store, holders);
+END $salary$)");
+    QString sql = body;
+    sql.replace(QStringLiteral("@TABLES@"), tables)
+        .replace(QStringLiteral("@SALARY_RESULTS@"), quotedList(kSalaryResultColumns))
+        .replace(QStringLiteral("@HISTORY_RESULTS@"), quotedList(kHistoryResultColumns));
+    return runAll(q, {sql}, error);
+}
+
+// The columns of the table that are not among the results, quoted and joined.
+QString enteredColumns(TableId id, const auto& results) {
+    QStringList names;
+    for (const FieldDef& f : table(id).fields)
+        if (std::find_if(results.begin(), results.end(), [&](const char* r) { return QLatin1String(r) == QLatin1String(f.name); }) ==
+            results.end())
+            names << quoted(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// A batch that computed an employee's results stores them only if the employee's
+// version is still the one it read: triggers raise it with every change of an entered
+// value, of the employee's own row, personal data or history.
+bool versionEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    const QString employees = quoted("SALARY"), name = quoted("NAME"), version = quoted(kRowVersionColumn);
+    const QString salaryInputs = enteredColumns(TableId::Salary, kSalaryResultColumns);
+    const QString historyInputs = enteredColumns(TableId::Salhist, kHistoryResultColumns);
+    QStringList sql;
+    if (dialect == SqlDialect::Sqlite) {
+        sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0").arg(employees, version);
+        const QString raise = QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 = %4.%3;").arg(employees, version, name);
+        sql << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW BEGIN %3 END")
+                   .arg(salaryInputs, employees, QString(raise).arg(QStringLiteral("NEW")));
+        for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
+            const QString rows = quoted(detail);
+            const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
+            sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END")
+                       .arg(quoted(prefix + QStringLiteral("INSERT")), rows, QString(raise).arg(QStringLiteral("NEW")))
+                << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END")
+                       .arg(quoted(prefix + QStringLiteral("DELETE")), rows, QString(raise).arg(QStringLiteral("OLD")))
+                << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW BEGIN %4 %5 END")
+                       .arg(quoted(prefix + QStringLiteral("UPDATE")),
+                            inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, rows,
+                            QString(raise).arg(QStringLiteral("OLD")), QString(raise).arg(QStringLiteral("NEW")));
+        }
+        return runAll(q, sql, error);
+    }
+    sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT NOT NULL DEFAULT 0").arg(employees, version)
+        << QStringLiteral("CREATE FUNCTION salary_raise_own_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN NEW.%1 := OLD.%1 + 1; RETURN NEW; END $$")
+               .arg(version)
+        << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" BEFORE UPDATE OF %1 ON %2 FOR EACH ROW "
+                          "EXECUTE FUNCTION salary_raise_own_version()")
+               .arg(salaryInputs, employees)
+        << QStringLiteral("CREATE FUNCTION salary_raise_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF TG_OP <> 'INSERT' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = OLD.%3; END IF; "
+                          "IF TG_OP <> 'DELETE' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = NEW.%3; END IF; "
+                          "RETURN NULL; END $$")
+               .arg(employees, version, name);
+    for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
+        const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
+        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW "
+                              "EXECUTE FUNCTION salary_raise_version()")
+                   .arg(quoted(prefix + QStringLiteral("CHANGE")), quoted(detail))
+            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW "
+                              "EXECUTE FUNCTION salary_raise_version()")
+                   .arg(quoted(prefix + QStringLiteral("UPDATE")),
+                        inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, quoted(detail));
+    }
+    return runAll(q, sql, error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
+    UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
+    UpgradeStep{"let the database server keep the update right", keepTheRightOnTheServer},
+    UpgradeStep{"keep a version of each employee's inputs", versionEmployees},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "write_transaction.h"
 
 #include "sql_query.h"
+#include "sqlite_handle.h"
 
 #include <QSqlError>
 
@@ -9,11 +10,19 @@ namespace salary::model {
 WriteTransaction::WriteTransaction(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
 
 WriteTransaction::~WriteTransaction() {
-    if (open_ && !db_.rollback())
+    if (open_ && stillOpen() && !db_.rollback())
         qCWarning(storeLog) << "rollback failed:" << sqlErrorText(db_.lastError());
 }
 
+// PostgreSQL keeps a failed transaction open until it is rolled back; SQLite may
+// have rolled it back itself.
+bool WriteTransaction::stillOpen() const { return dialect_ != SqlDialect::Sqlite || sqliteInTransaction(db_); }
+
 bool WriteTransaction::begin(QString* error) {
+    if (dialect_ == SqlDialect::Sqlite && sqliteReadOnly(db_)) {
+        *error = QStringLiteral("The store is read-only: it can be viewed, not changed.");
+        return false;
+    }
     QSqlQuery q(db_);
     open_ = run(q, beginWriteSql(dialect_), {}, error);
     return open_;
@@ -24,7 +33,10 @@ bool WriteTransaction::begin(QString* error) {
 bool WriteTransaction::commit(QString* error) {
     if (!db_.commit()) {
         *error = sqlErrorText(db_.lastError());
-        return false;  // still open: the destructor rolls back
+        // A COMMIT that fails ends the transaction on PostgreSQL; on SQLite it may
+        // still be open, and the destructor rolls it back.
+        open_ = dialect_ == SqlDialect::Sqlite;
+        return false;
     }
     open_ = false;
     return true;

@@ -19,6 +19,8 @@ public:
     bool commit(QString* error);
 
 private:
+    bool stillOpen() const;
+
     QSqlDatabase db_;
     SqlDialect dialect_;
     bool open_ = false;

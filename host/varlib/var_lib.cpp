@@ -17,11 +17,12 @@ public:
     explicit VarLib(QString storeLocation) : storeLocation_(std::move(storeLocation)) {}
 
     // The right is read from the store at each question, so a revoke takes effect at
-    // once; the user is the operating system's, not a name anyone can type.
+    // once; the user is the operating system's (the database's on PostgreSQL), not a
+    // name anyone can type.
     bool getUpdateAccess() override {
         QString error;
         const auto store = model::Store::open(storeLocation_, &error);
-        return store && store->hasUpdateRight(model::Store::currentOsUser());
+        return store && store->actingUserMayUpdate();
     }
     void setVar(const QVariant& value) override { sessionValue() = value; }
     QVariant var() const override { return sessionValue(); }

@@ -3,6 +3,9 @@
 #include "csv.h"
 #include "csv_values.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace salary::exchange {
@@ -29,20 +32,26 @@ bool CsvTableWriter::add(const model::Record& row, qint64, QString* error) {
 }
 
 bool CsvTableWriter::finish(QString* error) {
-    if (!file_.flush() || fsync(file_.handle()) != 0) {
-        *error = QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString());
-        return false;
-    }
+    if (!file_.flush())
+        return failed(file_.errorString(), error);
+    // A full disk may show only here, when the written blocks get their place.
+    if (fsync(file_.handle()) != 0)
+        return failed(QString::fromLocal8Bit(std::strerror(errno)), error);
     file_.close();
+    if (file_.error() != QFileDevice::NoError)
+        return failed(file_.errorString(), error);
     return true;
+}
+
+bool CsvTableWriter::failed(const QString& reason, QString* error) const {
+    *error = QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), reason);
+    return false;
 }
 
 bool CsvTableWriter::write(const QStringList& fields, QString* error) {
     const QByteArray bytes = csvRecord(fields).toUtf8();
-    if (file_.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString());
-        return false;
-    }
+    if (file_.write(bytes) != bytes.size())
+        return failed(file_.errorString(), error);
     return true;
 }
 

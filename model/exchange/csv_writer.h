@@ -16,6 +16,7 @@ public:
 
 private:
     bool write(const QStringList& fields, QString* error);
+    bool failed(const QString& reason, QString* error) const;
     QFile file_;
     model::TableId table_ = model::TableId::Salary;
 };

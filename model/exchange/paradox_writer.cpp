@@ -195,12 +195,17 @@ bool ParadoxTableWriter::finish(QString* error) {
     d->doc = nullptr;
     if (!d->pxErrors.isEmpty())
         return d->failed(QStringLiteral("pxlib reported an error"), error);
-    const bool written = std::fflush(d->file) == 0 && fsync(fileno(d->file)) == 0;
-    const bool closed = std::fclose(d->file) == 0;
+    // errno of the first call that fails: fclose may set it anew.
+    int failure = 0;
+    if (std::fflush(d->file) != 0 || fsync(fileno(d->file)) != 0)
+        failure = errno;
+    if (std::fclose(d->file) != 0 && failure == 0)
+        failure = errno;
     d->file = nullptr;
-    if (!written || !closed)
-        return d->failed(QStringLiteral("the file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
-                         error);
+    if (failure != 0)
+        return d->failed(
+            QStringLiteral("the file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(failure))),
+            error);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace salary;
 
 // salary grant, revoke and users: the update right kept in the store.
@@ -74,6 +76,45 @@ private slots:
         }
         QCOMPARE(data->store->employeeCount(), 1);
         QCOMPARE(testing::runSalary(withDb({"users"})).out, "boss\n");
+    }
+
+    // A store this user cannot write is opened for viewing: the commands that read go
+    // on, saying it is read-only, and the others are refused with the file as it was.
+    // As root, who may write any file, the commands run as the user nobody.
+    void aStoreThatCannotBeWrittenIsOnlyViewed() {
+        data->addEmployee("ADAMS, ANN");
+        const QString location = data->location;
+        data->store.reset();  // closed: the WAL is written into the file and removed
+        QFile::setPermissions(data->dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(location, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile file(location);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const auto runReadOnly = [&](const QStringList& args) {
+            QProcess p;
+            if (geteuid() == 0)
+                p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                               SALARY_EXECUTABLE} + withDb(args));
+            else
+                p.start(SALARY_EXECUTABLE, withDb(args));
+            p.waitForFinished(60000);
+            return testing::SalaryRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                                      QString::fromUtf8(p.readAllStandardError())};
+        };
+        const QString readOnly = "The store " + location + " is read-only: it can be viewed and exported, not changed.";
+        auto r = runReadOnly({"users"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, model::Store::currentOsUser() + "\n");
+        QVERIFY2(r.err.contains(readOnly), qPrintable(r.err));
+        r = runReadOnly({"grant", "clerk"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("The store is read-only: it can be viewed, not changed."), qPrintable(r.err));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!QFile::exists(location + "-wal"));
+        QFile::setPermissions(data->dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void badUsageIsRefused_data() {

@@ -3,6 +3,7 @@
 #include "model/exchange/commands.h"
 #include "model/exchange/csv.h"
 #include "model/exchange/csv_values.h"
+#include "model/exchange/csv_writer.h"
 #include "model/exchange/paradox_layout.h"
 #include "model/exchange/pxlib.h"
 #include "model/exchange/store_tables.h"
@@ -11,6 +12,13 @@
 
 #include <QDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace salary;
 using model::Record;
@@ -156,7 +164,7 @@ class ExchangeCommandsTest : public QObject {
                        {"Exempt", longest(TableId::Salary, "Exempt", QStringLiteral("Non-exempt"))},
                        {"WorkYearCalc", 0.46}});
         s.addEmployee(QStringLiteral("Blank, Bea"), {{"CAREER_LADDER", false}, {"WorkYearCalc", -12345678.9}});
-        s.addEmployee(QStringLiteral("Cole\nLine"));
+        s.addEmployee(QStringLiteral("Cole\tTab"));
         s.addPersonal(first, {{"SSN", longest(TableId::Salpers, "SSN", QStringLiteral("123-45-"))},
                               {"DOB", QDate(1960, 2, 29)},
                               {"SERVICE_COMP_DATE", QDate(1985, 6, 1)},
@@ -242,6 +250,36 @@ private slots:
             QCOMPARE(rowsOf(*to.store, id), rowsOf(*from.store, id));
     }
 
+    // A write that fails says why in the system's words: a full disk, or a file that
+    // cannot be synced to disk (a pipe, standing in for a disk that fills up late).
+    void failedWriteTellsTheSystemsReason_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<int>("error");
+        QTest::newRow("disk full") << false << ENOSPC;
+        QTest::newRow("sync refused") << true << EINVAL;
+    }
+    void failedWriteTellsTheSystemsReason() {
+        QFETCH(bool, pipe);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QString path = QStringLiteral("/dev/full");
+        int reader = -1;
+        if (pipe) {
+            path = dir.filePath("SALARY.csv");
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
+        exchange::CsvTableWriter writer;
+        QString why;
+        const bool written = writer.open(path, TableId::Salary, &why) &&
+                             writer.add(Record::blank(TableId::Salary), 1, &why) && writer.finish(&why);
+        if (reader >= 0)
+            ::close(reader);
+        QVERIFY(!written);
+        QVERIFY2(why.endsWith(QString::fromLocal8Bit(std::strerror(error))), qPrintable(why));
+    }
+
     // pxlib, reading the export on its own, finds the fields, types and bytes the
     // tools around the tables expect.
     void pxlibReadsTheExport() {
@@ -261,7 +299,7 @@ private slots:
             }
             QCOMPARE(view.rows.size(), rowsOf(*s.store, id).size());
         }
-        // In NAME order: "Blank, Bea", "Cole\nLine", "Éloïse ½, …".
+        // In NAME order: "Blank, Bea", "Cole\tTab", "Éloïse ½, …".
         const auto salary = testing::readWithPxlib(dir.filePath("SALARY.DB"));
         QCOMPARE(salary.rows[0][6], QStringLiteral("false"));
         QCOMPARE(salary.rows[0][19], QStringLiteral("-12345678.90"));
@@ -281,6 +319,18 @@ private slots:
             << t << "SALARY.csv, row 1, field POSITION: POSITION holds at most 45 characters; the value has 46 "
                     "(value \"Clerkxxx"
             << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[0][0].insert("POSITION", QStringLiteral("Cl\0erk"));
+        QTest::newRow("NUL in a text")
+            << t << "SALARY.csv, row 1, field POSITION: POSITION holds a control character (code 0), which text does "
+                    "not take (value \"Cl\\x00erk\")."
+            << QStringList{"Baker, Bo"};
+        t = validTables();
+        t[1][1].insert("ADDRESS1", "12 Elm\r\nStreet");
+        QTest::newRow("line break in a personal text")
+            << t << "SALPERS.csv, row 2, field ADDRESS1: ADDRESS1 holds a control character (code 13), which text "
+                    "does not take.\n"
+            << QStringList{"Adams, Ann", "Baker, Bo"};
         t = validTables();
         t[0][0].insert("NAME", " ");
         QTest::newRow("blank NAME") << t << "SALARY.csv, row 1, field NAME: the NAME is blank."

@@ -2,11 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace salary::model::testing {
 namespace {
@@ -22,6 +29,11 @@ private slots:
     void historyHasItsIndex();
     void fileThatIsNoStoreIsNotOpened_data();
     void fileThatIsNoStoreIsNotOpened();
+    void anotherProgramsFileIsLeftAsItWas_data();
+    void anotherProgramsFileIsLeftAsItWas();
+    void othersCannotReadTheFiles_data();
+    void othersCannotReadTheFiles();
+    void fullDiskFailsTheWholeLoadOnce();
 
 private:
     QTemporaryDir dir_;
@@ -106,6 +118,97 @@ void SqliteStoreTest::fileThatIsNoStoreIsNotOpened() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
+}
+
+void SqliteStoreTest::anotherProgramsFileIsLeftAsItWas_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("tables of its own") << QStringList{QStringLiteral("CREATE TABLE notes (body TEXT)"),
+                                                      QStringLiteral("INSERT INTO notes VALUES ('keep me')")};
+    QTest::newRow("its own stamp, no table yet") << QStringList{QStringLiteral("PRAGMA application_id = 4242")};
+    QTest::newRow("one table named as ours")
+        << QStringList{QStringLiteral("CREATE TABLE SALARY (NAME TEXT)")};
+}
+
+void SqliteStoreTest::anotherProgramsFileIsLeftAsItWas() {
+    QFETCH(QStringList, statements);
+    const QString path = dir_.filePath(QStringLiteral("other.sqlite"));
+    QFile::remove(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QString error;
+    QVERIFY(!Store::open(path, &error));
+    QVERIFY2(error.endsWith(QLatin1String("is not a salary store but another program's; it was left as it was.")),
+             qPrintable(error));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+}
+
+void SqliteStoreTest::othersCannotReadTheFiles_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022") << 022 << 0640;
+    QTest::newRow("umask 002") << 002 << 0660;
+    QTest::newRow("umask 077") << 077 << 0600;
+}
+
+// The store file, its WAL and its shared memory, as they are while a program has it open.
+void SqliteStoreTest::othersCannotReadTheFiles() {
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const QString path = dir_.filePath(QStringLiteral("private-%1.sqlite").arg(mask, 3, 8, QLatin1Char('0')));
+    const mode_t before = umask(static_cast<mode_t>(mask));
+    auto store = openStore(path);
+    umask(before);
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        QVERIFY2(stat(QFile::encodeName(file).constData(), &st) == 0, qPrintable(file));
+        QCOMPARE(static_cast<int>(st.st_mode & 0777), mode);
+    }
+}
+
+// No file may grow past a limit: the disk is full for the store. The load fails
+// with SQLite's own words, is rolled back once, and the store goes on.
+void SqliteStoreTest::fullDiskFailsTheWholeLoadOnce() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("rollback")));
+    const QString path = dir_.filePath(QStringLiteral("full.sqlite"));
+    auto store = openStore(path);
+    QVERIFY(store);
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("KEPT"))}, false).ok());
+    std::vector<Record> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back(row(TableId::Salary, QStringLiteral("EMPLOYEE %1").arg(i, 5, 10, QLatin1Char('0')),
+                           {{"POSITION", QString(45, QLatin1Char('p'))}}));
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = static_cast<rlim_t>(QFileInfo(path + QStringLiteral("-wal")).size() + 64 * 1024);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const WriteResult w = store->load(rows, true);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!w.ok());
+    QVERIFY2(w.message.contains(QLatin1String("disk I/O error")), qPrintable(w.message));
+    QCOMPARE(store->employeeNames(0, 10), QStringList{QStringLiteral("KEPT")});
+    QCOMPARE(store->employeeCount(), 1);
+    QVERIFY(store->load({row(TableId::Salary, QStringLiteral("LATER"))}, false).ok());
 }
 
 }  // namespace

@@ -112,6 +112,59 @@ private slots:
         QVERIFY(fieldOf(store->employeeNamed(QStringLiteral("A")), "TotalPay").isNull());
     }
 
+    // Another desktop saves while the batch computes: its save goes through at once,
+    // and no result stored comes from a value it changed. Changed employees are read
+    // and computed again; a deleted one is left out.
+    void resultsComeFromTheValuesStoredAtTheEnd() {
+        const QString location = newLocation();
+        auto store = openStore(location);
+        QVERIFY(store);
+        QVERIFY(store->load({row(TableId::Salary, QStringLiteral("A"), {{"Net_Pay1", 1.0}}),
+                             row(TableId::Salary, QStringLiteral("B"), {{"Net_Pay1", 2.0}}),
+                             row(TableId::Salary, QStringLiteral("C")),
+                             row(TableId::Salpers, QStringLiteral("A"), {{"EOD", QDate(1990, 6, 15)}}),
+                             row(TableId::Salhist, QStringLiteral("A"), {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.0}})},
+                            false)
+                    .ok());
+        auto desktop = openStore(location);
+        QVERIFY(desktop);
+        QStringList computed;
+        QString saved;
+        const auto changeMeanwhile = [&] {
+            const auto change = [&](TableId table, const QString& name, const char* field, const QVariant& value) {
+                const Record before = table == TableId::Salary    ? *desktop->employeeNamed(name)
+                                      : table == TableId::Salpers ? *desktop->personalOf(name)
+                                                                  : desktop->historyOf(name).front();
+                Record after = before;
+                after.setValue(QLatin1String(field), value);
+                const WriteResult w = desktop->apply({updated(before, after)});
+                saved += w.ok() ? QStringLiteral("saved ") : w.message + QLatin1Char(' ');
+            };
+            change(TableId::Salpers, QStringLiteral("A"), "EOD", QDate(2001, 1, 2));
+            change(TableId::Salhist, QStringLiteral("A"), "PerDay", 200.0);
+            change(TableId::Salary, QStringLiteral("B"), "Net_Pay1", 7.0);
+            const WriteResult gone = desktop->apply({deleted(*desktop->employeeNamed(QStringLiteral("C")))});
+            saved += gone.ok() ? QStringLiteral("deleted") : gone.message;
+        };
+        const WriteResult w = store->applyResults(kFields, [&](const EmployeeRows& e) {
+            if (computed.isEmpty())
+                changeMeanwhile();
+            computed << e.name;
+            const QDate eod = e.personal.at(0).toDate();
+            EmployeeResults r{{e.salary.at(0), eod.isValid() ? QVariant(double(eod.year())) : QVariant()}, {}};
+            for (const QVariantList& h : e.history)
+                r.history.push_back({h.at(1).toDouble() * 10});
+            return r;
+        });
+        QVERIFY2(w.ok(), qPrintable(w.message));
+        QCOMPARE(saved, QStringLiteral("saved saved saved deleted"));
+        QCOMPARE(computed, (QStringList{"A", "B", "C", "A", "B"}));
+        QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("A")), "WorkYear"), QVariant(2001.0));
+        QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(2000.0));
+        QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("B")), "TotalPay"), QVariant(7.0));
+        QVERIFY(!store->employeeNamed(QStringLiteral("C")));
+    }
+
     void unknownFieldsAreRefused() {
         auto store = freshStore();
         QVERIFY(store);

@@ -72,6 +72,9 @@ private slots:
     void logicalHoldsOnlyZeroOrOne();
     void reopeningKeepsTheRows();
     void storeOfAnotherLayoutIsNotOpened();
+    void storeWhoseColumnsWereChangedIsNotOpened_data();
+    void storeWhoseColumnsWereChangedIsNotOpened();
+    void unknownQuotedNameIsAnError();
 };
 
 void StoreSchemaTest::columnsFollowTheDefinition_data() {
@@ -92,6 +95,12 @@ void StoreSchemaTest::columnsFollowTheDefinition() {
         QCOMPARE(columns.front().name, QStringLiteral("ROW_ID"));
         QVERIFY(columns.front().key);
         columns.erase(columns.begin());
+    }
+    if (!def.linkedToMaster) {
+        // The version of an employee's inputs comes last.
+        QVERIFY(!columns.empty());
+        QCOMPARE(columns.back().name, QStringLiteral("ROW_VERSION"));
+        columns.pop_back();
     }
     QCOMPARE(columns.size(), def.fields.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -127,6 +136,11 @@ void StoreSchemaTest::columnsEnforceSizesOnAnyWriter() {
     const QString sql = isName ? QStringLiteral("INSERT INTO \"%1\" (\"NAME\") VALUES (?)").arg(table)
                                : QStringLiteral("INSERT INTO \"%1\" (\"NAME\", \"%2\") VALUES ('someone', ?)")
                                      .arg(table, column);
+    // A detail row needs its employee.
+    if (table != QLatin1String("SALARY"))
+        QVERIFY(store->apply({inserted(row(TableId::Salary, isName ? QString(size, QChar(0x00C4))
+                                                                   : QStringLiteral("someone")))})
+                    .ok());
     // Non-ASCII letters: the limit counts characters, not bytes.
     for (int length : {size, size + 1}) {
         QSqlQuery q(store->database());
@@ -172,6 +186,54 @@ void StoreSchemaTest::storeOfAnotherLayoutIsNotOpened() {
     QString error;
     QVERIFY(!Store::open(location, &error));
     QVERIFY2(error.contains(QLatin1String("version 99")), qPrintable(error));
+}
+
+void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("onSqlite");
+    // Columns no trigger names: the others cannot be dropped or changed as simply.
+    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALARY\" DROP COLUMN \"WorkYearCalc\"")
+                                    << QStringLiteral("the table SALARY has no column WorkYearCalc") << true;
+    QTest::newRow("column added") << QStringLiteral("ALTER TABLE \"SALPERS\" ADD COLUMN \"FAX\" VARCHAR(13)")
+                                  << QStringLiteral("the table SALPERS has a column FAX that this program does not know")
+                                  << true;
+    QTest::newRow("table dropped") << QStringLiteral("DROP TABLE \"SALHIST\"")
+                                   << QStringLiteral("the table SALHIST is missing") << true;
+    // SQLite cannot change a column's type in place.
+    QTest::newRow("type changed") << QStringLiteral("ALTER TABLE \"SALHIST\" ALTER COLUMN \"Total_Paid\" TYPE TEXT")
+                                  << QStringLiteral("the column Total_Paid of SALHIST is of type text, not double "
+                                                    "precision")
+                                  << false;
+}
+
+// Changed outside the program: refused at open, naming the table and the column,
+// before a missing column could be read as anything.
+void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QFETCH(bool, onSqlite);
+    if (backend() == Backend::Sqlite && !onSqlite)
+        QSKIP("not a change SQLite can make");
+    const QString location = newLocation();
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QSqlQuery q(store->database());
+        QVERIFY2(q.exec(change), qPrintable(change));
+    }
+    QString error;
+    QVERIFY(!Store::open(location, &error));
+    QVERIFY2(error.contains(QLatin1String("its tables were changed outside this program: ") + message),
+             qPrintable(error));
+}
+
+void StoreSchemaTest::unknownQuotedNameIsAnError() {
+    auto store = freshStore();
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
+    QSqlQuery q(store->database());
+    QVERIFY(!q.exec(QStringLiteral("SELECT \"Exempted\" FROM \"SALARY\"")));
 }
 
 }  // namespace

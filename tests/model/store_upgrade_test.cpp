@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,8 +16,9 @@
 namespace salary::model::testing {
 namespace {
 
-// Every row of every table of a SQLite file, as text, read beside the store.
-QStringList dump(const QString& path, const QStringList& tables) {
+// Every row of every table of a SQLite file, as text, read beside the store: of every
+// column, or of the columns given for the table.
+QStringList dump(const QString& path, const QStringList& tables, const QHash<QString, QString>& columnsOf = {}) {
     QStringList rows;
     const QString connection = QStringLiteral("upgrade-dump");
     {
@@ -24,9 +26,11 @@ QStringList dump(const QString& path, const QStringList& tables) {
         db.setDatabaseName(path);
         if (!db.open())
             rows << db.lastError().text();
+
         for (const QString& t : tables) {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t)))
+            const QString columns = columnsOf.value(t, QStringLiteral("*"));
+            if (!q.exec(QStringLiteral("SELECT %2 FROM \"%1\" ORDER BY 1").arg(t, columns)))
                 rows << q.lastError().text();
             while (q.next()) {
                 QStringList values{t};
@@ -38,6 +42,27 @@ QStringList dump(const QString& path, const QStringList& tables) {
     }
     QSqlDatabase::removeDatabase(connection);
     return rows;
+}
+
+// The columns each table has now, for a dump of those columns only.
+QHash<QString, QString> columnsNow(const QString& path, const QStringList& tables) {
+    QHash<QString, QString> columns;
+    const QString connection = QStringLiteral("upgrade-columns");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.open();
+        for (const QString& t : tables) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(t));
+            QStringList names;
+            while (q.next())
+                names << QLatin1Char('"') + q.value(0).toString() + QLatin1Char('"');
+            columns.insert(t, names.join(u','));
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return columns;
 }
 
 QVariant scalar(const Store& store, const QString& sql) {
@@ -63,6 +88,7 @@ private slots:
     }
     void storeOfTheFirstReleaseIsUpgradedWithEveryRow();
     void failedStepLeavesTheStoreAsItWas();
+    void upgradedStoreKeepsDetailsWithTheirEmployees();
     void newStoreHasTheCurrentLayoutAndItsCreator();
 
 private:
@@ -72,6 +98,7 @@ private:
 
 void StoreUpgradeTest::storeOfTheFirstReleaseIsUpgradedWithEveryRow() {
     const QStringList before = dump(path_, kKeptTables);
+    const auto columns = columnsNow(path_, kKeptTables);
     QCOMPARE(before.size(), 20 + 19 + 125 + 2 + 1);
     QCOMPARE(before.filter(QRegularExpression(QStringLiteral("^SALARY\\|"))).size(), 20);
     QCOMPARE(before.filter(QRegularExpression(QStringLiteral("^SALHIST\\|"))).size(), 125);
@@ -89,7 +116,8 @@ void StoreUpgradeTest::storeOfTheFirstReleaseIsUpgradedWithEveryRow() {
         QCOMPARE(stamp.createdBy, QString());  // from before versions were kept
         QCOMPARE(stamp.upgradedBy, QStringLiteral("7.3.1"));
     }
-    QCOMPARE(dump(path_, kKeptTables), before);
+    // Every row, with every value it had; the upgrade only adds columns.
+    QCOMPARE(dump(path_, kKeptTables, columns), before);
     // Opened again, there is nothing to upgrade: the stamp stays.
     QCoreApplication::setApplicationVersion(QStringLiteral("7.3.2"));
     auto again = openStore(path_);
@@ -115,6 +143,30 @@ void StoreUpgradeTest::failedStepLeavesTheStoreAsItWas() {
     QCOMPARE(dump(path_, kKeptTables), before);
     QCOMPARE(dump(path_, {QStringLiteral("SALARY_SCHEMA_VERSION")}),
              QStringList{QStringLiteral("SALARY_SCHEMA_VERSION|2|<null>")});
+}
+
+// A history row whose employee was deleted meanwhile, as an earlier version let
+// happen: it goes with the upgrade, and no new one can be written.
+void StoreUpgradeTest::upgradedStoreKeepsDetailsWithTheirEmployees() {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("upgrade-orphan"));
+        db.setDatabaseName(path_);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('GONE, GUS')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrade-orphan"));
+    const QStringList before = dump(path_, kKeptTables);
+    {
+        auto store = openStore(path_);
+        QVERIFY(store);
+        QSqlQuery q(store->database());
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('GONE, GUS')")));
+    }
+    const QStringList after = dump(path_, kKeptTables);
+    QCOMPARE(after.size(), before.size() - 1);
+    QCOMPARE(before.filter(QStringLiteral("GONE, GUS")).size(), 1);
+    QVERIFY(after.filter(QStringLiteral("GONE, GUS")).isEmpty());
 }
 
 void StoreUpgradeTest::newStoreHasTheCurrentLayoutAndItsCreator() {

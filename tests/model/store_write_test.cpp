@@ -124,6 +124,7 @@ private slots:
     void failingChangeLeavesEarlierOnesUnwritten();
     void renameCarriesDetails();
     void deleteTakesDetails();
+    void noDetailRowIsWithoutItsEmployeeWhoeverWrites();
     void insertedHistoryReportsRowIds();
     void loadTakesRowsInAnyOrder();
     void loadReplacesEverything();
@@ -237,6 +238,12 @@ void StoreWriteTest::valuesThatDoNotFitAreRefused_data() {
                                   << QStringLiteral("SSN holds at most 11 characters; the value has 12.");
     QTest::newRow("PD# too long") << row(TableId::Salhist, kOwner, {{"PD#", QString(11, QLatin1Char('9'))}})
                                   << QStringLiteral("PD# holds at most 10 characters; the value has 11.");
+    QTest::newRow("NUL in a text") << row(TableId::Salpers, kOwner, {{"ADDRESS1", QStringLiteral("1 Elm St\0x")}})
+                                   << QStringLiteral("ADDRESS1 holds a control character (code 0)");
+    QTest::newRow("line break in a name") << row(TableId::Salary, QStringLiteral("TWO\nLINES"))
+                                          << QStringLiteral("NAME holds a control character (code 10)");
+    QTest::newRow("escape in a remark") << row(TableId::Salhist, kOwner, {{"Remarks", QStringLiteral("\x1b[2J")}})
+                                        << QStringLiteral("Remarks holds a control character (code 27)");
     QTest::newRow("name blank") << row(TableId::Salary, QString(), {{"NAME", QVariant()}})
                                 << QStringLiteral("Employee Name must not be blank.");
     QTest::newRow("name empty") << row(TableId::Salary, QString()) << QStringLiteral("Employee Name must not be blank.");
@@ -534,6 +541,30 @@ void StoreWriteTest::refusedLoadChangesNothing() {
     QCOMPARE(store->employeeNames(0, 10), (QStringList{QStringLiteral("OTHER"), kOwner}));
     QCOMPARE(store->historyOf(kOwner), history);
     QCOMPARE(rowCount(*store, TableId::Salpers), 2);
+}
+
+// Written past the store, as another tool would: the tables themselves keep every
+// personal and history row with its employee.
+void StoreWriteTest::noDetailRowIsWithoutItsEmployeeWhoeverWrites() {
+    auto store = freshStore();
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, kOwner)), inserted(row(TableId::Salpers, kOwner)),
+                          inserted(row(TableId::Salhist, kOwner, {{"Date_History", QDate(2020, 1, 6)}}))})
+                .ok());
+    QSqlQuery q(store->database());
+    const auto exec = [&](const QString& sql) { return q.exec(sql); };
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\") VALUES ('NOBODY')")));
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\") VALUES ('NOBODY')")));
+    QVERIFY(!exec(QStringLiteral("UPDATE \"SALHIST\" SET \"NAME\" = 'NOBODY'")));
+    QCOMPARE(rowCount(*store, TableId::Salhist), 1);
+
+    QVERIFY(exec(QStringLiteral("UPDATE \"SALARY\" SET \"NAME\" = 'RENAMED'")));
+    QCOMPARE(fieldOf(store->personalOf(QStringLiteral("RENAMED")), "NAME"), QVariant(QStringLiteral("RENAMED")));
+    QCOMPARE(store->historyOf(QStringLiteral("RENAMED")).size(), std::size_t(1));
+
+    QVERIFY(exec(QStringLiteral("DELETE FROM \"SALARY\"")));
+    QCOMPARE(rowCount(*store, TableId::Salpers), 0);
+    QCOMPARE(rowCount(*store, TableId::Salhist), 0);
 }
 
 }  // namespace

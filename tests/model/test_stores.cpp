@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
 
 namespace salary::model::testing {
 namespace {
@@ -52,6 +53,26 @@ void StoreTestCase::initTestCase() {
 }
 
 void StoreTestCase::cleanup() { dropSchemas(); }
+
+void StoreTestCase::ensureDatabaseUser(const QString& name) {
+    if (backend_ != Backend::Postgres)
+        return;
+    QSqlQuery q(QSqlDatabase::database(adminConnection_, false));
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"));
+    q.addBindValue(name);
+    if (q.exec() && q.next())
+        return;
+    if (!q.exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(name)))
+        qWarning() << "could not create" << name << q.lastError().text();
+}
+
+QString StoreTestCase::locationAs(const QString& location, const QString& user) const {
+    if (backend_ != Backend::Postgres)
+        return location;
+    QUrl url(location);
+    url.setUserName(user);
+    return url.toString();
+}
 
 void StoreTestCase::dropSchemas() {
     for (const QString& schema : std::as_const(schemas_)) {

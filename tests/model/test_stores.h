@@ -28,6 +28,11 @@ protected:
     Backend backend() const { return backend_; }
     QString newLocation();  // empty store location, not yet opened
     std::unique_ptr<Store> freshStore();
+    // PostgreSQL: a login of that name on the server, and a location that connects as
+    // it (with no password; the throwaway server trusts local logins). SQLite: nothing
+    // to create, and the location as it is.
+    void ensureDatabaseUser(const QString& name);
+    QString locationAs(const QString& location, const QString& user) const;
 
 private slots:
     void initTestCase();
