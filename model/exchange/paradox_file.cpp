@@ -1,10 +1,12 @@
 #include "paradox_file.h"
 
+#include "paradox_layout.h"
 #include "paradox_reader.h"
 #include "table_wire.h"
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 
 namespace salary::exchange::paradox {
 namespace {
+
+namespace L = layout;
 
 // The child's answer starts with one of these.
 constexpr char kTableAnswer = 'T';
@@ -66,10 +70,19 @@ Table loadTableFile(const std::string& path) {
         failWithErrno("the file cannot be read");
     if (!S_ISREG(st.st_mode))
         throw ReadError("this is not a regular file");
-    if (static_cast<std::size_t>(st.st_size) > kMaxFileSize)
-        throw ReadError("the file is " + std::to_string(st.st_size) + " bytes long, more than the " +
-                        std::to_string(kMaxFileSize) + " this program reads");
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
+    // As much as the header describes, however long the file: bytes past its blocks
+    // are none of the table's.
+    unsigned char header[L::kCommonHeaderEnd] = {};
+    const ssize_t headerRead = pread(fd.get(), header, sizeof header, 0);
+    if (headerRead < 0)
+        failWithErrno("the file cannot be read");
+    const std::size_t described = describedFileSize({header, static_cast<std::size_t>(headerRead)});
+    const auto size = static_cast<std::size_t>(st.st_size);
+    const std::size_t wanted = described == 0 ? size : std::min(size, described);
+    if (wanted > kMaxFileSize)
+        throw ReadError("the table takes " + std::to_string(wanted) + " bytes, more than the " +
+                        std::to_string(kMaxFileSize) + " this program can hold in memory");
+    std::vector<unsigned char> bytes(wanted);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = read(fd.get(), bytes.data() + done, bytes.size() - done);

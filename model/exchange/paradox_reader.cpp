@@ -275,6 +275,13 @@ Cell decode(const Field& field, std::span<const unsigned char> bytes) {
 
 }  // namespace
 
+std::size_t describedFileSize(std::span<const unsigned char> header) {
+    if (header.size() < L::kCommonHeaderEnd)
+        return 0;
+    const ByteView h(header, "the header is cut short");
+    return std::size_t{h.u16(L::kHeaderSize)} + std::size_t{h.u16(L::kFileBlocks)} * h.u8(L::kBlockKilobytes) * 1024;
+}
+
 Table readTable(std::span<const unsigned char> data) {
     const ByteView file(data, "the file ends at byte " + std::to_string(data.size()) +
                                   ", before the end of what its header describes");

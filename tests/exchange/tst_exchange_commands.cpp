@@ -4,6 +4,9 @@
 #include "model/exchange/csv.h"
 #include "model/exchange/csv_values.h"
 #include "model/exchange/csv_writer.h"
+#include "model/exchange/paradox_file.h"
+#include "model/exchange/paradox_reader.h"
+#include "model/exchange/paradox_writer.h"
 #include "model/exchange/paradox_layout.h"
 #include "model/exchange/pxlib.h"
 #include "model/exchange/store_tables.h"
@@ -278,6 +281,72 @@ private slots:
             ::close(reader);
         QVERIFY(!written);
         QVERIFY2(why.endsWith(QString::fromLocal8Bit(std::strerror(error))), qPrintable(why));
+    }
+
+    // The reader takes as much as the table's header describes: a history table
+    // longer than a fixed cap of 32 MB, as an office of 100,000 exports, reads back.
+    // One full block is written, then copied into a chain of blocks past 32 MB.
+    void readsBackAHistoryTableOfALargeOffice() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("SALHIST.DB");
+        exchange::ParadoxTableWriter writer;
+        QString error;
+        QVERIFY2(writer.open(path, TableId::Salhist, &error), qPrintable(error));
+        Record r = Record::blank(TableId::Salhist);
+        r.setValue("NAME", QStringLiteral("EMPLOYEE"));
+        r.setValue("Date_History", QDate(2020, 10, 1));
+        r.setValue("PerDay", 249.2);
+        const auto u16 = [](const QByteArray& b, qsizetype at) {
+            return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+        };
+        QFile probe(path);
+        qint64 written = 0;
+        std::size_t perBlock = 0;
+        for (;; ++written) {
+            QVERIFY2(writer.add(r, written + 1, &error), qPrintable(error));
+            if (written == 0) {  // the header is written with the first record
+                QVERIFY(probe.open(QIODevice::ReadOnly));
+                const QByteArray head = probe.read(L::kCommonHeaderEnd);
+                probe.close();
+                const std::size_t blockSize = static_cast<std::size_t>(head[L::kBlockKilobytes]) * 1024;
+                perBlock = (blockSize - L::kBlockHeaderSize) / static_cast<std::size_t>(u16(head, L::kRecordSize));
+            }
+            if (written + 1 == static_cast<qint64>(perBlock))
+                break;
+        }
+        QVERIFY2(writer.finish(&error), qPrintable(error));
+        QVERIFY(probe.open(QIODevice::ReadOnly));
+        QByteArray file = probe.readAll();
+        probe.close();
+        const int headerSize = u16(file, L::kHeaderSize);
+        const int blockSize = static_cast<int>(file[L::kBlockKilobytes]) * 1024;
+        QCOMPARE(u16(file, L::kFileBlocks), 1);
+        const QByteArray block = file.mid(headerSize, blockSize);
+        const int blocks = 33 * 1024 * 1024 / blockSize + 1;
+        file.truncate(headerSize);
+        const auto put16 = [](QByteArray& b, qsizetype at, int v) {
+            b[at] = static_cast<char>(v & 0xFF);
+            b[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+        };
+        for (int n = 1; n <= blocks; ++n) {
+            QByteArray copy = block;
+            put16(copy, L::kBlockNext, n == blocks ? 0 : n + 1);
+            put16(copy, 2, n - 1);  // the block before
+            file += copy;
+        }
+        const auto records = static_cast<quint32>(perBlock) * static_cast<quint32>(blocks);
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<qsizetype>(L::kRecordCount) + i] = static_cast<char>(records >> (8 * i) & 0xFF);
+        put16(file, L::kFileBlocks, blocks);
+        put16(file, L::kFirstBlock, 1);
+        QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        probe.write(file);
+        probe.close();
+        QVERIFY(QFileInfo(path).size() > 32 * 1024 * 1024);
+
+        const auto read = exchange::paradox::readTableFile(QFile::encodeName(path).toStdString());
+        QVERIFY2(read.table, read.error.c_str());
+        QCOMPARE(read.table->rows.size(), std::size_t(records));
     }
 
     // pxlib, reading the export on its own, finds the fields, types and bytes the
