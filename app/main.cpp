@@ -55,6 +55,8 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Stores record the version that created and last upgraded them.
+    QCoreApplication::setApplicationVersion(QStringLiteral(SALARY_VERSION));
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

@@ -35,7 +35,7 @@ QString createTableSql(SqlDialect dialect, const TableDef& table) {
 
 }  // namespace
 
-QStringList createSchemaSql(SqlDialect dialect) {
+QStringList createBaseSchemaSql(SqlDialect dialect) {
     QStringList sql;
     for (const TableDef& t : tables()) {
         sql << createTableSql(dialect, t);

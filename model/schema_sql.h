@@ -6,8 +6,9 @@
 
 namespace salary::model {
 
-// The statements that create an empty store: the three tables from the definition,
-// the history index, the access table and the version marker.
-QStringList createSchemaSql(SqlDialect dialect);
+// The statements that create the base layout of a store, from which the upgrade steps
+// go on: the three tables from the definition, the history index, the access table,
+// the version table and the employee count.
+QStringList createBaseSchemaSql(SqlDialect dialect);
 
 }  // namespace salary::model

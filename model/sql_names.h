@@ -11,7 +11,12 @@ inline constexpr const char* kAccessUserColumn = "USER_NAME";
 inline constexpr int kAccessUserSize = 64;
 inline constexpr const char* kVersionTable = "SALARY_SCHEMA_VERSION";
 inline constexpr const char* kVersionColumn = "VERSION";
-inline constexpr int kSchemaVersion = 2;
+// The program versions that created the store and last upgraded it.
+inline constexpr const char* kCreatedByColumn = "CREATED_BY";
+inline constexpr const char* kUpgradedByColumn = "UPGRADED_BY";
+inline constexpr int kProgramVersionSize = 64;
+// SQLite's header field for the application that owns a file: "SALR".
+inline constexpr int kSqliteApplicationId = 0x53414C52;
 // The number of employees, kept by triggers: counting the rows themselves takes time
 // in proportion to their number, and the forms ask at every open.
 inline constexpr const char* kCountTable = "SALARY_COUNT";

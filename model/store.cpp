@@ -4,10 +4,10 @@
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
-#include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store_location.h"
+#include "upgrade.h"
 #include "write_results.h"
 #include "write_transaction.h"
 
@@ -48,8 +48,6 @@ struct Store::Impl {
     bool connect(const StoreLocation& where, QString* error);
     bool useWal(QString* error);
     bool prepareSchema(QString* error);
-    std::optional<bool> hasSchema(QString* error);
-    bool checkVersion(QString* error);
 
     // Runs a read, or says in the log why it could not.
     bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
@@ -94,56 +92,7 @@ bool Store::Impl::useWal(QString* error) {
     return true;
 }
 
-std::optional<bool> Store::Impl::hasSchema(QString* error) {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!run(q, tableExistsSql(dialect), {QString::fromLatin1(kVersionTable)}, error))
-        return std::nullopt;
-    return q.next();
-}
-
-bool Store::Impl::checkVersion(QString* error) {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT %1 FROM %2").arg(quoted(kVersionColumn), quoted(kVersionTable)), {}, error))
-        return false;
-    const int version = q.next() ? q.value(0).toInt() : 0;
-    if (version != kSchemaVersion) {
-        *error = QStringLiteral("it has the layout of version %1; this program knows version %2.")
-                     .arg(version)
-                     .arg(kSchemaVersion);
-        return false;
-    }
-    return true;
-}
-
-bool Store::Impl::prepareSchema(QString* error) {
-    auto present = hasSchema(error);
-    if (!present)
-        return false;
-    if (*present)
-        return checkVersion(error);
-    WriteTransaction tx(db(), dialect);
-    if (!tx.begin(error))
-        return false;
-    // Another program may have created it while this one waited for the write lock.
-    present = hasSchema(error);
-    if (!present)
-        return false;
-    if (*present)
-        return tx.commit(error) && checkVersion(error);
-    QSqlQuery q(db());
-    for (const QString& sql : createSchemaSql(dialect))
-        if (!run(q, sql, {}, error))
-            return false;
-    if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(kVersionTable), quoted(kVersionColumn)),
-             {kSchemaVersion}, error))
-        return false;
-    const QString creator = effectiveOsUser();
-    if (!creator.isEmpty() && !grantRight(db(), creator, error))
-        return false;
-    return tx.commit(error);
-}
+bool Store::Impl::prepareSchema(QString* error) { return createOrUpgrade(db(), dialect, effectiveOsUser(), error); }
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
     query.setForwardOnly(true);
@@ -206,6 +155,14 @@ QSqlDatabase Store::database() const { return d->db(); }
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
+
+StoreStamp Store::stamp() const {
+    QString error;
+    const auto stamp = readStamp(d->db(), d->dialect, &error);
+    if (!stamp)
+        qCWarning(storeLog) << "reading the version table failed:" << error;
+    return stamp.value_or(StoreStamp{});
+}
 
 qint64 Store::employeeCount() const {
     QSqlQuery q(d->db());

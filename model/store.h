@@ -59,6 +59,15 @@ struct EmployeeResults {
     std::vector<QVariantList> history;
 };
 
+// What a store records of itself. Program versions are empty where unknown: a store
+// from before they were kept, a program that does not tell its version, or a store
+// never upgraded since it was created.
+struct StoreStamp {
+    int layout = 0;  // the version of the store's layout; 0: no store there yet
+    QString createdBy;
+    QString upgradedBy;
+};
+
 // The three tables in SQLite (a file, created with the schema on first use) or
 // PostgreSQL (a "postgresql://" location). Every read is one query for the rows asked
 // for: nothing loads a whole table.
@@ -74,6 +83,7 @@ public:
 
     QSqlDatabase database() const;
     bool isPostgres() const;
+    StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that
     // fails returns what an empty table would, so callers that must tell the two

@@ -1,0 +1,133 @@
+#include "upgrade.h"
+
+#include "access.h"
+#include "schema_sql.h"
+#include "sql_names.h"
+#include "sql_query.h"
+#include "upgrade_steps.h"
+#include "write_transaction.h"
+
+#include <QCoreApplication>
+#include <QSqlRecord>
+
+namespace salary::model {
+namespace {
+
+QVariant programVersion() {
+    const QString v = QCoreApplication::applicationVersion().left(kProgramVersionSize);
+    return v.isEmpty() ? QVariant() : QVariant(v);
+}
+
+// Two programs opening a new PostgreSQL store at once must not both create it; on
+// SQLite the write transaction's lock already keeps them apart.
+bool serialize(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    return run(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('salary-store:' || current_schema()))"), {},
+               error);
+}
+
+bool recordStamp(QSqlQuery& q, bool created, QString* error) {
+    const QString set = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
+                            .arg(quoted(kVersionTable), quoted(kVersionColumn),
+                                 quoted(created ? kCreatedByColumn : kUpgradedByColumn));
+    return run(q, set, {currentSchemaVersion(), programVersion()}, error);
+}
+
+}  // namespace
+
+std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, tableExistsSql(dialect), {QString::fromLatin1(kVersionTable)}, error))
+        return std::nullopt;
+    StoreStamp stamp;
+    if (!q.next())
+        return stamp;
+    q.finish();
+    // Every column, for the columns a store of an earlier layout does not have yet.
+    if (!run(q, QStringLiteral("SELECT * FROM %1").arg(quoted(kVersionTable)), {}, error))
+        return std::nullopt;
+    if (!q.next()) {
+        *error = QStringLiteral("its version table is empty.");
+        return std::nullopt;
+    }
+    const QSqlRecord row = q.record();
+    stamp.layout = q.value(row.indexOf(QLatin1String(kVersionColumn))).toInt();
+    if (const int created = row.indexOf(QLatin1String(kCreatedByColumn)); created >= 0)
+        stamp.createdBy = q.value(created).toString();
+    if (const int upgraded = row.indexOf(QLatin1String(kUpgradedByColumn)); upgraded >= 0)
+        stamp.upgradedBy = q.value(upgraded).toString();
+    return stamp;
+}
+
+std::optional<bool> needsUpgrade(int layout, QString* error) {
+    const int current = currentSchemaVersion();
+    if (layout > current) {
+        *error = QStringLiteral("it has the layout of version %1, made by a newer program; this program knows "
+                                "version %2.")
+                     .arg(layout)
+                     .arg(current);
+        return std::nullopt;
+    }
+    if (layout != 0 && layout < kBaseSchemaVersion) {
+        *error = QStringLiteral("it has the layout of version %1, older than any this program upgrades (version %2 "
+                                "and later).")
+                     .arg(layout)
+                     .arg(kBaseSchemaVersion);
+        return std::nullopt;
+    }
+    return layout != current;
+}
+
+bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error) {
+    auto stamp = readStamp(db, dialect, error);
+    if (!stamp)
+        return false;
+    auto needed = needsUpgrade(stamp->layout, error);
+    if (!needed || !*needed)
+        return needed.has_value();
+    WriteTransaction tx(db, dialect);
+    if (!tx.begin(error))
+        return false;
+    QSqlQuery q(db);
+    if (!serialize(q, dialect, error))
+        return false;
+    // Another program may have done it while this one waited for the lock.
+    stamp = readStamp(db, dialect, error);
+    if (!stamp)
+        return false;
+    needed = needsUpgrade(stamp->layout, error);
+    if (!needed)
+        return false;
+    if (!*needed)
+        return tx.commit(error);
+    const bool creating = stamp->layout == 0;
+    int layout = stamp->layout;
+    if (creating) {
+        for (const QString& sql : createBaseSchemaSql(dialect))
+            if (!run(q, sql, {}, error))
+                return false;
+        if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(kVersionTable), quoted(kVersionColumn)),
+                 {kBaseSchemaVersion}, error))
+            return false;
+        layout = kBaseSchemaVersion;
+    }
+    const auto steps = upgradeSteps();
+    for (auto i = static_cast<std::size_t>(layout - kBaseSchemaVersion); i < steps.size(); ++i) {
+        QString why;
+        if (!steps[i].run(q, dialect, &why)) {
+            *error = QStringLiteral("the upgrade to the layout of version %1 (%2) failed: %3")
+                         .arg(kBaseSchemaVersion + static_cast<int>(i) + 1)
+                         .arg(QLatin1String(steps[i].purpose), why);
+            return false;
+        }
+    }
+    if (!recordStamp(q, creating, error))
+        return false;
+    if (creating && !creator.isEmpty() && !grantRight(db, creator, error))
+        return false;
+    return tx.commit(error);
+}
+
+}  // namespace salary::model
