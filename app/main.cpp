@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "gui.h"
 
+#include "model/change_log.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -10,6 +12,7 @@ namespace {
 
 using salary::app::Command;
 using salary::app::CommonOptions;
+namespace model = salary::model;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         QCoreApplication app(argc, argv);
+        model::setDefaultChangeSource(QString::fromLatin1(command->name));
         return command->run(options, out, err);
     }
     if (!options.positional.isEmpty() || !options.flags.isEmpty()) {

@@ -57,6 +57,8 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
         lastError_ = error;
         return nullptr;
     }
+    // The change log names the form that wrote a change.
+    entry->store->setChangeSource(formName.toUpper());
     entry->form = module.create(*this, *entry->store);
     if (!entry->form) {
         lastError_ = QStringLiteral("The module of %1 built no form.").arg(formName);

@@ -1,10 +1,10 @@
 #include "store.h"
 
+#include "change_log.h"
 #include "employee_pages.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "write_results.h"
-#include "write_transaction.h"
 
 #include <QStringList>
 
@@ -26,16 +26,25 @@ public:
             fields_.push_back(&field(model::table(table), c));
     }
 
-    bool prepare(QString* error) {
-        QStringList sets;
-        for (const FieldDef* f : fields_)
+    // Writes a row only where a value differs, so that the count is of rows changed.
+    bool prepare(SqlDialect dialect, QString* error) {
+        if (fields_.empty())
+            return true;  // nothing to write, and no statement to make of it
+        QStringList sets, differs;
+        const QString distinct = dialect == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
+        for (const FieldDef* f : fields_) {
             sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(quoted(f->name));
+            differs << QStringLiteral("%1 %2 COALESCE(?, %1)").arg(quoted(f->name), distinct);
+        }
         const QString key = quoted(table_ == TableId::Salhist ? kRowIdColumn : "NAME");
         return model::prepare(query_,
-                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                  .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), key),
+                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND (%4)")
+                                  .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), key,
+                                       differs.join(QStringLiteral(" OR "))),
                               error);
     }
+
+    qint64 changed() const { return changed_; }
 
     bool write(const QVariant& key, const QVariantList& values, QString* error) {
         if (values.isEmpty())
@@ -51,16 +60,25 @@ public:
                 *error = *why;
                 return false;
             }
+        QVariantList stored;
         for (qsizetype i = 0; i < values.size(); ++i)
-            query_.addBindValue(normalized(*fields_[static_cast<std::size_t>(i)], values[i]));
+            stored << normalized(*fields_[static_cast<std::size_t>(i)], values[i]);
+        for (const QVariant& v : stored)
+            query_.addBindValue(v);
         query_.addBindValue(key);
-        return execute(query_, error);
+        for (const QVariant& v : stored)
+            query_.addBindValue(v);
+        if (!execute(query_, error))
+            return false;
+        changed_ += query_.numRowsAffected();
+        return true;
     }
 
 private:
     TableId table_;
     QSqlQuery query_;
     std::vector<const FieldDef*> fields_;
+    qint64 changed_ = 0;
 };
 
 std::optional<QString> unknownField(TableId table, const QStringList& names) {
@@ -88,22 +106,18 @@ std::optional<QString> unknownField(const BatchFields& f) {
 // the reads and the writes share one write transaction, so no other program can
 // change a row in between. SQLite holds the write lock from the start; PostgreSQL
 // reads one snapshot and fails the batch when another program changed a row it writes.
-WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute) {
+WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
-    WriteTransaction tx(db, isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite);
+    const SqlDialect dialect = isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
+    LoggedWrite tx(db, dialect, changeContext(true));
     QString error;
-    if (!tx.begin(&error))
+    if (!tx.begin(&error, true))
         return failedWrite(error);
-    if (isPostgres()) {
-        QSqlQuery q(db);
-        if (!run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, &error))
-            return failedWrite(error);
-    }
     ResultUpdate salary(db, TableId::Salary, fields.salaryResults);
     ResultUpdate history(db, TableId::Salhist, fields.salhistResults);
-    if (!salary.prepare(&error) || !history.prepare(&error))
+    if (!salary.prepare(dialect, &error) || !history.prepare(dialect, &error))
         return failedWrite(error);
     EmployeePages pages(db, fields, kPageSize);
     std::vector<EmployeeRows> page;
@@ -121,7 +135,8 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
                     return failedWrite(error);
         }
     }
-    if (!tx.commit(&error))
+    const QString counts = rowCounts(0, salary.changed() + history.changed(), 0);
+    if (!tx.summary(what.isEmpty() ? counts : what + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
     return {};
 }

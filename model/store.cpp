@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "access.h"
+#include "change_log.h"
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
@@ -9,7 +10,6 @@
 #include "store_location.h"
 #include "upgrade.h"
 #include "write_results.h"
-#include "write_transaction.h"
 
 #include <QSqlError>
 
@@ -44,6 +44,10 @@ struct Store::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
+    QString osUser = effectiveOsUser();
+    QString changeSource = defaultChangeSource();
+
+    LoggedWrite loggedWrite(bool bulk) const { return LoggedWrite(db(), dialect, {osUser, changeSource, bulk}); }
 
     bool connect(const StoreLocation& where, QString* error);
     bool useWal(QString* error);
@@ -255,7 +259,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     for (const RowChange& c : changes)
         if (auto why = checkChange(c))
             return refusedWrite(*why);
-    WriteTransaction tx(d->db(), d->dialect);
+    LoggedWrite tx = d->loggedWrite(false);
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
@@ -282,22 +286,25 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     return result;
 }
 
-WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
+WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QString& origin) {
     const auto refusedRow = [](std::size_t index, const Record& row, const QString& why) {
         return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(index + 1).arg(QLatin1String(row.def().name), why));
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto why = checkRecord(rows[i]))
             return refusedRow(i, rows[i], *why);
-    WriteTransaction tx(d->db(), d->dialect);
+    LoggedWrite tx = d->loggedWrite(true);
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
+    qint64 deleted = 0;
     if (replace) {
         QSqlQuery q(d->db());
-        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary})
+        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
             if (!run(q, QStringLiteral("DELETE FROM %1").arg(tableName(t)), {}, &error))
                 return failedWrite(error);
+            deleted += q.numRowsAffected();
+        }
     }
     RowWriter writer(d->db());
     // Employees first, whatever order the rows come in: a detail row needs its employee.
@@ -306,16 +313,19 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
             if (rows[i].table == table)
                 if (WriteResult step = writer.insert(rows[i]); !step.ok())
                     return refusedRow(i, rows[i], step.message);
-    if (!tx.commit(&error))
+    const QString counts = rowCounts(static_cast<qint64>(rows.size()), 0, deleted);
+    if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
     return {};
 }
 
 bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), user); }
 
+// The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
     QString why;
-    const bool ok = grantRight(d->db(), user, &why);
+    LoggedWrite tx = d->loggedWrite(false);
+    const bool ok = tx.begin(&why) && grantRight(d->db(), user, &why) && tx.commit(&why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -323,11 +333,16 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why;
-    const bool ok = revokeRight(d->db(), user, &why);
+    LoggedWrite tx = d->loggedWrite(false);
+    const bool ok = tx.begin(&why) && revokeRight(d->db(), user, &why) && tx.commit(&why);
     if (!ok && error)
         *error = why;
     return ok;
 }
+
+void Store::setChangeSource(const QString& source) { d->changeSource = source; }
+
+ChangeContext Store::changeContext(bool bulk) const { return {d->osUser, d->changeSource, bulk}; }
 
 QStringList Store::usersWithRight() const { return usersHavingRight(d->db()); }
 

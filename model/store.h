@@ -13,6 +13,8 @@
 
 namespace salary::model {
 
+struct ChangeContext;
+
 // What became of a write: stored whole, refused (a value or key the store will not
 // take; nothing written), or a conflict (another program changed a row after it was
 // read; nothing written).
@@ -112,12 +114,17 @@ public:
 
     // Runs over every employee in NAME order, a page at a time, and writes what compute
     // gives for each, in one transaction: every result is stored, or none.
+    // The change log gets one summary entry: what, and the rows changed.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
-    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
+    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {});
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
-    // the three tables are emptied first.
-    WriteResult load(const std::vector<Record>& rows, bool replace);
+    // the three tables are emptied first. The change log gets one summary entry:
+    // origin (the files read), and the rows inserted and deleted.
+    WriteResult load(const std::vector<Record>& rows, bool replace, const QString& origin = {});
+
+    // The form or command the change log names for this store's writes.
+    void setChangeSource(const QString& source);
 
     // The update right, kept per operating-system user name.
     bool hasUpdateRight(const QString& user) const;
@@ -129,6 +136,7 @@ public:
 
 private:
     Store();
+    ChangeContext changeContext(bool bulk) const;  // this store's writer, for the change log
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,6 +1,8 @@
 #include "upgrade.h"
 
 #include "access.h"
+#include "audit_chain.h"
+#include "change_log.h"
 #include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -125,8 +127,12 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!recordStamp(q, creating, error))
         return false;
-    if (creating && !creator.isEmpty() && !grantRight(db, creator, error))
-        return false;
+    if (creating && !creator.isEmpty()) {
+        if (!setChangeContext(q, dialect, {creator, QStringLiteral("create"), false}, error) ||
+            !grantRight(db, creator, error) || !sealPending(db, dialect, error) ||
+            !clearChangeContext(q, dialect, error))
+            return false;
+    }
     return tx.commit(error);
 }
 

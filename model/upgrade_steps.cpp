@@ -1,5 +1,6 @@
 #include "upgrade_steps.h"
 
+#include "change_log_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
@@ -31,8 +32,13 @@ bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
+bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    return runAll(q, changeLogSchemaSql(dialect), error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
+    UpgradeStep{"keep a change log of every change, written by triggers", keepChangeLog},
 };
 
 }  // namespace

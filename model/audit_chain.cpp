@@ -1,0 +1,85 @@
+#include "audit_chain.h"
+
+#include "change_log_sql.h"
+#include "sql_names.h"
+#include "sql_query.h"
+
+#include <QCryptographicHash>
+
+namespace salary::model {
+
+// Each column as "-" when NULL, else its length in UTF-8 bytes, ":" and its text, so
+// that no two different entries give the same material. PostgreSQL's
+// salary_seal_change_log computes the same.
+QString sealOf(const QString& previousSeal, const ChangeEntry& entry) {
+    QByteArray material = previousSeal.toUtf8() + '\n';
+    for (const auto& column : entry.columns) {
+        if (!column) {
+            material += '-';
+            continue;
+        }
+        const QByteArray text = column->toUtf8();
+        material += QByteArray::number(text.size()) + ':' + text;
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(material, QCryptographicHash::Sha256).toHex());
+}
+
+bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+    QSqlQuery q(db);
+    if (dialect == SqlDialect::Postgres)
+        return run(q, QStringLiteral("SELECT salary_seal_change_log()"), {}, error);
+    const QString log = quoted(kChangeLogTable);
+    if (!run(q,
+             QStringLiteral("SELECT \"ENTRY_ID\", \"SEAL\" FROM %1 WHERE \"SEAL\" IS NOT NULL "
+                            "ORDER BY \"ENTRY_ID\" DESC LIMIT 1")
+                 .arg(log),
+             {}, error))
+        return false;
+    qint64 lastSealed = 0;
+    QString previous;
+    if (q.next()) {
+        lastSealed = q.value(0).toLongLong();
+        previous = q.value(1).toString();
+    }
+    q.finish();
+    const auto pending = readAllChanges(db, lastSealed, error);
+    if (!pending)
+        return false;
+    if (pending->empty())
+        return true;
+    if (!prepare(q, QStringLiteral("UPDATE %1 SET \"SEAL\" = ? WHERE \"ENTRY_ID\" = ?").arg(log), error))
+        return false;
+    for (const ChangeEntry& e : *pending) {
+        previous = sealOf(previous, e);
+        q.addBindValue(previous);
+        q.addBindValue(e.id());
+        if (!execute(q, error))
+            return false;
+    }
+    return true;
+}
+
+ChainCheck checkChain(const std::vector<ChangeEntry>& entries, const QString& expectedHead) {
+    ChainCheck check;
+    check.headFound = expectedHead.isEmpty();
+    QString previous;
+    bool previousUnsealed = false;
+    for (const ChangeEntry& e : entries) {
+        ++check.entries;
+        if (!e.seal) {
+            ++check.unsealed;
+            previousUnsealed = true;
+            continue;
+        }
+        if (!check.brokenEntry && (previousUnsealed || sealOf(previous, e) != *e.seal))
+            check.brokenEntry = e.id();
+        previous = *e.seal;
+        previousUnsealed = false;
+        check.head = previous;
+        if (previous == expectedHead)
+            check.headFound = true;
+    }
+    return check;
+}
+
+}  // namespace salary::model

@@ -1,0 +1,145 @@
+#include "change_log.h"
+
+#include "audit_chain.h"
+#include "change_log_sql.h"
+#include "sql_names.h"
+#include "sql_query.h"
+#include "store.h"
+
+#include <QSqlRecord>
+
+namespace salary::model {
+namespace {
+
+QString& defaultSource() {
+    static QString source = QStringLiteral("unknown");
+    return source;
+}
+
+std::optional<QString> optionalText(const QSqlQuery& q, int column) {
+    if (q.isNull(column))
+        return std::nullopt;
+    return q.value(column).toString();
+}
+
+ChangeEntry entryOf(const QSqlQuery& q) {
+    ChangeEntry e;
+    for (int c = 0; c < ChangeEntry::ColumnCount; ++c)
+        e.columns[static_cast<std::size_t>(c)] = optionalText(q, c);
+    e.seal = optionalText(q, ChangeEntry::ColumnCount);
+    return e;
+}
+
+QString selectedColumns() {
+    QStringList columns;
+    for (const char* c : kChangeLogColumns)
+        columns << quoted(c);
+    columns << quoted(kSealColumn);
+    return columns.join(QStringLiteral(", "));
+}
+
+std::optional<std::vector<ChangeEntry>> select(const QSqlDatabase& db, const QString& from, const QString& tail,
+                                               const QVariantList& values, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT %1 FROM %2 %3").arg(selectedColumns(), from, tail), values, error))
+        return std::nullopt;
+    std::vector<ChangeEntry> entries;
+    while (q.next())
+        entries.push_back(entryOf(q));
+    return entries;
+}
+
+}  // namespace
+
+void setDefaultChangeSource(const QString& source) { defaultSource() = source; }
+QString defaultChangeSource() { return defaultSource(); }
+
+LoggedWrite::LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context)
+    : db_(db), dialect_(dialect), context_(std::move(context)), tx_(db, dialect) {}
+
+bool LoggedWrite::begin(QString* error, bool snapshot) {
+    if (!tx_.begin(error))
+        return false;
+    QSqlQuery q(db_);
+    if (snapshot && dialect_ == SqlDialect::Postgres &&
+        !run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, error))
+        return false;
+    return setChangeContext(q, dialect_, context_, error);
+}
+
+bool LoggedWrite::summary(const QString& text, QString* error) {
+    QSqlQuery q(db_);
+    if (dialect_ == SqlDialect::Postgres)
+        return run(q, QStringLiteral("SELECT salary_log_summary(?)"), {text}, error);
+    return run(q,
+               QStringLiteral("INSERT INTO %1 (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"ACTION\", \"NEW_VALUE\") "
+                              "VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, ?, 'summary', ?)")
+                   .arg(quoted(kChangeLogTable)),
+               {context_.osUser, context_.source, text}, error);
+}
+
+bool LoggedWrite::commit(QString* error) {
+    QSqlQuery q(db_);
+    return sealPending(db_, dialect_, error) && clearChangeContext(q, dialect_, error) && tx_.commit(error);
+}
+
+bool setChangeContext(QSqlQuery& q, SqlDialect dialect, const ChangeContext& context, QString* error) {
+    const QString bulk = context.bulk ? QStringLiteral("1") : QStringLiteral("0");
+    if (dialect == SqlDialect::Postgres)
+        // The lock that orders the log's writers, taken before any row is read or locked.
+        return run(q, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)), {}, error) &&
+               run(q,
+                   QStringLiteral("SELECT set_config('salary.os_user', ?, true), set_config('salary.source', ?, true), "
+                                  "set_config('salary.bulk', ?, true)"),
+                   {context.osUser, context.source, bulk}, error);
+    const QString table = quoted(kChangeContextTable);
+    return run(q, QStringLiteral("DELETE FROM %1").arg(table), {}, error) &&
+           run(q, QStringLiteral("INSERT INTO %1 (\"OS_USER\", \"SOURCE\", \"BULK\") VALUES (?, ?, ?)").arg(table),
+               {context.osUser, context.source, context.bulk ? 1 : 0}, error);
+}
+
+bool clearChangeContext(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    // PostgreSQL's settings end with the transaction.
+    if (dialect == SqlDialect::Postgres)
+        return true;
+    return run(q, QStringLiteral("DELETE FROM %1").arg(quoted(kChangeContextTable)), {}, error);
+}
+
+QString rowCounts(qint64 inserted, qint64 changed, qint64 deleted) {
+    return QStringLiteral("%1 inserted, %2 changed, %3 deleted").arg(inserted).arg(changed).arg(deleted);
+}
+
+std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const ChangeFilter& filter, QString* error) {
+    QStringList where;
+    QVariantList values;
+    if (!filter.employee.isEmpty()) {
+        where << QStringLiteral("\"EMPLOYEE\" = ?");
+        values << filter.employee;
+    }
+    if (!filter.table.isEmpty()) {
+        where << QStringLiteral("\"TABLE_NAME\" = ?");
+        values << filter.table.toUpper();
+    }
+    // The times are ISO text in UTC, so text order is time order.
+    if (filter.since) {
+        where << QStringLiteral("\"CHANGED_AT\" >= ?");
+        values << filter.since->toString(Qt::ISODate);
+    }
+    if (filter.until) {
+        where << QStringLiteral("\"CHANGED_AT\" < ?");
+        values << filter.until->addDays(1).toString(Qt::ISODate);
+    }
+    const bool full = store.hasUpdateRight(Store::currentOsUser());
+    const QString tail = (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))) +
+                         QStringLiteral(" ORDER BY \"ENTRY_ID\"") +
+                         (filter.newestFirst ? QStringLiteral(" DESC") : QString());
+    return select(store.database(), quoted(full ? kChangeLogTable : kMaskedChangeLogView), tail, values, error);
+}
+
+std::optional<std::vector<ChangeEntry>> readAllChanges(const QSqlDatabase& db, qint64 afterId, QString* error) {
+    return select(db, quoted(kChangeLogTable), QStringLiteral("WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\""),
+                  {afterId}, error);
+}
+
+}  // namespace salary::model
