@@ -17,7 +17,7 @@ namespace model = salary::model;
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
-                        salary::app::exchangeCommands()})
+                        salary::app::exchangeCommands(), salary::app::auditCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
