@@ -81,7 +81,7 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         *error = sqlErrorText(db.lastError());
         return false;
     }
-    return dialect != SqlDialect::Sqlite || useWal(error);
+    return true;
 }
 
 // WAL lets the form read while a batch command writes; it needs a local file system.
@@ -96,7 +96,16 @@ bool Store::Impl::useWal(QString* error) {
     return true;
 }
 
-bool Store::Impl::prepareSchema(QString* error) { return createOrUpgrade(db(), dialect, effectiveOsUser(), error); }
+// A store this program cannot use is refused before anything is written to it, the
+// switch to WAL included.
+bool Store::Impl::prepareSchema(QString* error) {
+    const auto stamp = readStamp(db(), dialect, error);
+    if (!stamp || !needsUpgrade(stamp->layout, error))
+        return false;
+    if (dialect == SqlDialect::Sqlite && !useWal(error))
+        return false;
+    return createOrUpgrade(db(), dialect, effectiveOsUser(), error);
+}
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
     query.setForwardOnly(true);
