@@ -1,5 +1,7 @@
 #include "form_host.h"
 
+#include "changes_view.h"
+
 #include "form_module.h"
 
 #include <QDir>
@@ -65,6 +67,7 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
         return nullptr;
     }
     Form* form = entry->form.get();
+    addChangesCommand(*form, *entry->store);
     connect(form, &Form::closed, this, [this, form] { emit formClosed(form); });
     open_.push_back(std::move(entry));
     form->open();
