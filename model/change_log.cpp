@@ -50,6 +50,22 @@ std::optional<std::vector<ChangeEntry>> select(const QSqlDatabase& db, const QSt
     return entries;
 }
 
+// On PostgreSQL the server decides too: a role that was not given the log itself
+// reads the masked view, whatever the access table says of its user.
+bool mayReadInFull(const Store& store) {
+    if (!store.isPostgres())
+        return true;
+    QSqlQuery q(store.database());
+    QString error;
+    if (!run(q, QStringLiteral("SELECT has_table_privilege(?, 'SELECT')"), {quoted(kChangeLogTable)},
+             &error) ||
+        !q.next()) {
+        qCWarning(storeLog) << "asking for the right to read the change log failed:" << error;
+        return false;
+    }
+    return q.value(0).toBool();
+}
+
 }  // namespace
 
 void setDefaultChangeSource(const QString& source) { defaultSource() = source; }
@@ -130,7 +146,7 @@ std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const Ch
         where << QStringLiteral("\"CHANGED_AT\" < ?");
         values << filter.until->addDays(1).toString(Qt::ISODate);
     }
-    const bool full = store.hasUpdateRight(Store::currentOsUser());
+    const bool full = store.hasUpdateRight(Store::currentOsUser()) && mayReadInFull(store);
     const QString tail = (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))) +
                          QStringLiteral(" ORDER BY \"ENTRY_ID\"") +
                          (filter.newestFirst ? QStringLiteral(" DESC") : QString());

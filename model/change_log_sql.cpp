@@ -53,13 +53,16 @@ const QString& insertColumns(SqlDialect dialect) {
         "(\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"TABLE_NAME\", \"EMPLOYEE\", \"ROW_KEY\", \"FIELD\", \"ACTION\", "
         "\"OLD_VALUE\", \"NEW_VALUE\")");
     static const QString postgres = QStringLiteral(
-        "(\"CHANGED_AT\", \"OS_USER\", \"DB_USER\", \"SOURCE\", \"TABLE_NAME\", \"EMPLOYEE\", \"ROW_KEY\", \"FIELD\", "
+        "(\"ENTRY_ID\", \"CHANGED_AT\", \"OS_USER\", \"DB_USER\", \"SOURCE\", \"TABLE_NAME\", \"EMPLOYEE\", \"ROW_KEY\", \"FIELD\", "
         "\"ACTION\", \"OLD_VALUE\", \"NEW_VALUE\")");
     return dialect == SqlDialect::Sqlite ? sqlite : postgres;
 }
 
+// On PostgreSQL the functions number the entries themselves, under the order lock: a
+// sequence would change lastval(), which the writer of a history row reads for its id.
 QString createLogSql(SqlDialect dialect) {
-    QStringList columns{rowIdColumnDefinition(dialect, quoted("ENTRY_ID")),
+    QStringList columns{dialect == SqlDialect::Sqlite ? rowIdColumnDefinition(dialect, quoted("ENTRY_ID"))
+                                                      : QStringLiteral("\"ENTRY_ID\" BIGINT PRIMARY KEY"),
                         QStringLiteral("\"CHANGED_AT\" TEXT NOT NULL")};
     for (std::size_t i = 2; i < std::size(kChangeLogColumns); ++i)
         columns << quoted(kChangeLogColumns[i]) + QStringLiteral(" TEXT");
@@ -201,6 +204,8 @@ const QString kPgNow =
     QStringLiteral("to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')");
 const QString kPgWho = QStringLiteral("nullif(current_setting('salary.os_user', true), '')");
 const QString kPgSource = QStringLiteral("coalesce(nullif(current_setting('salary.source', true), ''), 'unknown')");
+const QString kPgNextId = QStringLiteral("(SELECT coalesce(max(\"ENTRY_ID\"), 0) + 1 FROM \"%1\")")
+                              .arg(QLatin1String(kChangeLogTable));
 const QString kPgDefiner = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT");
 
 QString pgRowFunction() {
@@ -219,15 +224,15 @@ QString pgRowFunction() {
                "IF TG_OP = 'UPDATE' THEN "
                "FOR k IN SELECT key FROM json_each(to_json(NEW)) LOOP "
                "IF n ? k AND (o -> k) IS DISTINCT FROM (n -> k) THEN "
-               "INSERT INTO %7 %8 VALUES (at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, k, 'update', "
+               "INSERT INTO %7 %8 VALUES (%9, at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, k, 'update', "
                "o ->> k, n ->> k); "
                "END IF; END LOOP; "
                "ELSE "
-               "INSERT INTO %7 %8 VALUES (at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, NULL, lower(TG_OP), "
+               "INSERT INTO %7 %8 VALUES (%9, at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, NULL, lower(TG_OP), "
                "o::text, n::text); "
                "END IF; RETURN NULL; END $$")
         .arg(kPgDefiner, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
-             insertColumns(SqlDialect::Postgres));
+             insertColumns(SqlDialect::Postgres), kPgNextId);
 }
 
 QString pgAccessFunction() {
@@ -235,23 +240,25 @@ QString pgAccessFunction() {
     return QStringLiteral(
                "CREATE FUNCTION salary_log_access_change() RETURNS trigger %1 AS $$ "
                "BEGIN %2 "
-               "IF TG_OP = 'INSERT' THEN INSERT INTO %3 %4 VALUES (%5, %6, session_user, %7, TG_TABLE_NAME, NULL, "
+               "IF TG_OP = 'INSERT' THEN INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, TG_TABLE_NAME, NULL, "
                "NEW.\"%8\", NULL, 'grant', NULL, NEW.\"%8\"); "
-               "ELSIF TG_OP = 'DELETE' THEN INSERT INTO %3 %4 VALUES (%5, %6, session_user, %7, TG_TABLE_NAME, NULL, "
+               "ELSIF TG_OP = 'DELETE' THEN INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, TG_TABLE_NAME, NULL, "
                "OLD.\"%8\", NULL, 'revoke', OLD.\"%8\", NULL); "
-               "ELSE INSERT INTO %3 %4 VALUES (%5, %6, session_user, %7, TG_TABLE_NAME, NULL, NEW.\"%8\", '%8', "
+               "ELSE INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, TG_TABLE_NAME, NULL, NEW.\"%8\", '%8', "
                "'update', OLD.\"%8\", NEW.\"%8\"); "
                "END IF; RETURN NULL; END $$")
-        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, user);
+        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, user,
+             kPgNextId);
 }
 
 // The one entry of a bulk command: its writes log no field entries.
 QString pgSummaryFunction() {
     return QStringLiteral(
                "CREATE FUNCTION salary_log_summary(summary text) RETURNS void %1 AS $$ "
-               "BEGIN %2 INSERT INTO %3 %4 VALUES (%5, %6, session_user, %7, NULL, NULL, NULL, NULL, 'summary', "
+               "BEGIN %2 INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, NULL, NULL, NULL, NULL, 'summary', "
                "NULL, summary); END $$")
-        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource);
+        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource)
+        .arg(kPgNextId);
 }
 
 // Seals every entry after the last sealed one, in ENTRY_ID order; the same material

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -69,6 +71,7 @@ private slots:
     void verifyFindsAnEntryChangedBehindTheTriggers();
     void verifyWithHeadFindsATruncatedLog();
     void readersWithoutTheRightSeePersonalValuesHidden();
+    void anotherRoleWritesTheLogOnlyThroughTheTriggers();
 
 private:
     std::unique_ptr<Store> storeWithEmployee();
@@ -341,6 +344,62 @@ void ChangeLogTest::readersWithoutTheRightSeePersonalValuesHidden() {
     QVERIFY(history);
     QCOMPARE(history->size(), std::size_t{1});
     QCOMPARE(history->front().text(ChangeEntry::Action), QStringLiteral("insert"));
+}
+
+// PostgreSQL: a role that may change the three tables, and nothing more. Its writes
+// are logged by the owner's functions; it cannot touch the log, and reads it masked.
+void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
+    if (sqlite())
+        QSKIP("roles are PostgreSQL's");
+    const QString location = newLocation();
+    auto owner = openStore(location);
+    QVERIFY(owner);
+    const QString role = QStringLiteral("salary_clerk_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(shell(*owner, QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
+    const auto dropRole = qScopeGuard([&] {
+        shell(*owner, QStringLiteral("DROP OWNED BY %1").arg(role));
+        shell(*owner, QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    const QString schema = location.section(QStringLiteral("%3D"), -1);  // the test store's search_path
+    for (QString grant : {QStringLiteral("GRANT USAGE ON SCHEMA {schema} TO {role}"),
+                          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"SALARY\", \"SALPERS\", "
+                                         "\"SALHIST\", \"SALARY_COUNT\" TO {role}"),
+                          QStringLiteral("GRANT SELECT ON \"SALARY_ACCESS\", \"SALARY_SCHEMA_VERSION\" TO {role}"),
+                          QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA {schema} TO {role}")}) {
+        grant.replace(QStringLiteral("{role}"), role).replace(QStringLiteral("{schema}"), schema);
+        QVERIFY2(shell(*owner, grant), qPrintable(grant));
+    }
+    QString clerkLocation = location;
+    clerkLocation.replace(QRegularExpression(QStringLiteral("//[^@/]*@")), QStringLiteral("//%1@").arg(role));
+    auto clerk = openStore(clerkLocation);
+    QVERIFY(clerk);
+    clerk->setChangeSource(QStringLiteral("PAYDESK"));
+    const Record personal = row(TableId::Salpers, kName, {{"SSN", QStringLiteral("000-00-0001")}});
+    const WriteResult w = clerk->apply({inserted(row(TableId::Salary, kName)), inserted(personal)});
+    QVERIFY2(w.ok(), qPrintable(w.message));
+    const Entries entries = entriesAfter(*owner, 0);
+    QCOMPARE(entries.size(), std::size_t{3});  // the owner's grant at creation, and the two rows
+    QCOMPARE(entries[1].text(ChangeEntry::DbUser), role);
+    QCOMPARE(entries[1].text(ChangeEntry::Source), QStringLiteral("PAYDESK"));
+    QVERIFY(checkChain(entries, {}).intact());
+
+    QString error;
+    for (const QString& sql : {QStringLiteral("DELETE FROM \"SALARY_CHANGE_LOG\""),
+                               QStringLiteral("UPDATE \"SALARY_CHANGE_LOG\" SET \"SEAL\" = NULL"),
+                               QStringLiteral("INSERT INTO \"SALARY_CHANGE_LOG\" (\"CHANGED_AT\", \"ACTION\") "
+                                              "VALUES ('x', 'update')"),
+                               QStringLiteral("SELECT * FROM \"SALARY_CHANGE_LOG\"")}) {
+        QVERIFY2(!shell(*clerk, sql, &error), qPrintable(sql));
+        QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    }
+    // The access table gives the clerk's login the update right, but the server does
+    // not give its role the log: it reads the masked view.
+    QVERIFY(owner->grant(Store::currentOsUser(), &error));
+    auto read = readChanges(*clerk, {kName, {}, {}, QStringLiteral("SALPERS"), false}, &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(read->size(), std::size_t{1});
+    QVERIFY2(!read->front().text(ChangeEntry::NewValue).contains(QLatin1String("000-00")),
+             qPrintable(read->front().text(ChangeEntry::NewValue)));
 }
 
 }  // namespace
