@@ -101,14 +101,12 @@ bool LoggedWrite::commit(QString* error) {
 }
 
 bool setChangeContext(QSqlQuery& q, SqlDialect dialect, const ChangeContext& context, QString* error) {
-    const QString bulk = context.bulk ? QStringLiteral("1") : QStringLiteral("0");
     if (dialect == SqlDialect::Postgres)
         // The lock that orders the log's writers, taken before any row is read or locked.
         return run(q, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)), {}, error) &&
-               run(q,
-                   QStringLiteral("SELECT set_config('salary.os_user', ?, true), set_config('salary.source', ?, true), "
-                                  "set_config('salary.bulk', ?, true)"),
-                   {context.osUser, context.source, bulk}, error);
+               run(q, QStringLiteral("SELECT set_config('salary.os_user', ?, true), set_config('salary.source', ?, true)"),
+                   {context.osUser, context.source}, error) &&
+               (!context.bulk || run(q, QStringLiteral("SELECT salary_begin_bulk()"), {}, error));
     const QString table = quoted(kChangeContextTable);
     return run(q, QStringLiteral("DELETE FROM %1").arg(table), {}, error) &&
            run(q, QStringLiteral("INSERT INTO %1 (\"OS_USER\", \"SOURCE\", \"BULK\") VALUES (?, ?, ?)").arg(table),

@@ -214,7 +214,7 @@ QString pgRowFunction() {
                "DECLARE computed text[] := ARRAY[%2]; o jsonb; n jsonb; k text; emp text; rowkey text; "
                "at text := %3; who text := %4; src text := %5; "
                "BEGIN "
-               "IF current_setting('salary.bulk', true) = '1' THEN RETURN NULL; END IF; "
+               "IF EXISTS (SELECT 1 FROM %10 WHERE \"TX\" = txid_current()) THEN RETURN NULL; END IF; "
                "%6 "
                "IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF; "
                "IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF; "
@@ -232,7 +232,8 @@ QString pgRowFunction() {
                "o::text, n::text); "
                "END IF; RETURN NULL; END $$")
         .arg(kPgDefiner, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
-             insertColumns(SqlDialect::Postgres), kPgNextId);
+             insertColumns(SqlDialect::Postgres), kPgNextId)
+        .arg(quoted(kBulkWritesTable));
 }
 
 QString pgAccessFunction() {
@@ -251,14 +252,29 @@ QString pgAccessFunction() {
              kPgNextId);
 }
 
-// The one entry of a bulk command: its writes log no field entries.
-QString pgSummaryFunction() {
-    return QStringLiteral(
-               "CREATE FUNCTION salary_log_summary(summary text) RETURNS void %1 AS $$ "
-               "BEGIN %2 INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, NULL, NULL, NULL, NULL, 'summary', "
-               "NULL, summary); END $$")
-        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource)
-        .arg(kPgNextId);
+// A bulk command: its row changes log no field entries, and it must log its one
+// summary entry before it commits.
+QStringList pgBulkFunctions() {
+    const QString bulk = quoted(kBulkWritesTable);
+    return {
+        QStringLiteral("CREATE TABLE %1 (\"TX\" BIGINT PRIMARY KEY)").arg(bulk),
+        QStringLiteral("CREATE FUNCTION salary_begin_bulk() RETURNS void %1 AS $$ BEGIN "
+                       "INSERT INTO %2 VALUES (txid_current()) ON CONFLICT DO NOTHING; END $$")
+            .arg(kPgDefiner, bulk),
+        QStringLiteral("CREATE FUNCTION salary_log_summary(summary text) RETURNS void %1 AS $$ "
+                       "BEGIN %2 INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, NULL, NULL, NULL, NULL, "
+                       "'summary', NULL, summary); DELETE FROM %8 WHERE \"TX\" = txid_current(); END $$")
+            .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, bulk)
+            .arg(kPgNextId),
+        QStringLiteral("CREATE FUNCTION salary_bulk_needs_summary() RETURNS trigger %1 AS $$ BEGIN "
+                       "IF EXISTS (SELECT 1 FROM %2 WHERE \"TX\" = NEW.\"TX\") THEN RAISE EXCEPTION "
+                       "'A bulk write must log its summary entry before it commits; nothing was stored.'; END IF; "
+                       "RETURN NULL; END $$")
+            .arg(kPgDefiner, bulk),
+        QStringLiteral("CREATE CONSTRAINT TRIGGER \"SALARY_CHANGE_BULK_SUMMARY\" AFTER INSERT ON %1 "
+                       "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION salary_bulk_needs_summary()")
+            .arg(bulk),
+    };
 }
 
 // Seals every entry after the last sealed one, in ENTRY_ID order; the same material
@@ -301,10 +317,8 @@ QStringList pgSchema() {
                     QStringLiteral("CREATE FUNCTION salary_seal_piece(v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
                                    "$$ SELECT CASE WHEN v IS NULL THEN '-' ELSE octet_length(v)::text || ':' || v END $$"),
                     pgRowFunction(),
-                    pgAccessFunction(),
-                    pgSummaryFunction(),
-                    pgSealFunction(),
-                    pgGuardFunction()};
+                    pgAccessFunction()};
+    sql << pgBulkFunctions() << pgSealFunction() << pgGuardFunction();
     for (const TableDef& t : tables()) {
         QStringList columns;
         for (const QString& f : enteredFields(t))

@@ -19,6 +19,10 @@ inline constexpr const char* kChangeContextTable = "SALARY_CHANGE_CONTEXT";
 // advisory lock: LOCK TABLE takes no snapshot, so a snapshot transaction that locks
 // first sees every entry committed before it.
 inline constexpr const char* kChangeOrderTable = "SALARY_CHANGE_LOG_ORDER";
+// PostgreSQL: the transactions of bulk writers, whose row changes log no field
+// entries. Only the owner's functions write it, and a transaction listed here cannot
+// commit without its summary entry: no role can change rows unlogged.
+inline constexpr const char* kBulkWritesTable = "SALARY_CHANGE_BULK";
 // The text that stands for a hidden personal value.
 inline constexpr const char* kHiddenValue = "(hidden)";
 

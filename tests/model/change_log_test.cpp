@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -392,6 +393,18 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
         QVERIFY2(!shell(*clerk, sql, &error), qPrintable(sql));
         QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
     }
+    // Claiming to be a bulk writer does not skip the log: a bulk write cannot commit
+    // without its summary entry.
+    QSqlDatabase db = clerk->database();
+    QVERIFY(db.transaction());
+    QVERIFY(shell(*clerk, QStringLiteral("SELECT salary_begin_bulk()")));
+    QVERIFY(shell(*clerk, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'unlogged'")));
+    QVERIFY(!db.commit());
+    QVERIFY2(db.lastError().text().contains(QLatin1String("summary entry")), qPrintable(db.lastError().text()));
+    db.rollback();
+    QVERIFY(fieldOf(owner->employeeNamed(kName), "POSITION").isNull());
+    QCOMPARE(entriesAfter(*owner, 0).size(), std::size_t{3});
+
     // The access table gives the clerk's login the update right, but the server does
     // not give its role the log: it reads the masked view.
     QVERIFY(owner->grant(Store::currentOsUser(), &error));
