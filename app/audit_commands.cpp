@@ -28,7 +28,8 @@ int usage(QTextStream& err, const QString& error, const char* text) {
 
 struct ListingOptions {
     model::ChangeFilter filter;
-    enum class Format { Table, Json, Csv } format = Format::Table;
+    using Format = EntryWriter::Format;
+    Format format = Format::Table;
 };
 
 std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
@@ -86,27 +87,22 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     auto store = openStore(o, err);
     if (!store)
         return 1;
-    const auto entries = model::readChanges(*store, listing->filter, &error);
-    if (!entries) {
+    EntryWriter writer(listing->format, out);
+    if (!model::forEachChange(*store, listing->filter, [&writer](const model::ChangeEntry& e) { writer.add(e); },
+                              &error)) {
         err << "The change log cannot be read: " << error << "\n";
         return 1;
     }
-    switch (listing->format) {
-    case ListingOptions::Format::Table: writeTable(*entries, out); break;
-    case ListingOptions::Format::Json: writeJson(*entries, out); break;
-    case ListingOptions::Format::Csv: writeCsv(*entries, out); break;
-    }
+    writer.finish();
     return 0;
 }
 
 std::optional<model::ChainCheck> check(const model::Store& store, const QString& head, QTextStream& err) {
     QString error;
-    const auto entries = model::readAllChanges(store.database(), 0, &error);
-    if (!entries) {
+    auto result = model::checkChain(store.database(), head, &error);
+    if (!result)
         err << "The change log cannot be read: " << error << "\n";
-        return std::nullopt;
-    }
-    return model::checkChain(*entries, head);
+    return result;
 }
 
 int seal(model::Store& store, QTextStream& out, QTextStream& err) {
@@ -183,11 +179,6 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "Only a user who holds the update right may export the change log; " << me << " does not.\n";
         return 1;
     }
-    const auto entries = model::readAllChanges(store->database(), 0, &error);
-    if (!entries) {
-        err << "The change log cannot be read: " << error << "\n";
-        return 1;
-    }
     exchange::ExportFiles files;
     if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
                      &error)) {
@@ -201,14 +192,26 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     }
     QTextStream csv(&file);
     csv.setEncoding(QStringConverter::Utf8);
-    writeCsv(*entries, csv);
+    EntryWriter writer(EntryWriter::Format::Csv, csv);
+    qint64 written = 0;
+    const bool read = model::forEachLoggedChange(
+        store->database(), 0,
+        [&](const model::ChangeEntry& e) {
+            writer.add(e);
+            ++written;
+        },
+        &error);
     csv.flush();
     file.close();
+    if (!read) {
+        err << "The change log cannot be read: " << error << "\n";
+        return 1;
+    }
     if (csv.status() != QTextStream::Ok || file.error() != QFile::NoError || !files.commit(&error)) {
         err << (error.isEmpty() ? file.errorString() : error) << "\n";
         return 1;
     }
-    out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << entries->size() << " entries written.\n";
+    out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "model/change_log_sql.h"
 #include "model/exchange/csv.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,48 +35,57 @@ QString whatOf(const ChangeEntry& e) {
     return action + QLatin1Char(' ') + e.text(ChangeEntry::NewValue);
 }
 
-void writeTable(const std::vector<ChangeEntry>& entries, QTextStream& out) {
-    for (const ChangeEntry& e : entries) {
+EntryWriter::EntryWriter(Format format, QTextStream& out) : format_(format), out_(out) {
+    if (format_ == Format::Json) {
+        out_ << "[";
+    } else if (format_ == Format::Csv) {
+        QStringList header;
+        for (const char* c : model::kChangeLogColumns)
+            header << QString::fromLatin1(c);
+        header << QString::fromLatin1(model::kSealColumn);
+        out_ << exchange::csvRecord(header);
+    }
+}
+
+void EntryWriter::add(const ChangeEntry& e) {
+    switch (format_) {
+    case Format::Table: {
         QStringList record{e.text(ChangeEntry::ChangedAt), whoOf(e), e.text(ChangeEntry::Source)};
         if (const QString table = e.text(ChangeEntry::Table); !table.isEmpty())
             record << table;
         if (const QString employee = e.text(ChangeEntry::Employee); !employee.isEmpty())
             record << employee;
-        if (const QString key = e.text(ChangeEntry::RowKey);
-            !key.isEmpty() && key != e.text(ChangeEntry::Employee))
+        if (const QString key = e.text(ChangeEntry::RowKey); !key.isEmpty() && key != e.text(ChangeEntry::Employee))
             record << QLatin1Char('#') + key;
         record << whatOf(e);
-        out << record.join(QStringLiteral("  ")) << (e.seal ? "" : "  (unsealed)") << '\n';
+        out_ << record.join(QStringLiteral("  ")) << (e.seal ? "" : "  (unsealed)") << '\n';
+        break;
     }
-}
-
-void writeJson(const std::vector<ChangeEntry>& entries, QTextStream& out) {
-    static const char* const keys[] = {"id",       "changedAt", "osUser", "dbUser", "source",   "table",
-                                       "employee", "rowKey",    "field",  "action", "oldValue", "newValue"};
-    QJsonArray array;
-    for (const ChangeEntry& e : entries) {
+    case Format::Json: {
+        static const char* const keys[] = {"id",       "changedAt", "osUser", "dbUser", "source",   "table",
+                                           "employee", "rowKey",    "field",  "action", "oldValue", "newValue"};
         QJsonObject o;
         for (std::size_t c = 0; c < e.columns.size(); ++c)
             o.insert(QLatin1String(keys[c]), c == ChangeEntry::Id ? QJsonValue(e.id()) : jsonOf(e.columns[c]));
         o.insert(QLatin1String("sealed"), e.seal.has_value());
-        array.append(o);
+        out_ << (written_ == 0 ? "\n" : ",\n") << QJsonDocument(o).toJson(QJsonDocument::Compact);
+        break;
     }
-    out << QJsonDocument(array).toJson(QJsonDocument::Indented);
-}
-
-void writeCsv(const std::vector<ChangeEntry>& entries, QTextStream& out) {
-    QStringList header;
-    for (const char* c : model::kChangeLogColumns)
-        header << QString::fromLatin1(c);
-    header << QString::fromLatin1(model::kSealColumn);
-    out << exchange::csvRecord(header);
-    for (const ChangeEntry& e : entries) {
+    case Format::Csv: {
         QStringList record;
         for (const auto& column : e.columns)
             record << column.value_or(QString());
         record << e.seal.value_or(QString());
-        out << exchange::csvRecord(record);
+        out_ << exchange::csvRecord(record);
+        break;
     }
+    }
+    ++written_;
+}
+
+void EntryWriter::finish() {
+    if (format_ == Format::Json)
+        out_ << (written_ == 0 ? "]\n" : "\n]\n");
 }
 
 }  // namespace salary::app

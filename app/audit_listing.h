@@ -4,7 +4,6 @@
 
 #include <QTextStream>
 
-#include <vector>
 
 namespace salary::app {
 
@@ -15,9 +14,19 @@ QString whoOf(const model::ChangeEntry& e);
 // What changed, as one line of text: "PerDay: 171.38 -> 172.38", "insert {...}".
 QString whatOf(const model::ChangeEntry& e);
 
-void writeTable(const std::vector<model::ChangeEntry>& entries, QTextStream& out);
-void writeJson(const std::vector<model::ChangeEntry>& entries, QTextStream& out);
-// Every column and the seal, with a header record.
-void writeCsv(const std::vector<model::ChangeEntry>& entries, QTextStream& out);
+// Writes entries as they come, in one of three forms: a line of text each, a JSON
+// array of objects, or CSV with every column and the seal under a header record.
+class EntryWriter {
+public:
+    enum class Format { Table, Json, Csv };
+    EntryWriter(Format format, QTextStream& out);
+    void add(const model::ChangeEntry& e);
+    void finish();
+
+private:
+    Format format_;
+    QTextStream& out_;
+    qint64 written_ = 0;
+};
 
 }  // namespace salary::app

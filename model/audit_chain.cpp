@@ -59,27 +59,31 @@ bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
     return true;
 }
 
-ChainCheck checkChain(const std::vector<ChangeEntry>& entries, const QString& expectedHead) {
-    ChainCheck check;
-    check.headFound = expectedHead.isEmpty();
-    QString previous;
-    bool previousUnsealed = false;
-    for (const ChangeEntry& e : entries) {
-        ++check.entries;
-        if (!e.seal) {
-            ++check.unsealed;
-            previousUnsealed = true;
-            continue;
-        }
-        if (!check.brokenEntry && (previousUnsealed || sealOf(previous, e) != *e.seal))
-            check.brokenEntry = e.id();
-        previous = *e.seal;
-        previousUnsealed = false;
-        check.head = previous;
-        if (previous == expectedHead)
-            check.headFound = true;
+ChainChecker::ChainChecker(QString expectedHead) : expectedHead_(std::move(expectedHead)) {
+    check_.headFound = expectedHead_.isEmpty();
+}
+
+void ChainChecker::add(const ChangeEntry& e) {
+    ++check_.entries;
+    if (!e.seal) {
+        ++check_.unsealed;
+        previousUnsealed_ = true;
+        return;
     }
-    return check;
+    if (!check_.brokenEntry && (previousUnsealed_ || sealOf(previous_, e) != *e.seal))
+        check_.brokenEntry = e.id();
+    previous_ = *e.seal;
+    previousUnsealed_ = false;
+    check_.head = previous_;
+    if (previous_ == expectedHead_)
+        check_.headFound = true;
+}
+
+std::optional<ChainCheck> checkChain(const QSqlDatabase& db, const QString& expectedHead, QString* error) {
+    ChainChecker checker(expectedHead);
+    if (!forEachLoggedChange(db, 0, [&checker](const ChangeEntry& e) { checker.add(e); }, error))
+        return std::nullopt;
+    return checker.result();
 }
 
 }  // namespace salary::model

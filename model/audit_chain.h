@@ -29,8 +29,24 @@ struct ChainCheck {
     bool intact() const { return !brokenEntry && headFound; }
 };
 
-// expectedHead: a seal noted earlier, which must still be in the chain (a log cut
-// short after it has lost it); empty to check no head.
-ChainCheck checkChain(const std::vector<ChangeEntry>& entries, const QString& expectedHead);
+// Checks the chain one entry at a time, in ENTRY_ID order. expectedHead: a seal noted
+// earlier, which must still be in the chain (a log cut short after it has lost it);
+// empty to check no head.
+class ChainChecker {
+public:
+    explicit ChainChecker(QString expectedHead);
+    void add(const ChangeEntry& entry);
+    const ChainCheck& result() const { return check_; }
+
+private:
+    QString expectedHead_;
+    ChainCheck check_;
+    QString previous_;
+    bool previousUnsealed_ = false;
+};
+
+// The whole log of a store, read a row at a time; nullopt with *error set when it
+// cannot be read.
+std::optional<ChainCheck> checkChain(const QSqlDatabase& db, const QString& expectedHead, QString* error);
 
 }  // namespace salary::model

@@ -38,15 +38,22 @@ QString selectedColumns() {
     return columns.join(QStringLiteral(", "));
 }
 
-std::optional<std::vector<ChangeEntry>> select(const QSqlDatabase& db, const QString& from, const QString& tail,
-                                               const QVariantList& values, QString* error) {
+bool select(const QSqlDatabase& db, const QString& from, const QString& tail, const QVariantList& values,
+            const EachChange& each, QString* error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!run(q, QStringLiteral("SELECT %1 FROM %2 %3").arg(selectedColumns(), from, tail), values, error))
-        return std::nullopt;
-    std::vector<ChangeEntry> entries;
+        return false;
     while (q.next())
-        entries.push_back(entryOf(q));
+        each(entryOf(q));
+    return true;
+}
+
+template <class Read>
+std::optional<std::vector<ChangeEntry>> collected(Read read) {
+    std::vector<ChangeEntry> entries;
+    if (!read([&entries](const ChangeEntry& e) { entries.push_back(e); }))
+        return std::nullopt;
     return entries;
 }
 
@@ -124,7 +131,7 @@ QString rowCounts(qint64 inserted, qint64 changed, qint64 deleted) {
     return QStringLiteral("%1 inserted, %2 changed, %3 deleted").arg(inserted).arg(changed).arg(deleted);
 }
 
-std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const ChangeFilter& filter, QString* error) {
+bool forEachChange(const Store& store, const ChangeFilter& filter, const EachChange& each, QString* error) {
     QStringList where;
     QVariantList values;
     if (!filter.employee.isEmpty()) {
@@ -148,12 +155,20 @@ std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const Ch
     const QString tail = (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))) +
                          QStringLiteral(" ORDER BY \"ENTRY_ID\"") +
                          (filter.newestFirst ? QStringLiteral(" DESC") : QString());
-    return select(store.database(), quoted(full ? kChangeLogTable : kMaskedChangeLogView), tail, values, error);
+    return select(store.database(), quoted(full ? kChangeLogTable : kMaskedChangeLogView), tail, values, each, error);
+}
+
+std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const ChangeFilter& filter, QString* error) {
+    return collected([&](const EachChange& each) { return forEachChange(store, filter, each, error); });
+}
+
+bool forEachLoggedChange(const QSqlDatabase& db, qint64 afterId, const EachChange& each, QString* error) {
+    return select(db, quoted(kChangeLogTable), QStringLiteral("WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\""),
+                  {afterId}, each, error);
 }
 
 std::optional<std::vector<ChangeEntry>> readAllChanges(const QSqlDatabase& db, qint64 afterId, QString* error) {
-    return select(db, quoted(kChangeLogTable), QStringLiteral("WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\""),
-                  {afterId}, error);
+    return collected([&](const EachChange& each) { return forEachLoggedChange(db, afterId, each, error); });
 }
 
 }  // namespace salary::model

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,10 +74,15 @@ struct ChangeFilter {
     bool newestFirst = false;
 };
 
-// The entries that match, oldest first unless asked otherwise. Without the update
-// right the current user reads them with personal values hidden.
+using EachChange = std::function<void(const ChangeEntry&)>;
+
+// The entries that match, oldest first unless asked otherwise, one at a time. Without
+// the update right the current user reads them with personal values hidden.
+bool forEachChange(const Store& store, const ChangeFilter& filter, const EachChange& each, QString* error);
 std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const ChangeFilter& filter, QString* error);
-// Every entry, in full and oldest first, for sealing, checking and export.
+
+// Every entry after afterId, in full and oldest first, for sealing, checking and export.
+bool forEachLoggedChange(const QSqlDatabase& db, qint64 afterId, const EachChange& each, QString* error);
 std::optional<std::vector<ChangeEntry>> readAllChanges(const QSqlDatabase& db, qint64 afterId, QString* error);
 
 }  // namespace salary::model

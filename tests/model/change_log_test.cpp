@@ -34,6 +34,14 @@ qint64 lastEntry(const Store& store) {
     return all.empty() ? 0 : all.back().id();
 }
 
+ChainCheck chainOf(const Store& store, const QString& head = {}) {
+    QString error;
+    const auto check = checkChain(store.database(), head, &error);
+    if (!check)
+        qWarning().noquote() << error;
+    return check.value_or(ChainCheck{});
+}
+
 // A writer that tells the triggers nothing, as the database shell does.
 bool shell(const Store& store, const QString& sql, QString* error = nullptr) {
     QSqlQuery q(store.database());
@@ -142,6 +150,21 @@ void ChangeLogTest::insertedAndDeletedRowsAreOneEntryEach() {
     QCOMPARE(entries[0].text(ChangeEntry::Action), QStringLiteral("delete"));
     QVERIFY(entries[0].text(ChangeEntry::OldValue).contains(QLatin1String("Clerk")));
     QVERIFY(!entries[0].columns[ChangeEntry::NewValue]);
+
+    // A history row is named by its own key.
+    auto other = storeWithEmployee();
+    QVERIFY(other);
+    const Entries added = entriesAfter(*other, 0);
+    QCOMPARE(added.back().text(ChangeEntry::Table), QStringLiteral("SALHIST"));
+    QCOMPARE(added.back().text(ChangeEntry::Action), QStringLiteral("insert"));
+    QCOMPARE(added.back().text(ChangeEntry::RowKey), QString::number(history_.rowId));
+    QVERIFY(!added.back().text(ChangeEntry::NewValue).contains(QLatin1String("Total_Paid")));
+    QVERIFY(other->apply({deleted(history_)}).ok());
+    entries = entriesAfter(*other, added.back().id());
+    QCOMPARE(described(entries).size(), 1);
+    QCOMPARE(entries[0].text(ChangeEntry::Action), QStringLiteral("delete"));
+    QCOMPARE(entries[0].text(ChangeEntry::RowKey), QString::number(history_.rowId));
+    QVERIFY(entries[0].text(ChangeEntry::OldValue).contains(QLatin1String("200.25")));
 }
 
 void ChangeLogTest::renameLogsTheNameOfEveryRow() {
@@ -202,14 +225,14 @@ void ChangeLogTest::shellChangeIsLoggedAndSealedByTheNextWrite() {
     else
         QVERIFY(!entries[0].columns[ChangeEntry::OsUser] && !entries[0].text(ChangeEntry::DbUser).isEmpty());
     QVERIFY(!entries[0].seal);
-    QCOMPARE(checkChain(entriesAfter(*store, 0), {}).unsealed, 1);
+    QCOMPARE(chainOf(*store).unsealed, 1);
 
     QString error;
     QVERIFY(store->grant(QStringLiteral("zoe"), &error));
     entries = entriesAfter(*store, before);
     QCOMPARE(entries.size(), std::size_t{2});
     QVERIFY(entries[0].seal && entries[1].seal);
-    const ChainCheck check = checkChain(entriesAfter(*store, 0), {});
+    const ChainCheck check = chainOf(*store);
     QVERIFY(check.intact());
     QCOMPARE(check.unsealed, 0);
     QCOMPARE(check.head, *entries[1].seal);
@@ -232,7 +255,7 @@ void ChangeLogTest::logRefusesUpdateAndDelete() {
     }
     if (!sqlite())
         QVERIFY(!shell(*store, QStringLiteral("TRUNCATE \"SALARY_CHANGE_LOG\"")));
-    QVERIFY(checkChain(entriesAfter(*store, 0), {}).intact());
+    QVERIFY(chainOf(*store).intact());
 }
 
 void ChangeLogTest::bulkWritesLogOneSummaryEach() {
@@ -262,7 +285,7 @@ void ChangeLogTest::bulkWritesLogOneSummaryEach() {
     QCOMPARE(described(entriesAfter(*store, before)),
              (QStringList{QStringLiteral(". summary <null> -> as of 2025-01-31; 0 inserted, 2 changed, 0 deleted"),
                           QStringLiteral(". summary <null> -> as of 2025-01-31; 0 inserted, 0 changed, 0 deleted")}));
-    QVERIFY(checkChain(entriesAfter(*store, 0), {}).intact());
+    QVERIFY(chainOf(*store).intact());
 }
 
 void ChangeLogTest::verifyFindsAnEntryChangedBehindTheTriggers() {
@@ -273,13 +296,13 @@ void ChangeLogTest::verifyFindsAnEntryChangedBehindTheTriggers() {
     QVERIFY(store->apply({updated(history_, after)}).ok());
     const Entries entries = entriesAfter(*store, 0);
     QVERIFY(entries.size() >= 3);
-    QVERIFY(checkChain(entries, {}).intact());
+    QVERIFY(chainOf(*store).intact());
     const qint64 target = entries[entries.size() - 2].id();
     QVERIFY(shell(*store, sqlite() ? QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_SEAL_ONLY\"")
                                    : QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_GUARD\" ON \"SALARY_CHANGE_LOG\"")));
     QVERIFY(shell(*store, QStringLiteral("UPDATE \"SALARY_CHANGE_LOG\" SET \"OLD_VALUE\" = '1' WHERE \"ENTRY_ID\" = %1")
                               .arg(target)));
-    const ChainCheck check = checkChain(entriesAfter(*store, 0), {});
+    const ChainCheck check = chainOf(*store);
     QVERIFY(!check.intact());
     QCOMPARE(check.brokenEntry, target);
 
@@ -291,22 +314,22 @@ void ChangeLogTest::verifyFindsAnEntryChangedBehindTheTriggers() {
     QVERIFY(shell(*other, sqlite() ? QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_NO_DELETE\"")
                                    : QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_GUARD\" ON \"SALARY_CHANGE_LOG\"")));
     QVERIFY(shell(*other, QStringLiteral("DELETE FROM \"SALARY_CHANGE_LOG\" WHERE \"ENTRY_ID\" = %1").arg(chain[1].id())));
-    QCOMPARE(checkChain(entriesAfter(*other, 0), {}).brokenEntry, chain[2].id());
+    QCOMPARE(chainOf(*other).brokenEntry, chain[2].id());
 }
 
 void ChangeLogTest::verifyWithHeadFindsATruncatedLog() {
     auto store = storeWithEmployee();
     QVERIFY(store);
-    const QString head = checkChain(entriesAfter(*store, 0), {}).head;
+    const QString head = chainOf(*store).head;
     QVERIFY(!head.isEmpty());
     QString error;
     QVERIFY(store->grant(QStringLiteral("zoe"), &error));
-    QVERIFY(checkChain(entriesAfter(*store, 0), head).intact());  // the log grew past the noted head
+    QVERIFY(chainOf(*store, head).intact());  // the log grew past the noted head
     const qint64 last = lastEntry(*store);
     QVERIFY(shell(*store, sqlite() ? QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_NO_DELETE\"")
                                    : QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_GUARD\" ON \"SALARY_CHANGE_LOG\"")));
     QVERIFY(shell(*store, QStringLiteral("DELETE FROM \"SALARY_CHANGE_LOG\" WHERE \"ENTRY_ID\" >= %1").arg(last - 1)));
-    const ChainCheck check = checkChain(entriesAfter(*store, 0), head);
+    const ChainCheck check = chainOf(*store, head);
     QVERIFY(!check.brokenEntry);  // what is left chains up
     QVERIFY(!check.headFound);
     QVERIFY(!check.intact());
@@ -382,7 +405,7 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     QCOMPARE(entries.size(), std::size_t{3});  // the owner's grant at creation, and the two rows
     QCOMPARE(entries[1].text(ChangeEntry::DbUser), role);
     QCOMPARE(entries[1].text(ChangeEntry::Source), QStringLiteral("PAYDESK"));
-    QVERIFY(checkChain(entries, {}).intact());
+    QVERIFY(chainOf(*owner).intact());
 
     QString error;
     for (const QString& sql : {QStringLiteral("DELETE FROM \"SALARY_CHANGE_LOG\""),
