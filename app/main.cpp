@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     const Command* command = nullptr;
     if (!args.isEmpty())
         for (const Command& c : commands)
-            if (args.first() == QLatin1String(c.name))
+            if (!command && args.first() == QLatin1String(c.name))
                 command = &c;
     const bool demo = !command && args.removeAll(QStringLiteral("--demo")) > 0;
     if (command)
@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
     }
     if (command) {
         if (options.help) {
-            out << "Usage: salary " << command->usage << "\n" << command->summary << "\n";
+            // A command may have several forms, one entry each.
+            for (const Command& c : commands)
+                if (QLatin1String(c.name) == QLatin1String(command->name))
+                    out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
         QCoreApplication app(argc, argv);

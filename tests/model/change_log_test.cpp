@@ -13,6 +13,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace salary::model::testing {
 namespace {
@@ -81,6 +84,7 @@ private slots:
     void verifyWithHeadFindsATruncatedLog();
     void readersWithoutTheRightSeePersonalValuesHidden();
     void anotherRoleWritesTheLogOnlyThroughTheTriggers();
+    void aBatchWaitingForAnotherWriterSealsAfterIt();
 
 private:
     std::unique_ptr<Store> storeWithEmployee();
@@ -436,6 +440,40 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     QCOMPARE(read->size(), std::size_t{1});
     QVERIFY2(!read->front().text(ChangeEntry::NewValue).contains(QLatin1String("000-00")),
              qPrintable(read->front().text(ChangeEntry::NewValue)));
+}
+
+// PostgreSQL: recompute reads one snapshot. It must take it once the writer before
+// it has committed, or it would seal its own entry without seeing that writer's.
+void ChangeLogTest::aBatchWaitingForAnotherWriterSealsAfterIt() {
+    if (sqlite())
+        QSKIP("SQLite's writers never overlap");
+    const QString location = newLocation();
+    auto shellStore = openStore(location);
+    QVERIFY(shellStore);
+    QVERIFY(shellStore->apply({inserted(row(TableId::Salary, kName))}).ok());
+    QSqlDatabase db = shellStore->database();
+    QVERIFY(db.transaction());
+    QVERIFY(shell(*shellStore, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'Chief'")));
+    QString batchError = QStringLiteral("not run");
+    std::thread batch([&] {
+        auto store = Store::open(location, &batchError);
+        if (!store)
+            return;
+        const BatchFields fields{{}, {}, {}, {QStringLiteral("TotalPay")}, {}};
+        const WriteResult w = store->applyResults(fields, [](const EmployeeRows&) { return EmployeeResults{{1.0}, {}}; },
+                                                  QStringLiteral("as of 2025-01-31"));
+        batchError = w.ok() ? QString() : w.message;
+    });
+    QThread::msleep(300);  // the batch waits for the lock the shell's change holds
+    QVERIFY(db.commit());
+    batch.join();
+    QVERIFY2(batchError.isEmpty(), qPrintable(batchError));
+    const ChainCheck check = chainOf(*shellStore);
+    QVERIFY(check.intact());
+    QCOMPARE(check.unsealed, 0);
+    const Entries entries = entriesAfter(*shellStore, 0);
+    QCOMPARE(entries[entries.size() - 2].text(ChangeEntry::NewValue), QStringLiteral("Chief"));
+    QCOMPARE(entries.back().text(ChangeEntry::Action), QStringLiteral("summary"));
 }
 
 }  // namespace
