@@ -206,9 +206,13 @@ const QString kPgWho = QStringLiteral("nullif(current_setting('salary.os_user', 
 const QString kPgSource = QStringLiteral("coalesce(nullif(current_setting('salary.source', true), ''), 'unknown')");
 const QString kPgNextId = QStringLiteral("(SELECT coalesce(max(\"ENTRY_ID\"), 0) + 1 FROM \"%1\")")
                               .arg(QLatin1String(kChangeLogTable));
-const QString kPgDefiner = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT");
+// Run with the owner's rights, and so with names fixed to the store's schema: the
+// temporary schema last, or a table a caller made there would stand in for the log.
+QString pgDefiner(const QString& schema) {
+    return QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp").arg(quoted(schema));
+}
 
-QString pgRowFunction() {
+QString pgRowFunction(const QString& definer) {
     return QStringLiteral(
                "CREATE FUNCTION salary_log_row_change() RETURNS trigger %1 AS $$ "
                "DECLARE computed text[] := ARRAY[%2]; o jsonb; n jsonb; k text; emp text; rowkey text; "
@@ -231,12 +235,12 @@ QString pgRowFunction() {
                "INSERT INTO %7 %8 VALUES (%9, at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, NULL, lower(TG_OP), "
                "o::text, n::text); "
                "END IF; RETURN NULL; END $$")
-        .arg(kPgDefiner, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
+        .arg(definer, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
              insertColumns(SqlDialect::Postgres), kPgNextId)
         .arg(quoted(kBulkWritesTable));
 }
 
-QString pgAccessFunction() {
+QString pgAccessFunction(const QString& definer) {
     const QString user = QString::fromLatin1(kAccessUserColumn);
     return QStringLiteral(
                "CREATE FUNCTION salary_log_access_change() RETURNS trigger %1 AS $$ "
@@ -248,29 +252,29 @@ QString pgAccessFunction() {
                "ELSE INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, TG_TABLE_NAME, NULL, NEW.\"%8\", '%8', "
                "'update', OLD.\"%8\", NEW.\"%8\"); "
                "END IF; RETURN NULL; END $$")
-        .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, user,
+        .arg(definer, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, user,
              kPgNextId);
 }
 
 // A bulk command: its row changes log no field entries, and it must log its one
 // summary entry before it commits.
-QStringList pgBulkFunctions() {
+QStringList pgBulkFunctions(const QString& definer) {
     const QString bulk = quoted(kBulkWritesTable);
     return {
         QStringLiteral("CREATE TABLE %1 (\"TX\" BIGINT PRIMARY KEY)").arg(bulk),
         QStringLiteral("CREATE FUNCTION salary_begin_bulk() RETURNS void %1 AS $$ BEGIN "
                        "INSERT INTO %2 VALUES (txid_current()) ON CONFLICT DO NOTHING; END $$")
-            .arg(kPgDefiner, bulk),
+            .arg(definer, bulk),
         QStringLiteral("CREATE FUNCTION salary_log_summary(summary text) RETURNS void %1 AS $$ "
                        "BEGIN %2 INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, NULL, NULL, NULL, NULL, "
                        "'summary', NULL, summary); DELETE FROM %8 WHERE \"TX\" = txid_current(); END $$")
-            .arg(kPgDefiner, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, bulk)
+            .arg(definer, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, bulk)
             .arg(kPgNextId),
         QStringLiteral("CREATE FUNCTION salary_bulk_needs_summary() RETURNS trigger %1 AS $$ BEGIN "
                        "IF EXISTS (SELECT 1 FROM %2 WHERE \"TX\" = NEW.\"TX\") THEN RAISE EXCEPTION "
                        "'A bulk write must log its summary entry before it commits; nothing was stored.'; END IF; "
                        "RETURN NULL; END $$")
-            .arg(kPgDefiner, bulk),
+            .arg(definer, bulk),
         QStringLiteral("CREATE CONSTRAINT TRIGGER \"SALARY_CHANGE_BULK_SUMMARY\" AFTER INSERT ON %1 "
                        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION salary_bulk_needs_summary()")
             .arg(bulk),
@@ -279,7 +283,7 @@ QStringList pgBulkFunctions() {
 
 // Seals every entry after the last sealed one, in ENTRY_ID order; the same material
 // as sealMaterial in audit_chain.cpp.
-QString pgSealFunction() {
+QString pgSealFunction(const QString& definer) {
     QStringList pieces;
     for (const char* c : kChangeLogColumns)
         pieces << QStringLiteral("salary_seal_piece(r.%1::text)").arg(quoted(c));
@@ -294,7 +298,7 @@ QString pgSealFunction() {
                "UPDATE %3 SET \"SEAL\" = prev WHERE \"ENTRY_ID\" = r.\"ENTRY_ID\"; "
                "sealed := sealed + 1; "
                "END LOOP; RETURN sealed; END $$")
-        .arg(kPgDefiner, kPgLock, log(), pieces.join(QStringLiteral(" || ")));
+        .arg(definer, kPgLock, log(), pieces.join(QStringLiteral(" || ")));
 }
 
 QString pgGuardFunction() {
@@ -307,7 +311,8 @@ QString pgGuardFunction() {
         "RAISE EXCEPTION 'The change log is append-only: its entries cannot be deleted.'; END $$");
 }
 
-QStringList pgSchema() {
+QStringList pgSchema(const QString& schema) {
+    const QString definer = pgDefiner(schema);
     QStringList sql{createLogSql(SqlDialect::Postgres),
                     QStringLiteral("CREATE TABLE %1 (\"NOTHING\" SMALLINT)").arg(quoted(kChangeOrderTable)),
                     // LOCK TABLE in EXCLUSIVE MODE asks for UPDATE; the table never has a row.
@@ -316,9 +321,9 @@ QStringList pgSchema() {
                         .arg(log()),
                     QStringLiteral("CREATE FUNCTION salary_seal_piece(v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
                                    "$$ SELECT CASE WHEN v IS NULL THEN '-' ELSE octet_length(v)::text || ':' || v END $$"),
-                    pgRowFunction(),
-                    pgAccessFunction()};
-    sql << pgBulkFunctions() << pgSealFunction() << pgGuardFunction();
+                    pgRowFunction(definer),
+                    pgAccessFunction(definer)};
+    sql << pgBulkFunctions(definer) << pgSealFunction(definer) << pgGuardFunction();
     for (const TableDef& t : tables()) {
         QStringList columns;
         for (const QString& f : enteredFields(t))
@@ -348,8 +353,8 @@ QStringList pgSchema() {
 bool isComputedField(const char* field) { return among(kComputedFields, field); }
 bool isPersonalField(const char* field) { return among(kPersonalFields, field); }
 
-QStringList changeLogSchemaSql(SqlDialect dialect) {
-    return dialect == SqlDialect::Sqlite ? sqliteSchema() : pgSchema();
+QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema) {
+    return dialect == SqlDialect::Sqlite ? sqliteSchema() : pgSchema(schema);
 }
 
 }  // namespace salary::model

@@ -39,7 +39,8 @@ bool isComputedField(const char* field);
 bool isPersonalField(const char* field);
 
 // The log, its context, its triggers on the three tables and the access table, the
-// refusal of every change of the log but a seal, and the masked view.
-QStringList changeLogSchemaSql(SqlDialect dialect);
+// refusal of every change of the log but a seal, and the masked view. schema: on
+// PostgreSQL, the schema the store's tables are in.
+QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema);
 
 }  // namespace salary::model

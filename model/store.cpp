@@ -47,8 +47,6 @@ struct Store::Impl {
     QString osUser = effectiveOsUser();
     QString changeSource = defaultChangeSource();
 
-    LoggedWrite loggedWrite(bool bulk) const { return LoggedWrite(db(), dialect, {osUser, changeSource, bulk}); }
-
     bool connect(const StoreLocation& where, QString* error);
     bool useWal(QString* error);
     bool prepareSchema(QString* error);
@@ -268,7 +266,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     for (const RowChange& c : changes)
         if (auto why = checkChange(c))
             return refusedWrite(*why);
-    LoggedWrite tx = d->loggedWrite(false);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(false));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
@@ -302,7 +300,7 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QSt
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto why = checkRecord(rows[i]))
             return refusedRow(i, rows[i], *why);
-    LoggedWrite tx = d->loggedWrite(true);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(true));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
@@ -333,7 +331,7 @@ bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->d
 // The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
     QString why;
-    LoggedWrite tx = d->loggedWrite(false);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(false));
     const bool ok = tx.begin(&why) && grantRight(d->db(), user, &why) && tx.commit(&why);
     if (!ok && error)
         *error = why;
@@ -342,7 +340,7 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why;
-    LoggedWrite tx = d->loggedWrite(false);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(false));
     const bool ok = tx.begin(&why) && revokeRight(d->db(), user, &why) && tx.commit(&why);
     if (!ok && error)
         *error = why;

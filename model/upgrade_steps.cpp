@@ -33,7 +33,18 @@ bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
 }
 
 bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
-    return runAll(q, changeLogSchemaSql(dialect), error);
+    QString schema;
+    if (dialect == SqlDialect::Postgres) {
+        if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+            return false;
+        schema = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        if (schema.isEmpty()) {
+            *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
+            return false;
+        }
+    }
+    return runAll(q, changeLogSchemaSql(dialect, schema), error);
 }
 
 constexpr std::array kSteps{

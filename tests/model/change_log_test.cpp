@@ -431,6 +431,17 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     db.rollback();
     QVERIFY(fieldOf(owner->employeeNamed(kName), "POSITION").isNull());
     QCOMPARE(entriesAfter(*owner, 0).size(), std::size_t{3});
+    // Nor do tables of the clerk's own that shadow the store's.
+    QVERIFY(shell(*clerk, QStringLiteral("CREATE TEMP TABLE \"SALARY_CHANGE_BULK\" AS SELECT txid_current() AS \"TX\"")));
+    QVERIFY(shell(*clerk, QStringLiteral("CREATE TEMP TABLE \"SALARY_CHANGE_LOG\" AS SELECT * FROM \"SALARY_CHANGE_LOG_MASKED\" LIMIT 0")));
+    QVERIFY(db.transaction());
+    QVERIFY(shell(*clerk, QStringLiteral("INSERT INTO \"SALARY_CHANGE_BULK\" VALUES (txid_current())")));
+    QVERIFY(shell(*clerk, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'shadowed'")));
+    QVERIFY(db.commit());
+    const Entries logged = entriesAfter(*owner, 0);
+    QCOMPARE(logged.size(), std::size_t{4});
+    QCOMPARE(logged.back().text(ChangeEntry::NewValue), QStringLiteral("shadowed"));
+    QVERIFY(shell(*clerk, QStringLiteral("DROP TABLE pg_temp.\"SALARY_CHANGE_BULK\", pg_temp.\"SALARY_CHANGE_LOG\"")));
 
     // The access table gives the clerk's login the update right, but the server does
     // not give its role the log: it reads the masked view.
