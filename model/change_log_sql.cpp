@@ -324,6 +324,13 @@ QStringList pgSchema(const QString& schema) {
                     pgRowFunction(definer),
                     pgAccessFunction(definer)};
     sql << pgBulkFunctions(definer) << pgSealFunction(definer) << pgGuardFunction();
+    // A writer that did not take the order lock first, as the program does, takes it
+    // before each statement locks its rows: the fewer row locks it holds while it
+    // waits, the fewer deadlocks with a writer that holds the lock.
+    sql << QStringLiteral("CREATE FUNCTION salary_lock_change_log() RETURNS trigger %1 AS $$ BEGIN %2 RETURN NULL; "
+                          "END $$")
+               .arg(definer, kPgLock);
+    QStringList written{quoted(kAccessTable)};
     for (const TableDef& t : tables()) {
         QStringList columns;
         for (const QString& f : enteredFields(t))
@@ -332,7 +339,12 @@ QStringList pgSchema(const QString& schema) {
                               "EXECUTE FUNCTION salary_log_row_change()")
                    .arg(quoted(QLatin1String(t.name) + QStringLiteral("_LOG_CHANGE")),
                         columns.join(QStringLiteral(", ")), quoted(t.name));
+        written << quoted(t.name);
     }
+    for (const QString& table : written)
+        sql << QStringLiteral("CREATE TRIGGER \"LOCK_CHANGE_LOG\" BEFORE INSERT OR DELETE OR UPDATE ON %1 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION salary_lock_change_log()")
+                   .arg(table);
     sql << QStringLiteral("CREATE TRIGGER \"SALARY_ACCESS_LOG_CHANGE\" AFTER INSERT OR DELETE OR UPDATE ON %1 "
                           "FOR EACH ROW EXECUTE FUNCTION salary_log_access_change()")
                .arg(quoted(kAccessTable))
