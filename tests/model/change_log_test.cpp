@@ -182,6 +182,19 @@ void ChangeLogTest::renameLogsTheNameOfEveryRow() {
     QCOMPARE(described(entriesAfter(*store, before)),
              (QStringList{QStringLiteral("SALARY.NAME update DOE, JANE -> DOE-SMITH, JANE"),
                           QStringLiteral("SALHIST.NAME update DOE, JANE -> DOE-SMITH, JANE")}));
+
+    // The employee's log goes on under the new name; a newcomer who takes the old
+    // name does not inherit it.
+    QVERIFY(store->apply({inserted(row(TableId::Salary, kName, {{"POSITION", QStringLiteral("Newcomer")}}))}).ok());
+    QString error;
+    const auto renamedLog = readChanges(*store, {QStringLiteral("DOE-SMITH, JANE"), {}, {}, {}, false}, &error);
+    QVERIFY2(renamedLog, qPrintable(error));
+    QCOMPARE(described(*renamedLog).size(), 4);  // two rows inserted, then the rename of both
+    QCOMPARE(renamedLog->front().text(ChangeEntry::Employee), kName);
+    const auto newcomer = readChanges(*store, {kName, {}, {}, {}, false}, &error);
+    QVERIFY2(newcomer, qPrintable(error));
+    QCOMPARE(newcomer->size(), std::size_t{1});
+    QVERIFY(newcomer->front().text(ChangeEntry::NewValue).contains(QLatin1String("Newcomer")));
 }
 
 void ChangeLogTest::refusedOrRolledBackSaveLeavesNoEntry() {
