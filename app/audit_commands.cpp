@@ -106,17 +106,16 @@ std::optional<model::ChainCheck> check(const model::Store& store, const QString&
 }
 
 int seal(model::Store& store, QTextStream& out, QTextStream& err) {
-    const auto before = check(store, {}, err);
-    if (!before)
-        return 1;
-    model::LoggedWrite tx(store.database(), store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite,
+    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
+    model::LoggedWrite tx(store.database(), dialect,
                           {model::Store::currentOsUser(), model::defaultChangeSource(), false});
     QString error;
-    if (!tx.begin(&error) || !tx.commit(&error)) {
+    qint64 sealed = 0;
+    if (!tx.begin(&error) || !model::sealPending(store.database(), dialect, &error, &sealed) || !tx.commit(&error)) {
         err << "The change log cannot be sealed: " << error << "\n";
         return 1;
     }
-    out << "Sealed " << before->unsealed << " entries.\n";
+    out << "Sealed " << sealed << " entries.\n";
     return 0;
 }
 

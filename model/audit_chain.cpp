@@ -24,10 +24,15 @@ QString sealOf(const QString& previousSeal, const ChangeEntry& entry) {
     return QString::fromLatin1(QCryptographicHash::hash(material, QCryptographicHash::Sha256).toHex());
 }
 
-bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed) {
     QSqlQuery q(db);
-    if (dialect == SqlDialect::Postgres)
-        return run(q, QStringLiteral("SELECT salary_seal_change_log()"), {}, error);
+    if (dialect == SqlDialect::Postgres) {
+        if (!run(q, QStringLiteral("SELECT salary_seal_change_log()"), {}, error))
+            return false;
+        if (sealed)
+            *sealed = q.next() ? q.value(0).toLongLong() : 0;
+        return true;
+    }
     const QString log = quoted(kChangeLogTable);
     if (!run(q,
              QStringLiteral("SELECT \"ENTRY_ID\", \"SEAL\" FROM %1 WHERE \"SEAL\" IS NOT NULL "
@@ -45,6 +50,8 @@ bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
     const auto pending = readAllChanges(db, lastSealed, error);
     if (!pending)
         return false;
+    if (sealed)
+        *sealed = static_cast<qint64>(pending->size());
     if (pending->empty())
         return true;
     if (!prepare(q, QStringLiteral("UPDATE %1 SET \"SEAL\" = ? WHERE \"ENTRY_ID\" = ?").arg(log), error))

@@ -14,8 +14,9 @@ namespace salary::model {
 // it ("" for the first) and the entry's own columns.
 QString sealOf(const QString& previousSeal, const ChangeEntry& entry);
 
-// Inside a write transaction: seals every entry after the last sealed one, in order.
-bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error);
+// Inside a write transaction: seals every entry after the last sealed one, in order;
+// *sealed, when given, is how many.
+bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
 
 // What a check of the chain found. Unsealed entries are reported, not broken; an
 // entry is broken when its seal does not follow from the entry before it and its own
