@@ -1,6 +1,7 @@
 // What the change log costs: an import, a recompute and single-record saves on a
 // store with the log, beside the same on a store whose log triggers were dropped.
-// Generating the rows is not timed.
+// The program's own part stays in both (the context, the seal, on PostgreSQL the
+// order lock): a few statements per write. Generating the rows is not timed.
 //
 //   change_log_bench [EMPLOYEES] [LOCATION_WITH LOCATION_WITHOUT]
 //
@@ -64,7 +65,10 @@ void dropLogTriggers(model::Store& store) {
     const QStringList sql = store.isPostgres()
                                 ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
                                               "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
-                                              "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\""}
+                                              "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALHIST\""}
                                 : QStringList{"DROP TRIGGER \"SALARY_LOG_INSERT\"",  "DROP TRIGGER \"SALARY_LOG_DELETE\"",
                                               "DROP TRIGGER \"SALARY_LOG_UPDATE\"",  "DROP TRIGGER \"SALPERS_LOG_INSERT\"",
                                               "DROP TRIGGER \"SALPERS_LOG_DELETE\"", "DROP TRIGGER \"SALPERS_LOG_UPDATE\"",
