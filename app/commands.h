@@ -18,6 +18,7 @@ struct Command {
 };
 
 std::vector<Command> accessCommands();
+std::vector<Command> auditCommands();
 std::vector<Command> calculationCommands();
 std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();

@@ -20,6 +20,8 @@ bool prepareDemoStore(const QString& location, QString* error) {
     if (QFileInfo::exists(location))
         return true;
     auto store = model::Store::open(location, error);
+    if (store)
+        store->setChangeSource(QStringLiteral("demo"));
     return store && model::fillDemoStore(*store, error);
 }
 

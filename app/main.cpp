@@ -2,6 +2,8 @@
 #include "gui.h"
 #include "program_version.h"
 
+#include "model/change_log.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -11,11 +13,13 @@ namespace {
 
 using salary::app::Command;
 using salary::app::CommonOptions;
+namespace model = salary::model;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
-                        salary::app::exchangeCommands(), salary::app::infoCommands()})
+                        salary::app::exchangeCommands(), salary::app::infoCommands(),
+                        salary::app::auditCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
     const Command* command = nullptr;
     if (!args.isEmpty())
         for (const Command& c : commands)
-            if (args.first() == QLatin1String(c.name))
+            if (!command && args.first() == QLatin1String(c.name))
                 command = &c;
     if (!command && args.size() == 1 && (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-V"))) {
         out << "salary " << versionText() << "\n";
@@ -107,10 +111,14 @@ int main(int argc, char** argv) {
     }
     if (command) {
         if (options.help) {
-            out << "Usage: salary " << command->usage << "\n" << command->summary << "\n";
+            // A command may have several forms, one entry each.
+            for (const Command& c : commands)
+                if (QLatin1String(c.name) == QLatin1String(command->name))
+                    out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
         QCoreApplication app(argc, argv);
+        model::setDefaultChangeSource(QString::fromLatin1(command->name));
         return command->run(options, out, err);
     }
     if (!options.positional.isEmpty() || !options.flags.isEmpty()) {

@@ -28,8 +28,10 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
             out->help = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             out->flags << a;
+            out->rest << a;
         } else {
             out->positional << a;
+            out->rest << a;
         }
     }
     if (!asOf.isEmpty()) {

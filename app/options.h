@@ -17,6 +17,7 @@ struct CommonOptions {
     std::optional<QDate> asOf;
     QStringList positional;
     QStringList flags;  // other "--name" options, for the command to check
+    QStringList rest;   // positional and flags together, in the order given
     bool help = false;
 };
 

@@ -11,7 +11,7 @@ model::WriteResult Recompute(model::Store& store, QDate today,
         const calc::EmployeeCalc e = calc::Calculate(rows, day);
         report(e);
         return calc::resultsOf(e);
-    });
+    }, QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)));
 }
 
 }  // namespace salary::app

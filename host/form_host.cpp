@@ -1,5 +1,7 @@
 #include "form_host.h"
 
+#include "changes_view.h"
+
 #include "form_module.h"
 
 #include <QDir>
@@ -57,12 +59,15 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
         lastError_ = error;
         return nullptr;
     }
+    // The change log names the form that wrote a change.
+    entry->store->setChangeSource(formName.toUpper());
     entry->form = module.create(*this, *entry->store);
     if (!entry->form) {
         lastError_ = QStringLiteral("The module of %1 built no form.").arg(formName);
         return nullptr;
     }
     Form* form = entry->form.get();
+    addChangesCommand(*form, *entry->store);
     connect(form, &Form::closed, this, [this, form] { emit formClosed(form); });
     open_.push_back(std::move(entry));
     form->open();

@@ -2,7 +2,7 @@
 
 #include "sql_names.h"
 #include "sql_query.h"
-#include "write_transaction.h"
+#include "change_log.h"
 
 #include <QSqlError>
 
@@ -65,22 +65,23 @@ bool grantRight(const QSqlDatabase& db, const QString& user, QString* error) {
                {user}, error);
 }
 
-bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acting, const QString& user, bool grant,
-                 QString* error) {
+bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const QString& acting,
+                 const QString& user, bool grant, QString* error) {
     if (grant && !acceptable(user, error))
         return false;
-    WriteTransaction tx(db, dialect);
+    LoggedWrite tx(db, dialect, context);
     if (!tx.begin(error))
         return false;
     QSqlQuery q(db);
     if (dialect == SqlDialect::Postgres) {
         // The server's functions check the caller and the last holder themselves.
-        const QString call = grant ? QStringLiteral("SELECT salary_grant_update(?)")
-                                   : QStringLiteral("SELECT salary_revoke_update(?)");
+        const QString call = grant ? QStringLiteral("SELECT salary_log_right('grant', ?), salary_grant_update(?)")
+                                   : QStringLiteral("SELECT salary_log_right('revoke', ?), salary_revoke_update(?)");
         if (!q.prepare(call)) {
             *error = sqlErrorText(q.lastError());
             return false;
         }
+        q.addBindValue(user);
         q.addBindValue(user);
         if (!q.exec()) {
             *error = serverMessage(q.lastError());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "change_log.h"
 #include "sql_dialect.h"
 
 namespace salary::model {
@@ -21,9 +22,10 @@ QString sessionUser(const QSqlDatabase& db);
 QString missingRightMessage(const QString& user, const QString& action);
 
 // acting grants the right to user or revokes it, in one write transaction that also
-// checks that acting holds the right and that revoking leaves a holder.
-bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const QString& acting, const QString& user, bool grant,
-                 QString* error);
+// checks that acting holds the right and that revoking leaves a holder; the change
+// log names the writer of context.
+bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const QString& acting,
+                 const QString& user, bool grant, QString* error);
 
 // The effective user of this process, from the password database: environment
 // variables such as USER can be set to anything by anyone.

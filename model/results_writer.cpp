@@ -1,10 +1,10 @@
 #include "store.h"
 
+#include "change_log.h"
 #include "employee_pages.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "write_results.h"
-#include "write_transaction.h"
 
 #include <QStringList>
 
@@ -21,70 +21,102 @@ constexpr int kPageSize = 500;
 constexpr int kAttempts = 5;
 
 // One UPDATE of a table's result columns, prepared once and run for every row. A
-// blank value keeps what is stored (COALESCE). SALARY's is made only where the
-// employee's version is still the one read, and says whether it was.
+// blank value keeps what is stored (COALESCE), and a row is written only where a
+// value differs, so that the change log counts the rows changed. SALARY's is made
+// only where the employee's version is still the one read, and says whether it was.
 class ResultUpdate {
 public:
     ResultUpdate(QSqlDatabase db, SqlDialect dialect, TableId table, const QStringList& columns)
-        : table_(table), dialect_(dialect), query_(db) {
+        : table_(table), dialect_(dialect), update_(db), check_(db) {
         for (const QString& c : columns)
             fields_.push_back(&field(model::table(table), c));
     }
 
     bool prepare(QString* error) {
         const bool versioned = table_ == TableId::Salary;
+        const QString name = quoted(table(table_).name);
         const QString where = versioned ? QStringLiteral("%1 = ? AND %2 = ?").arg(quoted("NAME"), quoted(kRowVersionColumn))
                                         : QStringLiteral("%1 = ?").arg(quoted(kRowIdColumn));
-        QStringList sets;
-        for (const FieldDef* f : fields_)
+        // The version is checked, and the row locked against a change until the batch
+        // ends, also where nothing is written.
+        if (versioned && !model::prepare(check_,
+                                         QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
+                                             .arg(name, where,
+                                                  dialect_ == SqlDialect::Postgres ? QStringLiteral(" FOR UPDATE")
+                                                                                   : QString()),
+                                         error))
+            return false;
+        if (fields_.empty())
+            return true;
+        QStringList sets, differs;
+        const QString distinct =
+            dialect_ == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
+        for (const FieldDef* f : fields_) {
             sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(quoted(f->name));
-        // No result of its own to write: the version is still checked, and the row
-        // locked against a change until the batch ends.
-        const QString sql =
-            sets.isEmpty() ? QStringLiteral("SELECT 1 FROM %1 WHERE %2%3")
-                                 .arg(quoted(table(table_).name), where,
-                                      dialect_ == SqlDialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString())
-                           : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(quoted(table(table_).name), sets.join(QStringLiteral(", ")), where);
-        return model::prepare(query_, sql, error);
+            differs << QStringLiteral("%1 %2 COALESCE(?, %1)").arg(quoted(f->name), distinct);
+        }
+        return model::prepare(update_,
+                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND (%4)")
+                                  .arg(name, sets.join(QStringLiteral(", ")), where, differs.join(QStringLiteral(" OR "))),
+                              error);
     }
+
+    qint64 changed() const { return changed_; }
 
     // False with *error set when the write fails; *matched false, and nothing
     // written, when the row is no longer the one read.
     bool write(const QVariantList& key, const QVariantList& values, bool* matched, QString* error) {
         *matched = true;
         const bool versioned = table_ == TableId::Salary;
-        if (values.isEmpty() && !versioned)
-            return true;
-        // Nothing computed: still the version is checked, and what is stored kept.
-        const QVariantList given = values.isEmpty() ? QVariantList(static_cast<qsizetype>(fields_.size())) : values;
-        if (static_cast<std::size_t>(given.size()) != fields_.size()) {
-            *error = QStringLiteral("A result has %1 values for %2 fields.").arg(given.size()).arg(fields_.size());
-            return false;
-        }
-        if (!versioned && std::all_of(given.begin(), given.end(), [](const QVariant& v) { return v.isNull(); }))
-            return true;
-        for (qsizetype i = 0; i < given.size(); ++i)
-            if (auto why = checkNewValue(*fields_[static_cast<std::size_t>(i)], given[i])) {
-                *error = *why;
+        const bool writes = !values.isEmpty() && !fields_.empty() &&
+                            !std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+        if (writes) {
+            if (static_cast<std::size_t>(values.size()) != fields_.size()) {
+                *error = QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields_.size());
                 return false;
             }
-        for (qsizetype i = 0; i < given.size(); ++i)
-            query_.addBindValue(normalized(*fields_[static_cast<std::size_t>(i)], given[i]));
+            QVariantList stored;
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const FieldDef& f = *fields_[static_cast<std::size_t>(i)];
+                if (auto why = checkNewValue(f, values[i])) {
+                    *error = *why;
+                    return false;
+                }
+                stored << normalized(f, values[i]);
+            }
+            for (const QVariant& v : stored)
+                update_.addBindValue(v);
+            for (const QVariant& k : key)
+                update_.addBindValue(k);
+            for (const QVariant& v : stored)
+                update_.addBindValue(v);
+            if (!execute(update_, error))
+                return false;
+            const int affected = update_.numRowsAffected();
+            update_.finish();
+            changed_ += affected;
+            if (affected == 1 || !versioned)
+                return true;
+        }
+        if (!versioned)
+            return true;
+        // Nothing written: whether because nothing differs or the version moved on.
         for (const QVariant& k : key)
-            query_.addBindValue(k);
-        if (!execute(query_, error))
+            check_.addBindValue(k);
+        if (!execute(check_, error))
             return false;
-        *matched = query_.isSelect() ? query_.next() : query_.numRowsAffected() == 1;
-        query_.finish();
+        *matched = check_.next();
+        check_.finish();
         return true;
     }
 
 private:
     TableId table_;
     SqlDialect dialect_;
-    QSqlQuery query_;
+    QSqlQuery update_;
+    QSqlQuery check_;
     std::vector<const FieldDef*> fields_;
+    qint64 changed_ = 0;
 };
 
 // What the batch computed for one employee, from the inputs of that version.
@@ -122,8 +154,9 @@ std::optional<QString> unknownField(const BatchFields& f) {
 
 // Read and computed first, with no write lock held, then written in one write
 // transaction, each employee only where its version is still the one computed from.
-// The others are read again, in the transaction, and computed anew.
-WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute) {
+// The others are read again, in the transaction, and computed anew. The change log
+// gets one summary entry for the whole batch.
+WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
@@ -141,7 +174,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             computed.push_back(computeFor(employee, compute));
     }
 
-    WriteTransaction tx(db, dialect);
+    LoggedWrite tx(db, dialect, changeContext(true));
     if (!tx.begin(&error))
         return failedWrite(error);
     ResultUpdate salary(db, dialect, TableId::Salary, fields.salaryResults);
@@ -173,7 +206,8 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             stored = true;
         }
     }
-    if (!tx.commit(&error))
+    const QString counts = rowCounts(0, salary.changed() + history.changed(), 0);
+    if (!tx.summary(what.isEmpty() ? counts : what + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "access.h"
+#include "change_log.h"
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
@@ -11,7 +12,6 @@
 #include "store_location.h"
 #include "upgrade.h"
 #include "write_results.h"
-#include "write_transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +83,8 @@ struct Store::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
+    QString osUser = effectiveOsUser();
+    QString changeSource = defaultChangeSource();
 
     bool connect(const StoreLocation& where, QString* error);
     bool isOurs(QString* error);
@@ -133,7 +135,7 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     // A double-quoted name of no column would be read as a string, the column's name
     // in every row: an error instead.
     sqliteRefuseQuotedStrings(db);
-    return isOurs(error) && (readOnly || useWal(error));
+    return isOurs(error);
 }
 
 // Before anything is written: a file of another program is left as it is.
@@ -170,7 +172,14 @@ bool Store::Impl::useWal(QString* error) {
     return true;
 }
 
+// A store this program cannot use is refused before anything is written to it, the
+// switch to WAL included.
 bool Store::Impl::prepareSchema(QString* error) {
+    const auto stamp = readStamp(db(), dialect, error);
+    if (!stamp || !needsUpgrade(stamp->layout, error))
+        return false;
+    if (dialect == SqlDialect::Sqlite && !readOnly && !useWal(error))
+        return false;
     return createOrUpgrade(db(), dialect, effectiveOsUser(), error) && checkColumns(db(), dialect, error);
 }
 
@@ -336,7 +345,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     for (const RowChange& c : changes)
         if (auto why = checkChange(c))
             return refusedWrite(*why);
-    WriteTransaction tx(d->db(), d->dialect);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(false));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
@@ -363,24 +372,27 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     return result;
 }
 
-WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
+WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QString& origin) {
     const auto refusedRow = [](std::size_t index, const Record& row, const QString& why) {
         return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(index + 1).arg(QLatin1String(row.def().name), why));
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto why = checkRecord(rows[i]))
             return refusedRow(i, rows[i], *why);
-    WriteTransaction tx(d->db(), d->dialect);
+    LoggedWrite tx(d->db(), d->dialect, changeContext(true));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
     if (!actingUserMayUpdate())
         return refusedWrite(missingRightMessage(QStringLiteral("import records")));
+    qint64 deleted = 0;
     if (replace) {
         QSqlQuery q(d->db());
-        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary})
+        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
             if (!run(q, QStringLiteral("DELETE FROM %1").arg(tableName(t)), {}, &error))
                 return failedWrite(error);
+            deleted += q.numRowsAffected();
+        }
     }
     RowWriter writer(d->db());
     // Employees first, whatever order the rows come in: a detail row needs its employee.
@@ -389,16 +401,18 @@ WriteResult Store::load(const std::vector<Record>& rows, bool replace) {
             if (rows[i].table == table)
                 if (WriteResult step = writer.insert(rows[i]); !step.ok())
                     return refusedRow(i, rows[i], step.message);
-    if (!tx.commit(&error))
+    const QString counts = rowCounts(static_cast<qint64>(rows.size()), 0, deleted);
+    if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
     return {};
 }
 
 bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }
 
+// The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
     QString why;
-    const bool ok = changeRight(d->db(), d->dialect, actingUser(), user, true, &why);
+    const bool ok = changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, true, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -406,7 +420,7 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why;
-    const bool ok = changeRight(d->db(), d->dialect, actingUser(), user, false, &why);
+    const bool ok = changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, false, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -421,6 +435,10 @@ bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
 QString Store::missingRightMessage(const QString& action) const {
     return model::missingRightMessage(actingUser(), action);
 }
+
+void Store::setChangeSource(const QString& source) { d->changeSource = source; }
+
+ChangeContext Store::changeContext(bool bulk) const { return {d->osUser, d->changeSource, bulk}; }
 
 QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), d->dialect); }
 

@@ -13,6 +13,8 @@
 
 namespace salary::model {
 
+struct ChangeContext;
+
 // What became of a write: stored whole, refused (a value or key the store will not
 // take; nothing written), or a conflict (another program changed a row after it was
 // read; nothing written).
@@ -119,12 +121,18 @@ public:
     // and computing hold no write lock, so that saves go on meanwhile; an employee whose
     // inputs changed after they were read is read and computed again in the write
     // transaction, so that no result stored is computed from a value since changed.
+    // The change log gets one summary entry: what, and the rows changed.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
-    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute);
+    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {});
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first. Only for a user who holds the update right.
-    WriteResult load(const std::vector<Record>& rows, bool replace);
+    // The change log gets one summary entry: origin (the files read), and the rows
+    // inserted and deleted.
+    WriteResult load(const std::vector<Record>& rows, bool replace, const QString& origin = {});
+
+    // The form or command the change log names for this store's writes.
+    void setChangeSource(const QString& source);
 
     // The update right: per operating-system user name on SQLite, per database user
     // on PostgreSQL, where the server enforces it. Granting and revoking are for a
@@ -145,6 +153,7 @@ public:
 
 private:
     Store();
+    ChangeContext changeContext(bool bulk) const;  // this store's writer, for the change log
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,6 +1,8 @@
 #include "upgrade.h"
 
 #include "access.h"
+#include "audit_chain.h"
+#include "change_log.h"
 #include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -130,9 +132,18 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!recordStamp(q, creating, error))
         return false;
-    // On PostgreSQL the upgrade made the creating database user a holder.
-    if (creating && dialect == SqlDialect::Sqlite && !creator.isEmpty() && !grantRight(db, creator, error))
-        return false;
+    // On PostgreSQL the upgrade made the creating database user a holder: the log is
+    // told so; on SQLite the creator is granted the right here.
+    if (creating && !creator.isEmpty()) {
+        const auto grant = [&] {
+            return dialect == SqlDialect::Postgres
+                       ? run(q, QStringLiteral("SELECT salary_log_right('grant', session_user)"), {}, error)
+                       : grantRight(db, creator, error);
+        };
+        if (!setChangeContext(q, dialect, {creator, QStringLiteral("create"), false}, error) || !grant() ||
+            !sealPending(db, dialect, error) || !clearChangeContext(q, dialect, error))
+            return false;
+    }
     return tx.commit(error);
 }
 

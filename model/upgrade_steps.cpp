@@ -1,5 +1,6 @@
 #include "upgrade_steps.h"
 
+#include "change_log_sql.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -221,11 +222,27 @@ bool versionEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
+bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    QString schema;
+    if (dialect == SqlDialect::Postgres) {
+        if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+            return false;
+        schema = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        if (schema.isEmpty()) {
+            *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
+            return false;
+        }
+    }
+    return runAll(q, changeLogSchemaSql(dialect, schema), error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
     UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
     UpgradeStep{"let the database server keep the update right", keepTheRightOnTheServer},
     UpgradeStep{"keep a version of each employee's inputs", versionEmployees},
+    UpgradeStep{"keep a change log of every change, written by triggers", keepChangeLog},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "paradox_writer.h"
 #include "store_tables.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -70,6 +71,15 @@ std::optional<SourceRows> readCsvRows(TableId id, const QString& path, const QSt
     return csvRows(id, fileName, content, error);
 }
 
+// For the change log: which files an import read, by content.
+QString fileDigest(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QStringLiteral("unreadable");
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 QString describe(const Refusal& r) {
     return QStringLiteral("%1, row %2%3: %4.")
         .arg(r.fileName)
@@ -96,6 +106,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         }
     }
     std::array<SourceRows, 3> tables;
+    QStringList files;
     for (const TableId id : kTables) {
         const QString name = fileNameOf(id, extension);
         const QString path = findFile(dir, name);
@@ -111,6 +122,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return kExitNothingDone;
         }
         tables[static_cast<std::size_t>(id)] = std::move(*rows);
+        files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), fileDigest(path));
     }
     const ImportPlan plan = planImport(tables);
     if (!plan.fatal.isEmpty()) {
@@ -124,7 +136,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         err << QStringLiteral("No row can be imported.") << nothing << Qt::endl;
         return kExitNothingDone;
     }
-    const model::WriteResult written = store.load(plan.records, replace);
+    const model::WriteResult written = store.load(plan.records, replace, files.join(QStringLiteral(", ")));
     if (!written.ok()) {
         err << QStringLiteral("The store refused the import: %1").arg(written.message) << nothing << Qt::endl;
         return kExitNothingDone;

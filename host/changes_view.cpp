@@ -1,0 +1,135 @@
+#include "changes_view.h"
+
+#include "form.h"
+
+#include "model/store.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace salary::host {
+namespace {
+
+using model::ChangeEntry;
+
+QString localTime(const QString& utc) {
+    const QDateTime at = QDateTime::fromString(utc, Qt::ISODateWithMs);
+    return at.isValid() ? QLocale().toString(at.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")) : utc;
+}
+
+QString who(const ChangeEntry& e) {
+    const QString os = e.text(ChangeEntry::OsUser), db = e.text(ChangeEntry::DbUser);
+    if (db.isEmpty() || os == db)
+        return os;
+    return os.isEmpty() ? db : QStringLiteral("%1 (%2)").arg(os, db);
+}
+
+QString field(const ChangeEntry& e) {
+    const QString table = e.text(ChangeEntry::Table), name = e.text(ChangeEntry::Field);
+    const QString row = table == QLatin1String("SALHIST") ? QStringLiteral("history ") : QString();
+    if (!name.isEmpty())
+        return row + name;
+    const QString action = e.text(ChangeEntry::Action);
+    return QStringLiteral("%1 %2").arg(table == QLatin1String("SALARY")    ? QStringLiteral("employee")
+                                       : table == QLatin1String("SALPERS") ? QStringLiteral("personal data")
+                                       : table == QLatin1String("SALHIST") ? QStringLiteral("history row")
+                                                                            : table,
+                                       action == QLatin1String("insert") ? QStringLiteral("added")
+                                                                          : QStringLiteral("removed"));
+}
+
+// An added or removed row's fields, the blank ones left out: "NAME: Baker, PerDay: 110".
+QString rowFields(const std::optional<QString>& json) {
+    const QJsonObject fields = QJsonDocument::fromJson(json.value_or(QString()).toUtf8()).object();
+    QStringList shown;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (!it.value().isNull())
+            shown << QStringLiteral("%1: %2").arg(it.key(), it.value().toVariant().toString());
+    return shown.join(QStringLiteral(", "));
+}
+
+QString change(const ChangeEntry& e) {
+    const auto shown = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("(blank)"); };
+    const QString action = e.text(ChangeEntry::Action);
+    if (action == QLatin1String("insert"))
+        return rowFields(e.columns[ChangeEntry::NewValue]);
+    if (action == QLatin1String("delete"))
+        return rowFields(e.columns[ChangeEntry::OldValue]);
+    return QStringLiteral("%1 \u2192 %2").arg(shown(e.columns[ChangeEntry::OldValue]), shown(e.columns[ChangeEntry::NewValue]));
+}
+
+void showChanges(Form& form, model::Store& store) {
+    const QString employee = form.cursor().value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    if (employee.isEmpty())
+        return;
+    model::ChangeFilter filter;
+    filter.employee = employee;
+    filter.newestFirst = true;
+    QString error;
+    const auto entries = model::readChanges(store, filter, &error);
+    if (!entries) {
+        QMessageBox::warning(form.window(), QStringLiteral("Changes"),
+                             QStringLiteral("The change log cannot be read: %1").arg(error));
+        return;
+    }
+    ChangesDialog dialog(employee, *entries, form.window());
+    dialog.exec();
+}
+
+}  // namespace
+
+void addChangesCommand(Form& form, model::Store& store) {
+    QWidget* window = form.window();
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("menu"));
+    QMenu* record = bar->addMenu(QStringLiteral("&Record"));
+    QAction* changes = record->addAction(QStringLiteral("&Changes"));
+    changes->setObjectName(QStringLiteral("Changes"));
+    changes->setShortcut(QKeySequence(QString::fromLatin1(kChangesShortcut)));
+    changes->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(changes);
+    window->layout()->setMenuBar(bar);
+    // The menu takes its height from the window, not from the page shown.
+    window->resize(window->width(), window->height() + bar->sizeHint().height());
+    QObject::connect(changes, &QAction::triggered, &form, [&form, &store] { showChanges(form, store); });
+}
+
+ChangesDialog::ChangesDialog(const QString& employee, const std::vector<model::ChangeEntry>& entries, QWidget* parent)
+    : QDialog(parent), table_(new QTableWidget(static_cast<int>(entries.size()), 4, this)) {
+    setObjectName(QStringLiteral("Changes"));
+    setWindowTitle(QStringLiteral("Changes: %1").arg(employee));
+    table_->setObjectName(QStringLiteral("changes"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("When"), QStringLiteral("Who"), QStringLiteral("Field"),
+                                       QStringLiteral("Old \u2192 New")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < static_cast<int>(entries.size()); ++r) {
+        const ChangeEntry& e = entries[static_cast<std::size_t>(r)];
+        const QStringList cells{localTime(e.text(ChangeEntry::ChangedAt)), who(e), field(e), change(e)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addWidget(buttons);
+    resize(760, 420);
+}
+
+}  // namespace salary::host

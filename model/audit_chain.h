@@ -1,0 +1,53 @@
+#pragma once
+
+#include "change_log.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace salary::model {
+
+// The seal of an entry: SHA-256, in lower-case hex, over the seal of the entry before
+// it ("" for the first) and the entry's own columns.
+QString sealOf(const QString& previousSeal, const ChangeEntry& entry);
+
+// Inside a write transaction: seals every entry after the last sealed one, in order;
+// *sealed, when given, is how many.
+bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+
+// What a check of the chain found. Unsealed entries are reported, not broken; an
+// entry is broken when its seal does not follow from the entry before it and its own
+// columns, or when it is sealed after an unsealed one.
+struct ChainCheck {
+    qint64 entries = 0;
+    qint64 unsealed = 0;
+    std::optional<qint64> brokenEntry;  // the first broken entry's ENTRY_ID
+    QString head;                       // the latest seal; empty when none
+    bool headFound = true;              // whether the seal asked for is in the chain
+    bool intact() const { return !brokenEntry && headFound; }
+};
+
+// Checks the chain one entry at a time, in ENTRY_ID order. expectedHead: a seal noted
+// earlier, which must still be in the chain (a log cut short after it has lost it);
+// empty to check no head.
+class ChainChecker {
+public:
+    explicit ChainChecker(QString expectedHead);
+    void add(const ChangeEntry& entry);
+    const ChainCheck& result() const { return check_; }
+
+private:
+    QString expectedHead_;
+    ChainCheck check_;
+    QString previous_;
+    bool previousUnsealed_ = false;
+};
+
+// The whole log of a store, read a row at a time; nullopt with *error set when it
+// cannot be read.
+std::optional<ChainCheck> checkChain(const QSqlDatabase& db, const QString& expectedHead, QString* error);
+
+}  // namespace salary::model

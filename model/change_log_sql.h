@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sql_dialect.h"
+
+#include <QStringList>
+
+namespace salary::model {
+
+// The change log: one entry per changed entered field, or per inserted or deleted
+// row, or per bulk command, written by triggers in the transaction of the change.
+inline constexpr const char* kChangeLogTable = "SALARY_CHANGE_LOG";
+// What the log shows a user without the update right: personal values hidden.
+inline constexpr const char* kMaskedChangeLogView = "SALARY_CHANGE_LOG_MASKED";
+// SQLite: who and from where the program writes, one row for the length of its
+// write transaction. PostgreSQL keeps the same in transaction-local settings.
+inline constexpr const char* kChangeContextTable = "SALARY_CHANGE_CONTEXT";
+// PostgreSQL: an empty table whose lock orders the writers of the log, so that
+// entries are numbered in the order their transactions commit. A lock table, not an
+// advisory lock: LOCK TABLE takes no snapshot, so a snapshot transaction that locks
+// first sees every entry committed before it.
+inline constexpr const char* kChangeOrderTable = "SALARY_CHANGE_LOG_ORDER";
+// PostgreSQL: the transactions of bulk writers, whose row changes log no field
+// entries. Only the owner's functions write it, and a transaction listed here cannot
+// commit without its summary entry: no role can change rows unlogged.
+inline constexpr const char* kBulkWritesTable = "SALARY_CHANGE_BULK";
+// The text that stands for a hidden personal value.
+inline constexpr const char* kHiddenValue = "(hidden)";
+
+// The log's columns in the order a seal covers them, the seal itself last.
+inline constexpr const char* kChangeLogColumns[] = {
+    "ENTRY_ID", "CHANGED_AT", "OS_USER", "DB_USER", "SOURCE",    "TABLE_NAME",
+    "EMPLOYEE", "ROW_KEY",    "FIELD",   "ACTION",  "OLD_VALUE", "NEW_VALUE",
+};
+inline constexpr const char* kSealColumn = "SEAL";
+
+// Fields that follow from the entered fields and are not logged one by one.
+bool isComputedField(const char* field);
+// Fields whose old and new values only holders of the update right may read.
+bool isPersonalField(const char* field);
+
+// The log, its context, its triggers on the three tables and the access table, the
+// refusal of every change of the log but a seal, and the masked view. schema: on
+// PostgreSQL, the schema the store's tables are in.
+QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema);
+
+}  // namespace salary::model

@@ -1,0 +1,151 @@
+#include "support/salary_process.h"
+#include "support/test_store.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace salary;
+
+// salary audit, audit seal|verify|head and export-audit, on the log the store keeps.
+class TestAuditCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TestStore> data;
+    QStringList withDb(QStringList args) const { return args << "--db" << data->location; }
+
+    QJsonArray listed(const QStringList& args) {
+        const auto r = testing::runSalary(withDb(QStringList{"audit", "--json"} + args));
+        if (r.exitCode != 0)
+            qWarning().noquote() << r.err;
+        return QJsonDocument::fromJson(r.out.toUtf8()).array();
+    }
+    bool shell(const QString& sql) {
+        QSqlQuery q(data->store->database());
+        return q.exec(sql);
+    }
+
+private slots:
+    void init() {
+        data = std::make_unique<testing::TestStore>();
+        data->store->setChangeSource("PAYDESK");
+        data->addEmployee("ROE, RAY", {{"POSITION", "Clerk"}});
+        data->addPersonal("ROE, RAY", {{"SSN", "000-00-0001"}, {"CITY", "Demoville"}, {"REASON", "hired"}});
+        data->addHistory("ROE, RAY", QDate(2024, 10, 1), {{"PerDay", 150.5}});
+    }
+
+    void listsEntriesOldestFirstWithFilters() {
+        QJsonArray all = listed({});
+        QCOMPARE(all.size(), 4);  // the creator's grant and three inserted rows
+        QCOMPARE(all[0].toObject()["action"].toString(), QString("grant"));
+        QCOMPARE(all[3].toObject()["table"].toString(), QString("SALHIST"));
+        QCOMPARE(all[3].toObject()["source"].toString(), QString("PAYDESK"));
+        QCOMPARE(listed({"--table", "salhist"}).size(), 1);
+        QCOMPARE(listed({"--employee", "ROE, RAY"}).size(), 3);
+        QCOMPARE(listed({"--employee", "NOBODY"}).size(), 0);
+        QCOMPARE(listed({"--since", "2999-01-01"}).size(), 0);
+        QCOMPARE(listed({"--until", "2000-01-01"}).size(), 0);
+
+        const auto csv = testing::runSalary(withDb({"audit", "--csv", "--table", "SALARY"}));
+        QCOMPARE(csv.exitCode, 0);
+        const QStringList lines = csv.out.split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("ENTRY_ID,CHANGED_AT,OS_USER"));
+        const auto table = testing::runSalary(withDb({"audit", "--table", "SALHIST"}));
+        QVERIFY2(table.out.contains("PAYDESK  SALHIST  ROE, RAY  #"), qPrintable(table.out));
+    }
+
+    void badArgumentsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("bad date") << QStringList{"audit", "--since", "2025-02-30"};
+        QTest::newRow("no value") << QStringList{"audit", "--employee"};
+        QTest::newRow("two formats") << QStringList{"audit", "--json", "--csv"};
+        QTest::newRow("unknown") << QStringList{"audit", "--all"};
+        QTest::newRow("verify with junk") << QStringList{"audit", "verify", "x"};
+    }
+    void badArgumentsAreRefused() {
+        QFETCH(QStringList, args);
+        const auto r = testing::runSalary(withDb(args));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("Usage"));
+    }
+
+    void personalValuesAreHiddenWithoutTheRight() {
+        QVERIFY(shell("UPDATE \"SALPERS\" SET \"SSN\" = '000-00-0002', \"REASON\" = 'moved'"));
+        QString error;
+        // The last holder keeps the right: another holds it first.
+        QVERIFY(data->store->grant(QStringLiteral("clerk"), &error));
+        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
+        const auto r = testing::runSalary(withDb({"audit", "--table", "SALPERS"}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!r.out.contains("000-00-000") && !r.out.contains("Demoville"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("SSN: (hidden) -> (hidden)") && r.out.contains("REASON: hired -> moved"),
+                 qPrintable(r.out));
+        const auto exported = testing::runSalary(withDb({"export-audit", data->dir.filePath("out")}));
+        QCOMPARE(exported.exitCode, 1);
+        QVERIFY(exported.err.contains("update right"));
+        QVERIFY(!QFileInfo::exists(data->dir.filePath("out/SALARY_CHANGE_LOG.csv")));
+    }
+
+    void importLogsOneSummaryWithTheFilesDigests() {
+        const QString dir = data->dir.filePath("csv");
+        QCOMPARE(testing::runSalary(withDb({"export-csv", dir})).exitCode, 0);
+        QFile salary(dir + "/SALARY.csv");
+        QVERIFY(salary.open(QIODevice::ReadOnly));
+        const QString digest = QString::fromLatin1(QCryptographicHash::hash(salary.readAll(), QCryptographicHash::Sha256).toHex());
+        const qsizetype before = listed({}).size();
+        QCOMPARE(testing::runSalary(withDb({"import-csv", dir, "--replace"})).exitCode, 0);
+        QCOMPARE(testing::runSalary(withDb({"recompute", "--as-of", "2025-03-31"})).exitCode, 0);
+        const QJsonArray all = listed({});
+        QCOMPARE(all.size(), before + 2);
+        const QJsonObject import = all[before].toObject(), recompute = all[before + 1].toObject();
+        QCOMPARE(import["source"].toString(), QString("import-csv"));
+        QCOMPARE(import["action"].toString(), QString("summary"));
+        const QString summary = import["newValue"].toString();
+        QVERIFY2(summary.contains("SALARY.csv sha256 " + digest) && summary.endsWith("3 inserted, 0 changed, 3 deleted"),
+                 qPrintable(summary));
+        QCOMPARE(recompute["source"].toString(), QString("recompute"));
+        QVERIFY(recompute["newValue"].toString().startsWith("as of 2025-03-31; 0 inserted, "));
+    }
+
+    void shellChangesAreSealedAndTamperingIsFound() {
+        QVERIFY(shell("UPDATE \"SALARY\" SET \"POSITION\" = 'Chief'"));
+        auto r = testing::runSalary(withDb({"audit", "--table", "SALARY"}));
+        QVERIFY2(r.out.contains("unknown  unknown  SALARY  ROE, RAY  POSITION: Clerk -> Chief  (unsealed)"), qPrintable(r.out));
+        r = testing::runSalary(withDb({"audit", "verify"}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("5 entries, 1 unsealed"), qPrintable(r.out));
+        r = testing::runSalary(withDb({"audit", "seal"}));
+        QCOMPARE(r.out, QString("Sealed 1 entries.\n"));
+        const QString head = testing::runSalary(withDb({"audit", "head"})).out.trimmed();
+        QCOMPARE(head.size(), 64);
+        r = testing::runSalary(withDb({"audit", "verify", "--head", head}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("5 entries, 0 unsealed"));
+
+        const QString exported = data->dir.filePath("audit");
+        r = testing::runSalary(withDb({"export-audit", exported}));
+        QCOMPARE(r.exitCode, 0);
+        QFile csv(exported + "/SALARY_CHANGE_LOG.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll().count("\r\n"), 6);
+
+        QVERIFY(shell("DROP TRIGGER \"SALARY_CHANGE_LOG_SEAL_ONLY\""));
+        QVERIFY(shell("UPDATE \"SALARY_CHANGE_LOG\" SET \"NEW_VALUE\" = 'Janitor' WHERE \"ENTRY_ID\" = 5"));
+        r = testing::runSalary(withDb({"audit", "verify"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("broken at entry 5"), qPrintable(r.err));
+
+        QVERIFY(shell("DROP TRIGGER \"SALARY_CHANGE_LOG_NO_DELETE\""));
+        QVERIFY(shell("DELETE FROM \"SALARY_CHANGE_LOG\" WHERE \"ENTRY_ID\" = 5"));
+        r = testing::runSalary(withDb({"audit", "verify", "--head", head}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("not in the change log"), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuditCommands)
+#include "test_audit_commands.moc"

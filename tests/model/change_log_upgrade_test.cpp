@@ -1,0 +1,213 @@
+// A store of the layout before the change log, upgraded in place on both backends:
+// every row stays, and from then on changes are logged. A store of a newer layout
+// is left alone.
+#include "test_stores.h"
+
+#include "model/change_log.h"
+#include "model/change_log_sql.h"
+#include "model/sql_dialect.h"
+#include "model/store_location.h"
+#include "model/schema_sql.h"
+#include "model/sql_names.h"
+#include "model/upgrade_steps.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace salary::model::testing {
+namespace {
+
+// The change log came with the newest step of the upgrade path.
+const int kLayoutBeforeTheLog = currentSchemaVersion() - 1;
+
+const QStringList kTables{QStringLiteral("SALARY"), QStringLiteral("SALPERS"), QStringLiteral("SALHIST"),
+                          QStringLiteral("SALARY_ACCESS"), QStringLiteral("SALARY_COUNT"),
+                          QStringLiteral("SALARY_SCHEMA_VERSION")};
+
+// A connection of its own to a store's location, beside any store.
+class Beside {
+public:
+    explicit Beside(const QString& location) : name_(QStringLiteral("upgrade-fixture-%1").arg(++opened_)) {
+        QString error;
+        const auto where = parseStoreLocation(location, &error);
+        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriverName(where->dialect), name_);
+        dialect_ = where->dialect;
+        if (dialect_ == SqlDialect::Sqlite) {
+            db.setDatabaseName(where->sqlitePath);
+        } else {
+            db.setHostName(where->host);
+            db.setPort(where->port);
+            db.setUserName(where->user);
+            db.setDatabaseName(where->databaseName);
+            db.setConnectOptions(where->connectOptions);
+        }
+        if (!db.open())
+            qWarning().noquote() << db.lastError().text();
+    }
+    ~Beside() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    SqlDialect dialect() const { return dialect_; }
+
+    // Empty when every statement ran, else what failed.
+    QString run(const QStringList& statements) const {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        for (const QString& sql : statements)
+            if (!q.exec(sql))
+                return QStringLiteral("%1: %2").arg(sql, q.lastError().text());
+        return {};
+    }
+    QStringList rows() const {
+        QStringList out;
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        for (const QString& t : kTables) {
+            if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t)))
+                out << q.lastError().text();
+            while (q.next()) {
+                QStringList values{t};
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+                out << values.join(u'|');
+            }
+        }
+        return out;
+    }
+    bool hasTable(const char* name) const {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        q.prepare(tableExistsSql(dialect_));
+        q.addBindValue(QString::fromLatin1(name));
+        return q.exec() && q.next();
+    }
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+
+private:
+    static inline int opened_ = 0;
+    QString name_;
+    SqlDialect dialect_ = SqlDialect::Sqlite;
+};
+
+// The store as the program before the change log made it, with rows in every table.
+QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
+    QStringList sql = createBaseSchemaSql(db.dialect());
+    sql << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(quoted(kVersionTable), quoted(kVersionColumn))
+               .arg(kBaseSchemaVersion);
+    if (QString failed = db.run(sql); !failed.isEmpty())
+        return failed;
+    QSqlQuery q(db.database());
+    QString error;
+    for (int layout = kBaseSchemaVersion; layout < kLayoutBeforeTheLog && error.isEmpty(); ++layout)
+        upgradeSteps()[static_cast<std::size_t>(layout - kBaseSchemaVersion)].run(q, db.dialect(), &error);
+    if (!error.isEmpty())
+        return error;
+    return db.run(
+        {QStringLiteral("UPDATE \"SALARY_SCHEMA_VERSION\" SET \"VERSION\" = %1, \"CREATED_BY\" = '0.1.0'")
+             .arg(stampedLayout),
+         QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\", \"POSITION\", \"TotalPay\", \"WorkYearCalc\") "
+                        "VALUES ('ROE, RAY', 'Clerk', 1234.56, 0.25), ('AX, AL', NULL, NULL, NULL)"),
+         QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\", \"SSN\", \"DOB\") VALUES ('ROE, RAY', '000-00-0001', "
+                        "'1960-01-01')"),
+         QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\", \"Date_History\", \"PerDay\") "
+                        "VALUES ('ROE, RAY', '2024-10-01', 150.5), ('ROE, RAY', NULL, 151)"),
+         QStringLiteral("INSERT INTO \"SALARY_ACCESS\" VALUES ('clerk')")});
+}
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+class ChangeLogUpgradeTest : public StoreTestCase {
+    Q_OBJECT
+public:
+    using StoreTestCase::StoreTestCase;
+
+private slots:
+    void upgradeKeepsEveryRowAndLogsFromThenOn();
+    void storeOfANewerLayoutIsRefusedUntouched();
+};
+
+void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
+    QVERIFY(currentSchemaVersion() > kLayoutBeforeTheLog);
+    const QString location = newLocation();
+    QStringList before;
+    {
+        const Beside db(location);
+        const QString made = makeStoreBeforeTheLog(db, kLayoutBeforeTheLog);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        before = db.rows();
+    }
+    QCOMPARE(before.size(), 2 + 1 + 2 + 1 + 1 + 1);
+    {
+        auto store = openStore(location);
+        QVERIFY(store);
+        QCOMPARE(store->stamp().layout, currentSchemaVersion());
+        QCOMPARE(store->employeeCount(), 2);
+        QString error;
+        auto entries = readAllChanges(store->database(), 0, &error);
+        QVERIFY2(entries, qPrintable(error));
+        QVERIFY(entries->empty());  // the upgrade itself changes no row
+        const Record employee = *store->employeeNamed(QStringLiteral("AX, AL"));
+        Record after = employee;
+        after.setValue(QStringLiteral("POSITION"), QStringLiteral("Analyst"));
+        QVERIFY(store->apply({updated(employee, after)}).ok());
+        entries = readAllChanges(store->database(), 0, &error);
+        QCOMPARE(entries->size(), std::size_t{1});
+        QCOMPARE(entries->front().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
+    }
+    const QStringList after = Beside(location).rows();
+    // Every row as it was, but the one changed since and the version's stamp.
+    const QRegularExpression changed(QStringLiteral("^(SALARY\\|AX, AL\\||SALARY_SCHEMA_VERSION\\|)"));
+    const auto kept = [&](QStringList rows) {
+        rows.removeIf([&](const QString& r) { return changed.match(r).hasMatch(); });
+        return rows;
+    };
+    QCOMPARE(kept(after), kept(before));
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.filter(QStringLiteral("SALARY_SCHEMA_VERSION|%1|0.1.0").arg(currentSchemaVersion())).size() == 1);
+}
+
+void ChangeLogUpgradeTest::storeOfANewerLayoutIsRefusedUntouched() {
+    const QString location = newLocation();
+    QStringList before;
+    {
+        const Beside db(location);
+        const QString made = makeStoreBeforeTheLog(db, currentSchemaVersion() + 1);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        before = db.rows();
+    }
+    const bool sqlite = backend() == Backend::Sqlite;
+    const QByteArray file = sqlite ? digest(location) : QByteArray();
+    QString error;
+    QVERIFY(!Store::open(location, &error));
+    QVERIFY2(error.contains(QLatin1String("newer program")), qPrintable(error));
+    const Beside db(location);
+    QCOMPARE(db.rows(), before);
+    QVERIFY(!db.hasTable(kChangeLogTable));
+    if (sqlite)
+        QCOMPARE(digest(location), file);  // not even switched to WAL
+}
+
+}  // namespace
+}  // namespace salary::model::testing
+
+int main(int argc, char** argv) {
+    using namespace salary::model::testing;
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
+        ChangeLogUpgradeTest test(backend);
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+#include "change_log_upgrade_test.moc"
