@@ -3,6 +3,7 @@
 #include "changes_view.h"
 
 #include "form_module.h"
+#include "store_wait_notice.h"
 
 #include <QDir>
 #include <QPluginLoader>
@@ -13,6 +14,7 @@ namespace salary::host {
 struct FormHost::OpenForm {
     std::unique_ptr<model::Store> store;
     std::unique_ptr<Form> form;
+    std::unique_ptr<StoreWaitNotice> waitNotice;
 };
 
 FormHost::FormHost(QString storeLocation, QString formsDir)
@@ -68,6 +70,7 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     }
     Form* form = entry->form.get();
     addChangesCommand(*form, *entry->store);
+    entry->waitNotice = std::make_unique<StoreWaitNotice>(*entry->store, form->window());
     connect(form, &Form::closed, this, [this, form] { emit formClosed(form); });
     open_.push_back(std::move(entry));
     form->open();

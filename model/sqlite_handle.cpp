@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 namespace salary::model {
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -31,6 +33,29 @@ void sqliteRefuseQuotedStrings(const QSqlDatabase& db) {
 bool sqliteReadOnly(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     return handle && sqlite3_db_readonly(handle, "main") == 1;
+}
+
+namespace {
+
+int waitOnce(void* context, int tries) {
+    auto* wait = static_cast<SqliteLockWait*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        wait->since = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - wait->since);
+    if (waited >= wait->limit)
+        return 0;
+    if (wait->waiting)
+        wait->waiting(waited);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 1;
+}
+
+}  // namespace
+
+void sqliteWaitForLocks(const QSqlDatabase& db, SqliteLockWait* wait) {
+    if (sqlite3* handle = sqliteHandle(db))
+        sqlite3_busy_handler(handle, waitOnce, wait);
 }
 
 }  // namespace salary::model

@@ -2,6 +2,9 @@
 
 #include <QSqlDatabase>
 
+#include <chrono>
+#include <functional>
+
 struct sqlite3;
 
 namespace salary::model {
@@ -20,5 +23,14 @@ void sqliteRefuseQuotedStrings(const QSqlDatabase& db);
 
 // Whether the connection's database cannot be written: opened read-only.
 bool sqliteReadOnly(const QSqlDatabase& db);
+
+// How a connection waits for another's write lock: for up to limit, telling waiting
+// how long it has waited so far between its tries. Lives as long as the connection.
+struct SqliteLockWait {
+    std::chrono::milliseconds limit{0};
+    std::function<void(std::chrono::milliseconds waited)> waiting;
+    std::chrono::steady_clock::time_point since;
+};
+void sqliteWaitForLocks(const QSqlDatabase& db, SqliteLockWait* wait);
 
 }  // namespace salary::model

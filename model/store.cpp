@@ -30,7 +30,9 @@ namespace {
 
 // Long enough for another program's store of one record, short enough for a user
 // to wait through.
-constexpr int kBusyTimeoutMs = 5000;
+// A writer waits for another's write lock as long as a batch may hold it: a batch
+// reads and computes first and holds the lock only for writing its results.
+constexpr std::chrono::minutes kLockWait{10};
 
 // Every store has a connection of its own: two forms, a batch command or a test may
 // hold several stores open in one process.
@@ -83,6 +85,7 @@ struct Store::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
+    SqliteLockWait lockWait;  // SQLite: how a write waits for another program's lock
     QString osUser = effectiveOsUser();
     QString changeSource = defaultChangeSource();
 
@@ -117,7 +120,6 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     } else if (dialect == SqlDialect::Sqlite) {
         db.setDatabaseName(where.sqlitePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     } else {
         db.setHostName(where.host);
         db.setPort(where.port);
@@ -135,6 +137,8 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     // A double-quoted name of no column would be read as a string, the column's name
     // in every row: an error instead.
     sqliteRefuseQuotedStrings(db);
+    lockWait.limit = kLockWait;
+    sqliteWaitForLocks(db, &lockWait);
     return isOurs(error);
 }
 
@@ -245,6 +249,10 @@ bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }
+
+void Store::whileWaitingForLocks(std::function<void(std::chrono::milliseconds)> waiting) {
+    d->lockWait.waiting = std::move(waiting);
+}
 
 StoreStamp Store::stamp() const {
     QString error;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
 
     QSqlDatabase database() const;
     bool isPostgres() const;
+    // Called, again and again, while a write waits for another program's write lock
+    // (SQLite; PostgreSQL's writers wait in the server), with how long it has waited.
+    void whileWaitingForLocks(std::function<void(std::chrono::milliseconds waited)> waiting);
     // A SQLite file that this program cannot write (a read-only file, folder or
     // medium) is opened for viewing only; every write is refused.
     bool isReadOnly() const;

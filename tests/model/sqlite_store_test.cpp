@@ -52,7 +52,6 @@ void SqliteStoreTest::sharesTheFileInWalMode() {
     QVERIFY(store);
     QVERIFY(!store->isPostgres());
     QCOMPARE(pragma(*store, "journal_mode"), QStringLiteral("wal"));
-    QCOMPARE(pragma(*store, "busy_timeout"), QStringLiteral("5000"));
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
 }
 

@@ -1,0 +1,64 @@
+#include "store_wait_notice.h"
+
+#include "services.h"
+
+#include "model/store.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QWidget>
+
+namespace salary::host {
+namespace {
+
+// A short wait passes unremarked.
+constexpr std::chrono::milliseconds kQuietWait{300};
+
+}  // namespace
+
+StoreWaitNotice::StoreWaitNotice(model::Store& store, QWidget* window) : store_(store), window_(window) {
+    done_.setInterval(100);
+    connect(&done_, &QTimer::timeout, this, &StoreWaitNotice::hideWhenDone);
+    store_.whileWaitingForLocks([this](std::chrono::milliseconds waited) { this->waiting(waited); });
+}
+
+StoreWaitNotice::~StoreWaitNotice() {
+    store_.whileWaitingForLocks({});
+    delete label_;
+}
+
+bool StoreWaitNotice::isShown() const { return label_ && label_->isVisible(); }
+
+void StoreWaitNotice::waiting(std::chrono::milliseconds waited) {
+    lastCall_ = std::chrono::steady_clock::now();
+    if (waited >= kQuietWait && window_ && !isShown()) {
+        if (!label_) {
+            label_ = new QLabel(QStringLiteral("Waiting for another program to finish writing the store…"), window_);
+            label_->setObjectName(QStringLiteral("StoreWaitNotice"));
+            label_->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #808080; padding: 6px; }"));
+        }
+        label_->adjustSize();
+        label_->move((window_->width() - label_->width()) / 2, (window_->height() - label_->height()) / 2);
+        label_->show();
+        label_->raise();
+        waitShape_ = services().mouseShape() != MouseShape::Wait;
+        if (waitShape_)
+            services().SetMouseShape(MouseShape::Wait);
+        done_.start();
+    }
+    // Paint and run timers; what the user types or clicks waits until the write is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void StoreWaitNotice::hideWhenDone() {
+    if (std::chrono::steady_clock::now() - lastCall_ < std::chrono::milliseconds(150))
+        return;
+    done_.stop();
+    if (label_)
+        label_->hide();
+    if (waitShape_)
+        services().SetMouseShape(MouseShape::Arrow);
+    waitShape_ = false;
+}
+
+}  // namespace salary::host
