@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "geometry.h"
+#include "store_wait_notice.h"
 
 #include <QAbstractListModel>
 
@@ -41,6 +42,9 @@ public:
         const qint64 page = index.row() / kPageSize;
         auto it = pages_.find(page);
         if (it == pages_.end()) {
+            // The store's connection is busy waiting for a lock: the page is read later.
+            if (StoreWaitNotice::eventsInsideAWait())
+                return {};
             if (pages_.size() >= kPagesKept)
                 pages_.clear();
             it = pages_.insert(page, cursor_.store().employeeNames(page * kPageSize, kPageSize));

@@ -14,6 +14,8 @@ namespace {
 // A short wait passes unremarked.
 constexpr std::chrono::milliseconds kQuietWait{300};
 
+int waitDepth = 0;
+
 }  // namespace
 
 StoreWaitNotice::StoreWaitNotice(model::Store& store, QWidget* window) : store_(store), window_(window) {
@@ -28,6 +30,8 @@ StoreWaitNotice::~StoreWaitNotice() {
 }
 
 bool StoreWaitNotice::isShown() const { return label_ && label_->isVisible(); }
+
+bool StoreWaitNotice::eventsInsideAWait() { return waitDepth > 0; }
 
 void StoreWaitNotice::waiting(std::chrono::milliseconds waited) {
     lastCall_ = std::chrono::steady_clock::now();
@@ -47,7 +51,9 @@ void StoreWaitNotice::waiting(std::chrono::milliseconds waited) {
         done_.start();
     }
     // Paint and run timers; what the user types or clicks waits until the write is done.
+    ++waitDepth;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --waitDepth;
 }
 
 void StoreWaitNotice::hideWhenDone() {

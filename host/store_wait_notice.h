@@ -25,6 +25,9 @@ public:
     ~StoreWaitNotice() override;
 
     bool isShown() const;
+    // Whether events are being handled inside a wait: the store's connection is then
+    // in the middle of a statement and must not be used until it ends.
+    static bool eventsInsideAWait();
 
 private:
     void waiting(std::chrono::milliseconds waited);
