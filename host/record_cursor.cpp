@@ -305,9 +305,16 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
     };
     if (!edit_)
         return fail(QStringLiteral("The form is not in edit mode."));
-    if (auto why = model::checkValue(f, v))
+    // Text is kept without the spaces around it, so that a name typed with a stray
+    // space is the name already stored, not a second employee.
+    QVariant value = v;
+    if (f.type == model::FieldType::Alpha && !v.isNull()) {
+        const QString trimmed = v.toString().trimmed();
+        value = trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
+    }
+    if (auto why = model::checkValue(f, value))
         return fail(*why);
-    *norm = model::normalized(f, v);
+    *norm = model::normalized(f, value);
     return true;
 }
 
