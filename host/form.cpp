@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "conflict_dialog.h"
+#include "form_status_bar.h"
 #include "key_names.h"
 #include "record_editing.h"
 #include "services.h"
@@ -10,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,12 +67,18 @@ Form::Form(QString formName, model::Store& store)
     page_->setAutoFillBackground(true);
     scroll_->setWidget(page_);
     layout->addWidget(scroll_);
+    statusBar_ = new FormStatusBar(window_.get());
+    layout->addWidget(statusBar_);
     window_->installEventFilter(new WindowWatcher(this));
     connect(&cursor_, &RecordCursor::currentChanged, this, &Form::refreshFields);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFieldsShowing);
     connect(&cursor_, &RecordCursor::historyIndexChanged, this,
             [this] { refreshFieldsShowing(model::TableId::Salhist, {}); });
     connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
+    for (auto signal : {&RecordCursor::currentChanged, &RecordCursor::rowsMayHaveChanged})
+        connect(&cursor_, signal, this, &Form::showWhetherStored);
+    connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
+    connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
 }
 
@@ -80,10 +89,31 @@ Form::~Form() {
     methods_.clear();
     unnamedMethods_.clear();
     formMethods_ = {};
+    disconnect(&cursor_, nullptr, this, nullptr);
     window_.reset();
 }
 
-void Form::setTitle(const QString& title) { window_->setWindowTitle(title); }
+void Form::setTitle(const QString& title) {
+    title_ = title;
+    showWhetherStored();
+}
+
+bool Form::hasUnstoredChanges() const {
+    if (cursor_.isDirty())
+        return true;
+    for (const auto& entry : fields_)
+        if (entry.binding.kind == Binding::Kind::Column)
+            for (const FieldObject* o : entry.shownBy)
+                if (o->hasPending())
+                    return true;
+    return false;
+}
+
+void Form::showWhetherStored() {
+    const bool unstored = hasUnstoredChanges();
+    window_->setWindowTitle(unstored ? title_ + QStringLiteral(" *") : title_);
+    statusBar_->showUnstored(unstored);
+}
 
 void Form::setFormSize(int wTwips, int hTwips) { window_->resize(toPixels(wTwips, hTwips)); }
 
@@ -109,6 +139,8 @@ QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, co
 
 void Form::adopt(QWidget* w) {
     w->installEventFilter(this);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        connect(line, &QLineEdit::textEdited, this, &Form::showWhetherStored);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
         area->viewport()->installEventFilter(this);
 }
@@ -228,6 +260,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
                 passThrough();
         });
     }
+    case QEvent::ShortcutOverride:
+        // The record commands are the form's: no line edit's own undo, nor a menu's
+        // shortcut, takes their keys first.
+        if (recordCommandOf(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
@@ -313,7 +353,12 @@ bool Form::closeRequested() {
         return true;
     if (!acceptPendingEdit())
         return false;
-    const PostResult r = cursor_.post();
+    PostResult r = cursor_.post();
+    if (r.outcome == PostResult::Outcome::Conflict) {
+        if (!settleConflict())
+            return false;
+        r = cursor_.post();
+    }
     if (!r.ok()) {
         tellRefused(r);
         return false;
@@ -478,9 +523,37 @@ PostResult Form::afterCommit(const std::function<PostResult()>& step) {
     if (!acceptPendingEdit())
         return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
     PostResult r = step();
+    if (r.outcome == PostResult::Outcome::Conflict) {
+        if (!settleConflict())
+            return r;
+        r = step();
+    }
     if (!r.ok())
         tellRefused(r);
     return r;
+}
+
+PostResult Form::storeRecord() {
+    return afterCommit([this] { return cursor_.post(); });
+}
+
+bool Form::settleConflict() {
+    const auto fields = cursor_.unstoredBesideStored();
+    const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    switch (askConflictChoice(window_.get(), name, fields)) {
+    case ConflictChoice::StoreMine: {
+        const PostResult r = cursor_.storeMineOverStored();
+        if (!r.ok())
+            tellRefused(r);
+        return r.ok();
+    }
+    case ConflictChoice::ShowTheirs: cursor_.reload(); return false;
+    case ConflictChoice::ShowTheirsListMine:
+        cursor_.reload();
+        showUnstoredEdits(window_.get(), name, fields);
+        return false;
+    }
+    return false;
 }
 
 void Form::SendKeys(const QString& keyText) {

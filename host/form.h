@@ -20,6 +20,8 @@ class QScrollArea;
 
 namespace salary::host {
 
+class FormStatusBar;
+
 // A widget that holds several objects (a table frame's columns) names the one
 // that has its focus in this property.
 inline constexpr char kCurrentColumnProperty[] = "salaryCurrentColumn";
@@ -46,6 +48,7 @@ public:
     QWidget* window() const { return window_.get(); }
     QWidget* page() const { return page_; }
     RecordCursor& cursor() { return cursor_; }
+    FormStatusBar* statusBar() const { return statusBar_; }
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);
@@ -103,6 +106,15 @@ public:
     // False, with the user told and the focus left in the field, when it does not fit;
     // the action then does not run.
     bool acceptPendingEdit();
+    // Stores the record shown now, the pending edit first.
+    PostResult storeRecord();
+    // Puts a conflict with another user's stored changes to the user, once. True when
+    // the user's changes were stored and what was asked for can go on.
+    bool settleConflict();
+    // Typed or changed values of the record not yet stored.
+    bool hasUnstoredChanges() const;
+    // The title and the status line tell whether the record has unstored changes.
+    void showWhetherStored();
 
 
     // The object with the focus changed (called by widgets that hold several objects,
@@ -146,7 +158,9 @@ private:
 
     QString name_;
     std::unique_ptr<QWidget> window_;
+    QString title_;
     QScrollArea* scroll_ = nullptr;
+    FormStatusBar* statusBar_ = nullptr;
     QWidget* page_ = nullptr;
     RecordCursor cursor_;
     QHash<QString, QList<QWidget*>> objectsByName_;  // lower-case names

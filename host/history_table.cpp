@@ -29,6 +29,7 @@ public:
             editor->setInputMask(inputMaskForPicture(picture));
         table_.editor_ = editor;
         table_.editing_ = index;
+        QObject::connect(editor, &QLineEdit::textEdited, &table_.form_, &Form::showWhetherStored);
         return editor;
     }
 
@@ -157,6 +158,8 @@ void HistoryTable::discardPending() {
     if (editor_)
         closeEditor(editor_, QAbstractItemDelegate::NoHint);
 }
+
+bool HistoryTable::hasPending() const { return editor_ && editor_->isModified(); }
 
 void HistoryTable::refresh() { followCursor(); }
 

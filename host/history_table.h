@@ -36,6 +36,7 @@ public:
     void refresh() override;
     bool commitPending(QString* error) override;
     void discardPending() override;
+    bool hasPending() const override;
     void setEditable(bool editable) override;
 
 protected:

@@ -19,6 +19,16 @@ struct PostResult {
     static PostResult of(const model::WriteResult& w);
 };
 
+// A value of the employee the user changed but could not store because another user
+// had changed the rows first: what is stored now, and what the user typed.
+struct ConflictField {
+    model::TableId table;
+    QString field;
+    QVariant historyDate;  // the history row's date as the user has it; SALHIST only
+    QVariant theirs;
+    QVariant mine;
+};
+
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };
 
 // The employee shown as the calculations read it, edits not yet stored included: the
@@ -82,9 +92,9 @@ public:
     bool moveToHistory(int index);
     // Puts the history rows in order now, as leaving the edited row would.
     void putHistoryInOrder();
-    // Puts the history rows in order now, as leaving the edited row would.
     // Tells history rows apart for as long as they are shown, whatever their position.
     quint64 historyRowKey(int row) const;
+    bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
@@ -99,6 +109,12 @@ public:
     PostResult deleteHistoryRow();
     PostResult undo();
     bool isNewEmployee() const { return master_ && !master_->original; }
+
+    // After a conflict: each value the user changed, beside what is stored now.
+    std::vector<ConflictField> unstoredBesideStored() const;
+    // Takes what is stored now as what the user's changes are made to, and stores them:
+    // the values the user changed win, the others are as stored now.
+    PostResult storeMineOverStored();
 
 signals:
     void currentChanged();  // another employee shown, or the same one reread
@@ -130,6 +146,8 @@ private:
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;
+    // The rows as stored now, with the user's changed values on top.
+    void rebaseOnStored();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
                        QString* error) const;
 
