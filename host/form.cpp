@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -58,6 +59,7 @@ Form::Form(QString formName, model::Store& store)
     window_->setObjectName(name_);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     scroll_ = new QScrollArea(window_.get());
     scroll_->setFrameShape(QFrame::NoFrame);
     // A click on the page must not take the focus from the field that has it.
@@ -66,6 +68,8 @@ Form::Form(QString formName, model::Store& store)
     page_->setObjectName(QStringLiteral("page"));
     page_->setAutoFillBackground(true);
     scroll_->setWidget(page_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
     statusBar_ = new FormStatusBar(window_.get());
     layout->addWidget(statusBar_);
@@ -117,16 +121,71 @@ void Form::showWhetherStored() {
 
 void Form::setFormSize(int wTwips, int hTwips) { window_->resize(toPixels(wTwips, hTwips)); }
 
-void Form::setPageSize(int wTwips, int hTwips, const QColor& fill) {
-    page_->setFixedSize(toPixels(wTwips, hTwips));
-    QPalette p = page_->palette();
-    p.setColor(QPalette::Window, fill);
-    page_->setPalette(p);
+void Form::setPageFill(const QColor& fill) {
+    // Around the page, when the window is wider or taller than it scales to, the same fill.
+    for (QWidget* w : {static_cast<QWidget*>(page_), scroll_->viewport()}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, fill);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+}
+
+QSize Form::designedPageSize(double scale) const {
+    constexpr int kMargin = 60;  // twips right of and below the last object
+    int right = 0, bottom = 0;
+    for (QWidget* w : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (const auto at = placedAt(w); at && !w->isHidden()) {
+            right = std::max(right, at->x + at->w);
+            bottom = std::max(bottom, at->y + at->h);
+        }
+    return toPixels(right + kMargin, bottom + kMargin, scale);
+}
+
+void Form::fitPageToWindow() {
+    const QSize design = designedPageSize(1.0);
+    if (design.isEmpty())
+        return;
+    const QSize room = scroll_->maximumViewportSize();
+    const double scale = std::max(1.0, std::min(double(room.width()) / design.width(),
+                                                double(room.height()) / design.height()));
+    if (!laidOut_ || !qFuzzyCompare(scale, scale_)) {
+        laidOut_ = true;
+        scale_ = scale;
+        rescaleObjects();
+    }
+    // Scaled up, the page fills the room it was scaled to, rounding never past it.
+    const QSize page = designedPageSize(scale_);
+    page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
+}
+
+void Form::rescaleObjects() {
+    const char* const baseFont = "salaryBaseFont";
+    QList<QWidget*> widgets = page_->findChildren<QWidget*>();
+    widgets.prepend(page_);
+    for (QWidget* w : widgets) {
+        if (w != page_ && !w->testAttribute(Qt::WA_SetFont))
+            continue;
+        if (!w->property(baseFont).isValid())
+            w->setProperty(baseFont, w == page_ ? QApplication::font() : w->font());
+        // A little less than the boxes: the glyphs of larger fonts grow faster than
+        // their size, and a text must still fit the box it was designed for.
+        QFont f = w->property(baseFont).value<QFont>();
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * (scale_ > 1.0 ? scale_ * 0.95 : 1.0));
+        w->setFont(f);
+    }
+    for (QWidget* w : widgets)
+        if (const auto at = placedAt(w))
+            placeAt(w, *at, scale_);
+    for (QWidget* w : widgets)
+        if (auto* s = dynamic_cast<Scalable*>(w))
+            s->rescale(scale_);
 }
 
 QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at) {
     w->setParent(container ? container : page_);
-    w->setGeometry(toPixels(at));
+    placeAt(w, at, scale_);
     w->setObjectName(name);
     w->setProperty(kObjectProperty, true);
     if (!name.isEmpty())
@@ -228,6 +287,11 @@ QWidget* Form::formObjectOf(QObject* watched) const {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitPageToWindow();
+        return false;
+    }
     // While the standard handling of an event runs, what Qt makes of it (passing it
     // on to containers) is no new event.
     if (passingThrough_ && (event == passingThrough_ || event->type() == passingThrough_->type()))
@@ -330,6 +394,16 @@ void Form::show() {
     if (hidden_ && !cursor_.isDirty())
         cursor_.reload();
     hidden_ = false;
+    if (!sizedToPage_) {
+        // Large enough for the whole page at its designed size, where the screen allows.
+        sizedToPage_ = true;
+        window_->layout()->activate();
+        const QSize chrome = window_->size() - scroll_->size();
+        QSize wanted = window_->size().expandedTo(designedPageSize(1.0) + chrome);
+        if (const QScreen* screen = window_->screen())
+            wanted = wanted.boundedTo(screen->availableGeometry().size());
+        window_->resize(wanted);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -52,7 +52,10 @@ public:
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);
-    void setPageSize(int wTwips, int hTwips, const QColor& fill);
+    void setPageFill(const QColor& fill);
+    // The page's objects at their designed size times this: the page grows with the
+    // window, and never shrinks below its design (the window scrolls then).
+    double scale() const { return scale_; }
 
     // Places a widget on its container (the page when null), names it and lets the
     // form see its events. Returns the widget.
@@ -155,6 +158,9 @@ private:
     FieldEntry* field(const QString& name);
     const FieldEntry* field(const QString& name) const;
     bool closeRequested();
+    QSize designedPageSize(double scale) const;  // the page's objects with a margin
+    void fitPageToWindow();
+    void rescaleObjects();
 
     QString name_;
     std::unique_ptr<QWidget> window_;
@@ -169,6 +175,9 @@ private:
     Handlers formMethods_;
     QHash<QString, FieldEntry> fields_;              // lower-case names
     ObjectRef focused_;
+    double scale_ = 1.0;
+    bool sizedToPage_ = false;
+    bool laidOut_ = false;
     int holdDepth_ = 0;
     bool closed_ = false;
     bool hidden_ = false;  // by hide(), while another form works on the tables

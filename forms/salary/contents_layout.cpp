@@ -22,9 +22,8 @@ namespace {
 QFont valueFont() { return QFont(QStringLiteral("Arial"), 9); }
 
 void addText(SalaryForm& form, QWidget* place, const char* text, int x, int y) {
-    auto* label = host::makeText(text, host::FontFace::Arial10);
-    form.addObject(label, place, {}, {x, y, 0, 0});
-    label->adjustSize();
+    // No size: the text takes what it needs.
+    form.addObject(host::makeText(text, host::FontFace::Arial10), place, {}, {x, y, 0, 0});
 }
 
 void addLabel(SalaryForm& form, QWidget* place, const char* label, int x, int y) {

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(form.isedit());
         // Arriving in the name computes WorkYearCalc, not stored yet: the title says so.
         QCOMPARE(form.window()->windowTitle(), QString("Salary Maintance (VOR) *"));
-        QCOMPARE(form.window()->size(), host::toPixels(9390, 6540));
+        QCOMPARE(form.window()->height(), host::twipsToPixels(6540));
         for (const char* b : {"Save", "Cancel", "INSERT", "DELETE"})
             QVERIFY2(form.object(b), b);
         QVERIFY(!form.object("Modify_Button"));
