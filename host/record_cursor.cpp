@@ -66,6 +66,7 @@ PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumbe
     master_ = std::move(master);
     personal_ = std::move(personal);
     history_ = std::move(history);
+    edits_.clear();  // what they undid is stored, or was dropped
     historyIndex_ = history_.empty() ? -1 : 0;
     recordNumber_ = master_ ? recordNumber : 0;
     emit currentChanged();
@@ -339,9 +340,11 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
     QVariant norm;
     if (!checkEditable(model::field(row.edited.def(), field), v, &norm, error))
         return false;
-    if (row.edited.value(field) == norm && row.edited.value(field).isNull() == norm.isNull())
+    const QVariant before = row.edited.value(field);
+    if (before == norm && before.isNull() == norm.isNull())
         return true;
     row.edited.setValue(field, norm);
+    recordEdit({table, row.key, field, before, norm});
     emit valueChanged(table, field);
     return true;
 }
@@ -452,7 +455,11 @@ bool RecordCursor::setHistoryValue(int row, const QString& field, const QVariant
     QVariant norm;
     if (!checkEditable(model::field(model::table(TableId::Salhist), field), v, &norm, error))
         return false;
+    const QVariant before = history_[row].edited.value(field);
+    if (before == norm && before.isNull() == norm.isNull())
+        return true;
     history_[row].edited.setValue(field, norm);
+    recordEdit({TableId::Salhist, history_[row].key, field, before, norm});
     emit historyRowChanged(row);
     if (row == historyIndex_)
         emit valueChanged(TableId::Salhist, field);

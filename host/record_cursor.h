@@ -4,6 +4,7 @@
 #include "model/store.h"
 
 #include <QObject>
+#include <QUndoStack>
 
 #include <optional>
 #include <vector>
@@ -107,7 +108,10 @@ public:
     PostResult insertHistoryRow();
     PostResult deleteEmployee();
     PostResult deleteHistoryRow();
+    // Takes back the last field edit while the record is not stored; then drops what
+    // is left unstored; then takes back the last stored change.
     PostResult undo();
+    PostResult redo();  // puts back the field edit undone last
     bool isNewEmployee() const { return master_ && !master_->original; }
 
     // After a conflict: each value the user changed, beside what is stored now.
@@ -115,6 +119,11 @@ public:
     // Takes what is stored now as what the user's changes are made to, and stores them:
     // the values the user changed win, the others are as stored now.
     PostResult storeMineOverStored();
+
+    // Field edits made between the two are one step of undo (a calculation's results);
+    // with joinLast, they belong to the step before (what follows from an edit).
+    void beginStep(bool joinLast = false);
+    void endStep();
 
 signals:
     void currentChanged();  // another employee shown, or the same one reread
@@ -127,6 +136,14 @@ signals:
     void editModeChanged(bool edit);
 
 private:
+    class FieldEdits;
+    struct FieldChange {
+        model::TableId table;
+        quint64 rowKey;
+        QString field;
+        QVariant before, after;
+    };
+
     struct Row {
         std::optional<model::Record> original;  // as read; empty for a row not yet stored
         model::Record edited;
@@ -146,6 +163,8 @@ private:
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;
+    void recordEdit(FieldChange change);
+    void restore(const FieldChange& change, const QVariant& value);
     // The rows as stored now, with the user's changed values on top.
     void rebaseOnStored();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
@@ -166,6 +185,11 @@ private:
     qint64 beforeInsertNumber_ = 0;
     // Stored changes, last on top, as written (new SALHIST rows with their row ids).
     std::vector<std::vector<model::RowChange>> undoStack_;
+    // Field edits not yet stored, one step each.
+    QUndoStack edits_;
+    int stepDepth_ = 0;
+    bool stepStarted_ = false;  // the open step has its command on the stack
+    bool restoring_ = false;
 };
 
 }  // namespace salary::host

@@ -50,6 +50,7 @@ PostResult run(Form& form, RecordCommand command) {
     switch (command) {
     case RecordCommand::StoreRecord: return form.storeRecord();
     case RecordCommand::Undo: return c.undo();
+    case RecordCommand::Redo: return c.redo();
     case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertEmployee();
     case RecordCommand::Delete:
         if (historyHasFocus(form)) {
@@ -70,8 +71,12 @@ PostResult run(Form& form, RecordCommand command) {
 
 std::optional<RecordCommand> recordCommandOf(const QKeyEvent* k) {
     const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (k->key() == Qt::Key_Backspace && mods == Qt::AltModifier)
+    if ((k->key() == Qt::Key_Backspace && mods == Qt::AltModifier) ||
+        (k->key() == Qt::Key_Z && mods == Qt::ControlModifier))
         return RecordCommand::Undo;
+    if ((k->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+        (k->key() == Qt::Key_Y && mods == Qt::ControlModifier))
+        return RecordCommand::Redo;
     if (k->key() == Qt::Key_Insert && mods == Qt::NoModifier)
         return RecordCommand::Insert;
     if (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier)
@@ -90,8 +95,12 @@ void runRecordCommand(Form& form, RecordCommand command) {
     if (!form.isedit())
         return;
     if (command == RecordCommand::Undo) {
-        if (auto* f = dynamic_cast<FieldObject*>(form.focusedObject().widget.data()))
+        // Text typed and not yet taken is the last change.
+        if (auto* f = dynamic_cast<FieldObject*>(form.focusedObject().widget.data()); f && f->hasPending()) {
             f->discardPending();
+            form.showWhetherStored();
+            return;
+        }
     } else if (!form.acceptPendingEdit()) {
         return;
     }

@@ -25,11 +25,14 @@ public:
     void addPlace(const QString& id, QWidget* w) { places_.insert(id, w); }
 
     // Runs a calculation inside the viewing form's edit-mode bracket; the maintenance
-    // form is in edit mode throughout and runs it as it is.
+    // form is in edit mode throughout and runs it as it is. Its results are one step
+    // of undo.
     template <class F> void inEditBracket(F&& calculation) {
         if (!variant_.editModeThroughout)
             Edit();
+        cursor().beginStep();
         calculation();
+        cursor().endStep();
         if (!variant_.editModeThroughout && !EndEdit().ok())
             cursor().cancelEdit();
     }

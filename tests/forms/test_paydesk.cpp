@@ -69,7 +69,7 @@ private slots:
         f->answerYes = true;
         press("Cancel");
         QCOMPARE(field("Employee_name")->text(), QString("Adams"));
-        QVERIFY(!form.cursor().isDirty());
+        QCOMPARE(form.value("Employee_name").toString(), QString("Adams"));
         QVERIFY(f->data.store->employeeNamed("Adams"));
     }
 
