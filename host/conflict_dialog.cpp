@@ -68,7 +68,7 @@ ConflictChoice askConflictChoice(QWidget* parent, const QString& employee, const
     dialog.setWindowTitle(QStringLiteral("Changed by another user"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(
-        QStringLiteral("Another user stored changes to %1 after it was shown here, so your changes were not stored.\n"
+        QStringLiteral("Another user stored changes to %1 after it was shown here; your changes are not stored.\n"
                        "What is stored now is shown beside each value you changed.")
             .arg(employee)));
     layout->addWidget(valuesTable(fields, true));

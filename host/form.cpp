@@ -3,6 +3,7 @@
 #include "conflict_dialog.h"
 #include "form_status_bar.h"
 #include "key_names.h"
+#include "store_watch.h"
 #include "record_editing.h"
 #include "services.h"
 
@@ -16,7 +17,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace salary::host {
@@ -39,6 +42,8 @@ public:
     explicit WindowWatcher(Form* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+            if (e->type() == QEvent::WindowActivate)
+                form_->lookForChangesElsewhere();
             EventInfo info(Event::Arrive, {}, false);
             form_->dispatchFormEvent(info);
         } else if (e->type() == QEvent::Close) {
@@ -84,12 +89,50 @@ Form::Form(QString formName, model::Store& store)
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
+    connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
+        changedElsewhere_ = false;
+        statusBar_->showChangedElsewhere(false);
+    });
+    watch_ = std::make_unique<StoreWatch>(store);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(3000);
+    connect(refreshTimer_, &QTimer::timeout, this, &Form::lookForChangesElsewhere);
+}
+
+void Form::setRefreshInterval(int milliseconds) { refreshTimer_->setInterval(milliseconds); }
+
+void Form::lookForChangesElsewhere() {
+    // Not while a dialog of the form's own waits for an answer, nor inside a look.
+    if (looking_ || closed_ || hidden_ || !opened_ || QApplication::activeModalWidget())
+        return;
+    const QScopedValueRollback looking(looking_, true);
+    if (!watch_->changedSinceLastLook())
+        return;
+    if (!hasUnstoredChanges()) {
+        cursor_.reload();
+        return;
+    }
+    if (cursor_.isStale()) {
+        changedElsewhere_ = true;
+        statusBar_->showChangedElsewhere(true);
+    }
+}
+
+bool Form::ensureCurrent() {
+    lookForChangesElsewhere();
+    if (!changedElsewhere_)
+        return true;
+    if (!acceptPendingEdit())
+        return false;
+    settleConflict();
+    return !changedElsewhere_;
 }
 
 Form::~Form() {
     // The widgets read the record cursor until they are gone, and hiding them sends
     // focus events: they go first, with no method left to run and nothing to store.
     closed_ = true;
+    refreshTimer_->stop();
     methods_.clear();
     unnamedMethods_.clear();
     formMethods_ = {};
@@ -382,6 +425,8 @@ bool Form::open() {
         if (!r.ok())
             tellRefused(r);
         opened_ = r.ok();
+        if (opened_)
+            refreshTimer_->start();
     });
     dispatchFormEvent(info);
     if (!info.defaultDisabled())

@@ -17,10 +17,12 @@
 
 class QKeyEvent;
 class QScrollArea;
+class QTimer;
 
 namespace salary::host {
 
 class FormStatusBar;
+class StoreWatch;
 
 // A widget that holds several objects (a table frame's columns) names the one
 // that has its focus in this property.
@@ -114,6 +116,16 @@ public:
     // Puts a conflict with another user's stored changes to the user, once. True when
     // the user's changes were stored and what was asked for can go on.
     bool settleConflict();
+
+    // Changes other users store are looked for when the window is activated and every
+    // few seconds: a record without unstored changes is read again at once, one with
+    // them is marked as changed elsewhere.
+    void lookForChangesElsewhere();
+    void setRefreshInterval(int milliseconds);
+    bool changedElsewhere() const { return changedElsewhere_; }
+    // Before a calculation: the record is as stored now, or the user has settled the
+    // difference. False when it is still not.
+    bool ensureCurrent();
     // Typed or changed values of the record not yet stored.
     bool hasUnstoredChanges() const;
     // The title and the status line tell whether the record has unstored changes.
@@ -178,6 +190,10 @@ private:
     double scale_ = 1.0;
     bool sizedToPage_ = false;
     bool laidOut_ = false;
+    std::unique_ptr<StoreWatch> watch_;
+    QTimer* refreshTimer_ = nullptr;
+    bool looking_ = false;
+    bool changedElsewhere_ = false;
     int holdDepth_ = 0;
     bool closed_ = false;
     bool hidden_ = false;  // by hide(), while another form works on the tables

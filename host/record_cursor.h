@@ -114,6 +114,8 @@ public:
     PostResult redo();  // puts back the field edit undone last
     bool isNewEmployee() const { return master_ && !master_->original; }
 
+    // The employee's rows as read differ from what is stored now: another user changed them.
+    bool isStale() const;
     // After a conflict: each value the user changed, beside what is stored now.
     std::vector<ConflictField> unstoredBesideStored() const;
     // Takes what is stored now as what the user's changes are made to, and stores them:

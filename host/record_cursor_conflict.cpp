@@ -32,6 +32,23 @@ Record mineOn(const Record& stored, const std::optional<Record>& original, const
 
 }  // namespace
 
+bool RecordCursor::isStale() const {
+    if (!master_ || !master_->original)
+        return false;
+    const QString name = master_->original->name();
+    if (store_.employeeNamed(name) != master_->original || store_.personalOf(name) != personal_.original)
+        return true;
+    std::vector<Record> read;
+    for (const Row& h : history_)
+        if (h.original)
+            read.push_back(*h.original);
+    std::vector<Record> stored = store_.historyOf(name);
+    const auto byRowId = [](const Record& a, const Record& b) { return a.rowId < b.rowId; };
+    std::sort(read.begin(), read.end(), byRowId);
+    std::sort(stored.begin(), stored.end(), byRowId);
+    return read != stored && readFailure().ok();
+}
+
 std::vector<ConflictField> RecordCursor::unstoredBesideStored() const {
     std::vector<ConflictField> fields;
     if (!master_)

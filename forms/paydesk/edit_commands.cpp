@@ -8,6 +8,8 @@
 namespace salary::forms {
 
 void SaveButton(SalaryForm& form) {
+    if (!form.ensureCurrent())
+        return;
     form.cursor().beginStep();  // one step of undo, whatever it computed
     PayTotalsBlock(form);
     ServiceTimeBlock(form);
