@@ -32,9 +32,14 @@ public:
         QPalette p = editor->palette();
         p.setColor(QPalette::Base, Qt::white);
         editor->setPalette(p);
-        const QString picture = QString::fromLatin1(table_.model_.column(index.column()).picture);
+        const HistoryColumn& column = table_.model_.column(index.column());
+        const QString picture = QString::fromLatin1(column.picture);
         if (!picture.isEmpty())
             editor->setInputMask(inputMaskForPicture(picture));
+        // No more characters than the column holds.
+        const model::FieldDef& f = model::field(model::table(model::TableId::Salhist), QString::fromLatin1(column.field));
+        if (f.type == model::FieldType::Alpha)
+            editor->setMaxLength(f.size);
         table_.editor_ = editor;
         table_.editing_ = index;
         QObject::connect(editor, &QLineEdit::textEdited, &table_.form_, &Form::showWhetherStored);

@@ -313,8 +313,14 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
         const QString trimmed = v.toString().trimmed();
         value = trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
     }
-    if (auto why = model::checkValue(f, value))
-        return fail(*why);
+    // Said without the column's name: the caller names the field as the user sees it.
+    if (model::checkValue(f, value)) {
+        if (f.type == model::FieldType::Alpha)
+            return fail(QStringLiteral("holds at most %1 characters; the value has %2.")
+                            .arg(f.size)
+                            .arg(value.toString().size()));
+        return fail(QStringLiteral("expects %1.").arg(model::typeDescription(f)));
+    }
     *norm = model::normalized(f, value);
     return true;
 }

@@ -6,6 +6,18 @@
 #include <QRegularExpression>
 
 namespace salary::host {
+namespace {
+
+// The date a picture takes, in words, with an example: "mm/dd/yy, such as 03/16/98".
+QString datePictureInWords(const QString& picture) {
+    const QStringList parts = picture.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return QStringLiteral("month-day-year, such as 3-16-1998");
+    const bool longYear = parts[2].size() == 4;
+    return longYear ? QStringLiteral("mm/dd/yyyy, such as 03/16/1998") : QStringLiteral("mm/dd/yy, such as 03/16/98");
+}
+
+}  // namespace
 
 std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, bool pictureFilled,
                                    QString* error) {
@@ -14,7 +26,7 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
         QString digits = text;
         digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (!digits.isEmpty()) {
-            *error = QStringLiteral("%1 expects a date as %2.").arg(input.caption, input.picture);
+            *error = QStringLiteral("%1 expects a date as %2.").arg(input.caption, datePictureInWords(input.picture));
             return std::nullopt;
         }
         text.clear();
@@ -26,7 +38,7 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
     case model::FieldType::Date:
         if (auto d = DateVal(text))
             return QVariant(*d);
-        *error = QStringLiteral("%1 expects a date as month-day-year, such as 3-16-1998.").arg(input.caption);
+        *error = QStringLiteral("%1 expects a date as %2.").arg(input.caption, datePictureInWords(input.picture));
         return std::nullopt;
     case model::FieldType::Logical:
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

@@ -41,14 +41,40 @@ Binding bindingOf(SalaryForm& form, const FieldRow& row) {
     return Binding::unbound();
 }
 
+// What names a field in messages: its label, or for the address lines without one,
+// the heading above them and the line.
+QString captionOf(const FieldRow& row) {
+    struct Unlabelled {
+        const char* name;
+        const char* caption;
+    };
+    static constexpr Unlabelled kUnlabelled[] = {
+        {"ADDRESS1", "Mailing Address, line 1"}, {"ADDRESS2", "Mailing Address, line 2"},
+        {"CITY", "Mailing Address, city"},       {"STATE", "Mailing Address, state"},
+        {"ZIP", "Mailing Address, ZIP code"},
+    };
+    if (*row.label)
+        return QString::fromLatin1(row.label).remove(':');
+    for (const Unlabelled& u : kUnlabelled)
+        if (qstrcmp(u.name, row.name) == 0)
+            return QString::fromLatin1(u.caption);
+    return {};
+}
+
 void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
-    LineField::Options options{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
+    LineField::Options options{row.name, captionOf(row), bindingOf(form, row), row.format, row.look,
                          row.picture, std::nullopt};
     if (row.source == Source::Unbound)
         options.unboundType = row.unboundType;
     auto* field = new LineField(form, options);
     field->setFont(valueFont());
+    // No more characters than the column holds.
+    if (row.source == Source::Column) {
+        const model::FieldDef& def = model::field(model::table(row.table), row.column);
+        if (def.type == model::FieldType::Alpha)
+            field->setMaxLength(def.size);
+    }
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, options.binding, field);
     if (row.hidden)

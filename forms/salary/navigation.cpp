@@ -107,8 +107,10 @@ void addRecordButtons(SalaryForm& form) {
     form.setMethod("Prev_Record", Event::PushButton, [&form](EventInfo&) {
         moveUnlessAtEnd(form, RecordAction::DataPriorRecord, recordNumber(form) <= 1);
     });
+    // A new employee is past the last one; moving on stores it first, or says why not.
     form.setMethod("Next_Record", Event::PushButton, [&form](EventInfo&) {
-        moveUnlessAtEnd(form, RecordAction::DataNextRecord, recordNumber(form) >= form.nRecords());
+        moveUnlessAtEnd(form, RecordAction::DataNextRecord,
+                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewEmployee());
     });
 }
 

@@ -441,12 +441,12 @@ private slots:
         QTest::keyClicks(editor, "301");
         QCOMPARE(editor->inputMask(), QString("99\\/99\\/99;_"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as ##/##/##."));
+        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as mm/dd/yy, such as 03/16/98."));
         QCOMPARE(form.cursor().historyValue(1, "Date_History").toDate(), QDate(1997, 10, 1));
         QTest::keyClicks(editor, "98");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f->infos.size(), 4);
-        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as month-day-year, such as 3-16-1998."));
+        QCOMPARE(f->infos.last(), QString("Value not accepted: Date expects a date as mm/dd/yy, such as 03/16/98."));
         editor->selectAll();
         QTest::keyClicks(editor, "120197");
         QTest::keyClick(editor, Qt::Key_Return);
@@ -461,7 +461,6 @@ private slots:
         QTest::newRow("date") << "DATE_this_grade" << "13/45/98"
                               << "This Grade expects a date as month-day-year, such as 3-16-1998.";
         QTest::newRow("number") << "Net_Pay1" << "3 pct" << "Net % increase (OCT - DEC) expects a number.";
-        QTest::newRow("text too long") << "PAY_GRADE" << "123" << "Pay Grade: PAY_GRADE holds at most 2 characters; the value has 3.";
     }
     void refusedInputStaysAndStoresNothing() {
         QFETCH(QString, field);
