@@ -13,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -92,12 +94,15 @@ Form::Form(QString formName, model::Store& store)
     connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
         changedElsewhere_ = false;
         statusBar_->showChangedElsewhere(false);
+        statusBar_->showRecord(cursor_.recordNumber(), cursor_.nRecords());
     });
     watch_ = std::make_unique<StoreWatch>(store);
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(3000);
     connect(refreshTimer_, &QTimer::timeout, this, &Form::lookForChangesElsewhere);
 }
+
+void Form::setMenuBar(QMenuBar* bar) { window_->layout()->setMenuBar(bar); }
 
 void Form::setRefreshInterval(int milliseconds) { refreshTimer_->setInterval(milliseconds); }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QMenuBar;
 class QScrollArea;
 class QTimer;
 
@@ -51,6 +52,7 @@ public:
     QWidget* page() const { return page_; }
     RecordCursor& cursor() { return cursor_; }
     FormStatusBar* statusBar() const { return statusBar_; }
+    void setMenuBar(QMenuBar* bar);
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);
