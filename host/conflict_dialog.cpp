@@ -14,8 +14,7 @@ namespace salary::host {
 namespace {
 
 QString labelOf(const ConflictField& f) {
-    QString label = f.field;
-    label.replace('_', ' ');
+    QString label = f.caption.isEmpty() ? QString(f.field).replace('_', ' ') : f.caption;
     if (f.table != model::TableId::Salhist)
         return label;
     const QString date = f.historyDate.isNull() ? QStringLiteral("undated") : formatValue(DisplayFormat::MmDdYy, f.historyDate);

@@ -268,6 +268,19 @@ void Form::bindField(const QString& name, Binding b, FieldObject* shownBy) {
     }
 }
 
+namespace {
+
+QString captionKey(model::TableId table, const QString& column) {
+    return QString::number(static_cast<int>(table)) + QLatin1Char('.') + column.toLower();
+}
+
+}  // namespace
+
+void Form::setCaption(model::TableId table, const QString& column, const QString& caption) {
+    if (!caption.isEmpty())
+        captions_.insert(captionKey(table, column), caption);
+}
+
 Form::FieldEntry* Form::field(const QString& name) {
     const auto it = fields_.find(key(name));
     return it == fields_.end() ? nullptr : &it.value();
@@ -662,7 +675,9 @@ PostResult Form::storeRecord() {
 }
 
 bool Form::settleConflict() {
-    const auto fields = cursor_.unstoredBesideStored();
+    auto fields = cursor_.unstoredBesideStored();
+    for (ConflictField& f : fields)
+        f.caption = captions_.value(captionKey(f.table, f.field));
     const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
     switch (askConflictChoice(window_.get(), name, fields)) {
     case ConflictChoice::StoreMine: {

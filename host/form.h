@@ -70,6 +70,8 @@ public:
 
     // A field name the methods read and write; several widgets may show one field.
     void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
+    // The words the user sees beside a column's field, to name it in messages.
+    void setCaption(model::TableId table, const QString& column, const QString& caption);
 
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
@@ -188,6 +190,7 @@ private:
     QHash<const QWidget*, Handlers> unnamedMethods_;
     Handlers formMethods_;
     QHash<QString, FieldEntry> fields_;              // lower-case names
+    QHash<QString, QString> captions_;               // by "table.column", lower case
     ObjectRef focused_;
     double scale_ = 1.0;
     bool sizedToPage_ = false;

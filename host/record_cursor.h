@@ -28,6 +28,7 @@ struct ConflictField {
     QVariant historyDate;  // the history row's date as the user has it; SALHIST only
     QVariant theirs;
     QVariant mine;
+    QString caption;  // how the form names the field; the cursor leaves it empty
 };
 
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };

@@ -60,7 +60,7 @@ std::vector<ConflictField> RecordCursor::unstoredBesideStored() const {
     const auto add = [&](const Row& row, const std::optional<Record>& stored, QVariant date) {
         for (const int i : changedFields(row.original, row.edited))
             fields.push_back({row.edited.table, QString::fromLatin1(row.edited.def().fields[i].name), date,
-                              stored ? stored->values[i] : QVariant(), row.edited.values[i]});
+                              stored ? stored->values[i] : QVariant(), row.edited.values[i], {}});
     };
     add(*master_, storedMaster, {});
     if (personalWorthStoring())

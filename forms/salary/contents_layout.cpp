@@ -77,12 +77,15 @@ void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     }
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, options.binding, field);
+    if (row.source == Source::Column && row.look == LineField::Look::Input)
+        form.setCaption(row.table, row.column, options.caption);
     if (row.hidden)
         field->hide();
 }
 
 void addChoice(SalaryForm& form, QWidget* place, const ChoiceRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
+    form.setCaption(model::TableId::Salary, row.name, QString::fromLatin1(row.label).remove(':'));
     auto* group = new host::RadioField(form, row.name, row.buttons);
     form.addObject(group, place, row.name, row.at);
     form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), group);
@@ -90,6 +93,7 @@ void addChoice(SalaryForm& form, QWidget* place, const ChoiceRow& row) {
 
 void addCheck(SalaryForm& form, QWidget* place, const CheckRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
+    form.setCaption(model::TableId::Salary, row.name, QString::fromLatin1(row.label).remove(':'));
     auto* box = new host::CheckField(form, row.name);
     form.addObject(box, place, row.name, row.at);
     form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), box);
@@ -107,8 +111,10 @@ void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
     table->setFont(valueFont());
     form.addObject(table, place, frame.name, frame.at);
     // Each column is a field the methods read and write on the current history row.
-    for (const host::HistoryColumn& c : frame.columns)
+    for (const host::HistoryColumn& c : frame.columns) {
         form.bindField(c.field, Binding::columnOf(model::TableId::Salhist, c.field), table);
+        form.setCaption(model::TableId::Salhist, c.field, QString::fromLatin1(c.heading).replace('\n', ' '));
+    }
 }
 
 void addEmployeeList(SalaryForm& form, QWidget* place, const ListFrame& frame) {

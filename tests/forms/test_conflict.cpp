@@ -103,7 +103,7 @@ private slots:
         answerWith(choice);
         user->click("Prev_Record");
         QCOMPARE(asked, 1);
-        QVERIFY2(dialogRows.size() == 2 && dialogRows[0].startsWith("POSITION | Theirs | Mine") &&
+        QVERIFY2(dialogRows.size() == 2 && dialogRows[0].startsWith("Position | Theirs | Mine") &&
                      dialogRows[1].startsWith("Salary history 01/11/98: PerDay | "),
                  qPrintable(dialogRows.join('\n')));
         QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
