@@ -111,7 +111,11 @@ void Form::lookForChangesElsewhere() {
     if (looking_ || closed_ || hidden_ || !opened_ || QApplication::activeModalWidget())
         return;
     const QScopedValueRollback looking(looking_, true);
-    if (!watch_->changedSinceLastLook())
+    const StoreWatch::Seen seen = watch_->lookAgain();
+    if (seen == StoreWatch::Seen::Nothing)
+        return;
+    // Without word from the store, only the record shown is compared with it.
+    if (seen == StoreWatch::Seen::CannotTell && !cursor_.isStale())
         return;
     if (!hasUnstoredChanges()) {
         cursor_.reload();

@@ -10,7 +10,6 @@ namespace salary::host {
 StoreWatch::StoreWatch(model::Store& store) : store_(store), seen_(version()) {}
 
 std::optional<qint64> StoreWatch::version() const {
-    // PostgreSQL tells of changes only by notifications its triggers would send.
     if (store_.isPostgres())
         return std::nullopt;
     QSqlQuery q(store_.database());
@@ -19,12 +18,15 @@ std::optional<qint64> StoreWatch::version() const {
     return q.value(0).toLongLong();
 }
 
-bool StoreWatch::changedSinceLastLook() {
+StoreWatch::Seen StoreWatch::lookAgain() {
     const auto now = version();
-    const bool changed = now && seen_ && *now != *seen_;
-    if (now)
+    if (!now || !seen_) {
         seen_ = now;
-    return changed;
+        return Seen::CannotTell;
+    }
+    const bool changed = *now != *seen_;
+    seen_ = now;
+    return changed ? Seen::Changes : Seen::Nothing;
 }
 
 }  // namespace salary::host
