@@ -39,6 +39,8 @@ public:
     }
     // Drops typed text not yet taken into the row.
     virtual void discardPending() {}
+    // Holds typed text not yet taken into the row.
+    virtual bool hasPending() const { return false; }
     virtual void setEditable(bool editable) = 0;
 };
 

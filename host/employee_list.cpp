@@ -55,6 +55,11 @@ public:
     }
 
     int pagesRead() const { return pagesRead_; }
+    void setRowSize(QSize size) {
+        rowSize_ = size;
+        if (rows_ > 0)
+            emit dataChanged(index(0), index(static_cast<int>(rows_) - 1), {Qt::SizeHintRole});
+    }
 
 private:
     static constexpr int kPageSize = 64;
@@ -81,6 +86,7 @@ private:
 EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     : QListView(parent),
       form_(form),
+      options_(options),
       names_(new EmployeeNames(form.cursor(), QSize(0, twipsToPixels(options.rowHeight)), this)) {
     setUniformItemSizes(true);  // only the rows in view are ever asked for
     setModel(names_);
@@ -88,6 +94,8 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setViewportMargins(twipsToPixels(options.nameX), twipsToPixels(options.rowTop), 0, 0);
+    // Rows that do not fit are scrolled to, never shown in part.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A click chooses an employee and leaves the focus where it is, so that a typed
     // value there is taken, or refused, before the move. Tab still reaches the list.
     setFocusPolicy(Qt::TabFocus);
@@ -102,6 +110,19 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
 }
 
 int EmployeeList::pagesRead() const { return names_->pagesRead(); }
+
+void EmployeeList::rescale(double scale) {
+    const int rowHeight = std::max(twipsToPixels(options_.rowHeight, scale), fontMetrics().height() + 2);
+    const int top = twipsToPixels(options_.rowTop, scale);
+    setViewportMargins(twipsToPixels(options_.nameX, scale), top, 0, 0);
+    names_->setRowSize(QSize(0, rowHeight));
+    if (const auto at = placedAt(this)) {
+        const int designed = toPixels(*at, scale).height();
+        const int rows = std::max(1, (designed - top - 2 * frameWidth()) / rowHeight);
+        resize(width(), top + 2 * frameWidth() + rows * rowHeight);
+    }
+    scheduleDelayedItemsLayout();
+}
 
 void EmployeeList::followCursor() {
     const qint64 row = form_.cursor().recordNumber() - 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry.h"
+
 #include <QListView>
 
 namespace salary::host {
@@ -12,7 +14,7 @@ class EmployeeNames;
 // current row is the employee shown; choosing another row (a click, or a key while it
 // has the focus) shows that employee everywhere, through the form, so that typed
 // values are taken first and a refusal is told.
-class EmployeeList : public QListView {
+class EmployeeList : public QListView, public Scalable {
     Q_OBJECT
 public:
     struct Options {
@@ -23,7 +25,10 @@ public:
 
     EmployeeList(Form& form, Options options, QWidget* parent = nullptr);
 
-    int pagesRead() const;  // store reads so far, for checking that reading stays lazy
+    int pagesRead() const;
+
+    // Rows and margins at the form's scale, and only whole rows in the list.
+    void rescale(double scale) override;  // store reads so far, for checking that reading stays lazy
 
     // No search by typing: it would read every name there is.
     void keyboardSearch(const QString&) override {}
@@ -35,6 +40,7 @@ private:
     void followCursor();
 
     Form& form_;
+    Options options_;
     EmployeeNames* names_;
     bool following_ = false;
 };

@@ -1,6 +1,10 @@
 #include "form.h"
 
+#include "conflict_dialog.h"
+#include "form_status_bar.h"
 #include "key_names.h"
+#include "store_wait_notice.h"
+#include "store_watch.h"
 #include "record_editing.h"
 #include "services.h"
 
@@ -10,9 +14,15 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace salary::host {
@@ -35,6 +45,8 @@ public:
     explicit WindowWatcher(Form* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+            if (e->type() == QEvent::WindowActivate)
+                form_->lookForChangesElsewhere();
             EventInfo info(Event::Arrive, {}, false);
             form_->dispatchFormEvent(info);
         } else if (e->type() == QEvent::Close) {
@@ -55,6 +67,7 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
     window_->setObjectName(name_);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     scroll_ = new QScrollArea(window_.get());
     scroll_->setFrameShape(QFrame::NoFrame);
     // A click on the page must not take the focus from the field that has it.
@@ -63,40 +76,171 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
     page_->setObjectName(QStringLiteral("page"));
     page_->setAutoFillBackground(true);
     scroll_->setWidget(page_);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
+    statusBar_ = new FormStatusBar(window_.get());
+    layout->addWidget(statusBar_);
     window_->installEventFilter(new WindowWatcher(this));
     connect(&cursor_, &RecordCursor::currentChanged, this, &Form::refreshFields);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::refreshFieldsShowing);
     connect(&cursor_, &RecordCursor::historyIndexChanged, this,
             [this] { refreshFieldsShowing(cursor_.layout().history, {}); });
     connect(&cursor_, &RecordCursor::editModeChanged, this, &Form::onEditModeChanged);
+    for (auto signal : {&RecordCursor::currentChanged, &RecordCursor::rowsMayHaveChanged})
+        connect(&cursor_, signal, this, &Form::showWhetherStored);
+    connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
+    connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
     standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
+    connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
+        changedElsewhere_ = false;
+        statusBar_->showChangedElsewhere(false);
+        statusBar_->showRecord(cursor_.recordNumber(), cursor_.nRecords());
+    });
+    watch_ = std::make_unique<StoreWatch>(store);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(3000);
+    connect(refreshTimer_, &QTimer::timeout, this, &Form::lookForChangesElsewhere);
+}
+
+void Form::setMenuBar(QMenuBar* bar) { window_->layout()->setMenuBar(bar); }
+
+void Form::setRefreshInterval(int milliseconds) { refreshTimer_->setInterval(milliseconds); }
+
+void Form::lookForChangesElsewhere() {
+    // Not while a dialog of the form's own waits for an answer, nor inside a look, nor
+    // while a write of the store waits for another program's lock.
+    if (looking_ || closed_ || hidden_ || !opened_ || QApplication::activeModalWidget() ||
+        StoreWaitNotice::eventsInsideAWait())
+        return;
+    const QScopedValueRollback looking(looking_, true);
+    const StoreWatch::Seen seen = watch_->lookAgain();
+    if (seen == StoreWatch::Seen::Nothing)
+        return;
+    // Without word from the store, only the record shown is compared with it.
+    if (seen == StoreWatch::Seen::CannotTell && !cursor_.isStale())
+        return;
+    if (!hasUnstoredChanges()) {
+        cursor_.reload();
+        return;
+    }
+    if (cursor_.isStale()) {
+        changedElsewhere_ = true;
+        statusBar_->showChangedElsewhere(true);
+    }
+}
+
+bool Form::ensureCurrent() {
+    lookForChangesElsewhere();
+    if (!changedElsewhere_)
+        return true;
+    if (!acceptPendingEdit())
+        return false;
+    settleConflict();
+    return !changedElsewhere_;
 }
 
 Form::~Form() {
     // The widgets read the record cursor until they are gone, and hiding them sends
     // focus events: they go first, with no method left to run and nothing to store.
     closed_ = true;
+    refreshTimer_->stop();
     methods_.clear();
     unnamedMethods_.clear();
     formMethods_ = {};
+    disconnect(&cursor_, nullptr, this, nullptr);
     window_.reset();
 }
 
-void Form::setTitle(const QString& title) { window_->setWindowTitle(title); }
+void Form::setTitle(const QString& title) {
+    title_ = title;
+    showWhetherStored();
+}
+
+bool Form::hasUnstoredChanges() const {
+    if (cursor_.isDirty())
+        return true;
+    for (const auto& entry : fields_)
+        if (entry.binding.kind == Binding::Kind::Column)
+            for (const FieldObject* o : entry.shownBy)
+                if (o->hasPending())
+                    return true;
+    return false;
+}
+
+void Form::showWhetherStored() {
+    const bool unstored = hasUnstoredChanges();
+    window_->setWindowTitle(unstored ? title_ + QStringLiteral(" *") : title_);
+    statusBar_->showUnstored(unstored);
+}
 
 void Form::setFormSize(int wTwips, int hTwips) { window_->resize(toPixels(wTwips, hTwips)); }
 
-void Form::setPageSize(int wTwips, int hTwips, const QColor& fill) {
-    page_->setFixedSize(toPixels(wTwips, hTwips));
-    QPalette p = page_->palette();
-    p.setColor(QPalette::Window, fill);
-    page_->setPalette(p);
+void Form::setPageFill(const QColor& fill) {
+    // Around the page, when the window is wider or taller than it scales to, the same fill.
+    for (QWidget* w : {static_cast<QWidget*>(page_), scroll_->viewport()}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, fill);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+}
+
+QSize Form::designedPageSize(double scale) const {
+    constexpr int kMargin = 60;  // twips right of and below the last object
+    int right = 0, bottom = 0;
+    for (QWidget* w : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (const auto at = placedAt(w); at && !w->isHidden()) {
+            right = std::max(right, at->x + at->w);
+            bottom = std::max(bottom, at->y + at->h);
+        }
+    return toPixels(right + kMargin, bottom + kMargin, scale);
+}
+
+void Form::fitPageToWindow() {
+    const QSize design = designedPageSize(1.0);
+    if (design.isEmpty())
+        return;
+    const QSize room = scroll_->maximumViewportSize();
+    const double scale = std::max(1.0, std::min(double(room.width()) / design.width(),
+                                                double(room.height()) / design.height()));
+    if (!laidOut_ || !qFuzzyCompare(scale, scale_)) {
+        laidOut_ = true;
+        scale_ = scale;
+        rescaleObjects();
+    }
+    // Scaled up, the page fills the room it was scaled to, rounding never past it.
+    const QSize page = designedPageSize(scale_);
+    page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
+}
+
+void Form::rescaleObjects() {
+    const char* const baseFont = "salaryBaseFont";
+    QList<QWidget*> widgets = page_->findChildren<QWidget*>();
+    widgets.prepend(page_);
+    for (QWidget* w : widgets) {
+        if (w != page_ && !w->testAttribute(Qt::WA_SetFont))
+            continue;
+        if (!w->property(baseFont).isValid())
+            w->setProperty(baseFont, w == page_ ? QApplication::font() : w->font());
+        // A little less than the boxes: the glyphs of larger fonts grow faster than
+        // their size, and a text must still fit the box it was designed for.
+        QFont f = w->property(baseFont).value<QFont>();
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * (scale_ > 1.0 ? scale_ * 0.95 : 1.0));
+        w->setFont(f);
+    }
+    for (QWidget* w : widgets)
+        if (const auto at = placedAt(w))
+            placeAt(w, *at, scale_);
+    for (QWidget* w : widgets)
+        if (auto* s = dynamic_cast<Scalable*>(w))
+            s->rescale(scale_);
 }
 
 QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at) {
     w->setParent(container ? container : page_);
-    w->setGeometry(toPixels(at));
+    placeAt(w, at, scale_);
     w->setObjectName(name);
     w->setProperty(kObjectProperty, true);
     if (!name.isEmpty())
@@ -109,6 +253,8 @@ QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, co
 
 void Form::adopt(QWidget* w) {
     w->installEventFilter(this);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        connect(line, &QLineEdit::textEdited, this, &Form::showWhetherStored);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
         area->viewport()->installEventFilter(this);
 }
@@ -127,6 +273,19 @@ void Form::bindField(const QString& name, Binding b, FieldObject* shownBy) {
         entry.shownBy.push_back(shownBy);
         shownBy->setEditable(cursor_.isedit());
     }
+}
+
+namespace {
+
+QString captionKey(model::TableId table, const QString& column) {
+    return QString::number(static_cast<int>(table)) + QLatin1Char('.') + column.toLower();
+}
+
+}  // namespace
+
+void Form::setCaption(model::TableId table, const QString& column, const QString& caption) {
+    if (!caption.isEmpty())
+        captions_.insert(captionKey(table, column), caption);
 }
 
 Form::FieldEntry* Form::field(const QString& name) {
@@ -196,6 +355,11 @@ QWidget* Form::formObjectOf(QObject* watched) const {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitPageToWindow();
+        return false;
+    }
     // While the standard handling of an event runs, what Qt makes of it (passing it
     // on to containers) is no new event.
     if (passingThrough_ && (event == passingThrough_ || event->type() == passingThrough_->type()))
@@ -228,6 +392,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
                 passThrough();
         });
     }
+    case QEvent::ShortcutOverride:
+        // The record commands are the form's: no line edit's own undo, nor a menu's
+        // shortcut, takes their keys first.
+        if (recordCommandOf(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
@@ -278,6 +450,8 @@ bool Form::open() {
         if (!r.ok())
             tellRefused(r);
         opened_ = r.ok();
+        if (opened_)
+            refreshTimer_->start();
     });
     dispatchFormEvent(info);
     if (!info.defaultDisabled())
@@ -290,6 +464,16 @@ void Form::show() {
     if (hidden_ && !cursor_.isDirty())
         cursor_.reload();
     hidden_ = false;
+    if (!sizedToPage_) {
+        // Large enough for the whole page at its designed size, where the screen allows.
+        sizedToPage_ = true;
+        window_->layout()->activate();
+        const QSize chrome = window_->size() - scroll_->size();
+        QSize wanted = window_->size().expandedTo(designedPageSize(1.0) + chrome);
+        if (const QScreen* screen = window_->screen())
+            wanted = wanted.boundedTo(screen->availableGeometry().size());
+        window_->resize(wanted);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -313,7 +497,12 @@ bool Form::closeRequested() {
         return true;
     if (!acceptPendingEdit())
         return false;
-    const PostResult r = cursor_.post();
+    PostResult r = cursor_.post();
+    if (r.outcome == PostResult::Outcome::Conflict) {
+        if (!settleConflict())
+            return false;
+        r = cursor_.post();
+    }
     if (!r.ok()) {
         tellRefused(r);
         return false;
@@ -478,9 +667,39 @@ PostResult Form::afterCommit(const std::function<PostResult()>& step) {
     if (!acceptPendingEdit())
         return {PostResult::Outcome::Refused, QStringLiteral("A typed value does not fit its field.")};
     PostResult r = step();
+    if (r.outcome == PostResult::Outcome::Conflict) {
+        if (!settleConflict())
+            return r;
+        r = step();
+    }
     if (!r.ok())
         tellRefused(r);
     return r;
+}
+
+PostResult Form::storeRecord() {
+    return afterCommit([this] { return cursor_.post(); });
+}
+
+bool Form::settleConflict() {
+    auto fields = cursor_.unstoredBesideStored();
+    for (ConflictField& f : fields)
+        f.caption = captions_.value(captionKey(f.table, f.field));
+    const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    switch (askConflictChoice(window_.get(), name, fields)) {
+    case ConflictChoice::StoreMine: {
+        const PostResult r = cursor_.storeMineOverStored();
+        if (!r.ok())
+            tellRefused(r);
+        return r.ok();
+    }
+    case ConflictChoice::ShowTheirs: cursor_.reload(); return false;
+    case ConflictChoice::ShowTheirsListMine:
+        cursor_.reload();
+        showUnstoredEdits(window_.get(), name, fields);
+        return false;
+    }
+    return false;
 }
 
 void Form::SendKeys(const QString& keyText) {

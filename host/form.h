@@ -16,9 +16,14 @@
 #include <vector>
 
 class QKeyEvent;
+class QMenuBar;
 class QScrollArea;
+class QTimer;
 
 namespace salary::host {
+
+class FormStatusBar;
+class StoreWatch;
 
 // A widget that holds several objects (a table frame's columns) names the one
 // that has its focus in this property.
@@ -47,10 +52,15 @@ public:
     QWidget* page() const { return page_; }
     RecordCursor& cursor() { return cursor_; }
     const RecordCursor& cursor() const { return cursor_; }
+    FormStatusBar* statusBar() const { return statusBar_; }
+    void setMenuBar(QMenuBar* bar);
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);
-    void setPageSize(int wTwips, int hTwips, const QColor& fill);
+    void setPageFill(const QColor& fill);
+    // The page's objects at their designed size times this: the page grows with the
+    // window, and never shrinks below its design (the window scrolls then).
+    double scale() const { return scale_; }
 
     // Places a widget on its container (the page when null), names it and lets the
     // form see its events. Returns the widget.
@@ -61,6 +71,8 @@ public:
 
     // A field name the methods read and write; several widgets may show one field.
     void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
+    // The words the user sees beside a column's field, to name it in messages.
+    void setCaption(model::TableId table, const QString& column, const QString& caption);
 
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
@@ -104,6 +116,25 @@ public:
     // False, with the user told and the focus left in the field, when it does not fit;
     // the action then does not run.
     bool acceptPendingEdit();
+    // Stores the record shown now, the pending edit first.
+    PostResult storeRecord();
+    // Puts a conflict with another user's stored changes to the user, once. True when
+    // the user's changes were stored and what was asked for can go on.
+    bool settleConflict();
+
+    // Changes other users store are looked for when the window is activated and every
+    // few seconds: a record without unstored changes is read again at once, one with
+    // them is marked as changed elsewhere.
+    void lookForChangesElsewhere();
+    void setRefreshInterval(int milliseconds);
+    bool changedElsewhere() const { return changedElsewhere_; }
+    // Before a calculation: the record is as stored now, or the user has settled the
+    // difference. False when it is still not.
+    bool ensureCurrent();
+    // Typed or changed values of the record not yet stored.
+    bool hasUnstoredChanges() const;
+    // The title and the status line tell whether the record has unstored changes.
+    void showWhetherStored();
 
 
     // The object with the focus changed (called by widgets that hold several objects,
@@ -144,10 +175,15 @@ private:
     FieldEntry* field(const QString& name);
     const FieldEntry* field(const QString& name) const;
     bool closeRequested();
+    QSize designedPageSize(double scale) const;  // the page's objects with a margin
+    void fitPageToWindow();
+    void rescaleObjects();
 
     QString name_;
     std::unique_ptr<QWidget> window_;
+    QString title_;
     QScrollArea* scroll_ = nullptr;
+    FormStatusBar* statusBar_ = nullptr;
     QWidget* page_ = nullptr;
     RecordCursor cursor_;
     QHash<QString, QList<QWidget*>> objectsByName_;  // lower-case names
@@ -155,7 +191,15 @@ private:
     QHash<const QWidget*, Handlers> unnamedMethods_;
     Handlers formMethods_;
     QHash<QString, FieldEntry> fields_;              // lower-case names
+    QHash<QString, QString> captions_;               // by "table.column", lower case
     ObjectRef focused_;
+    double scale_ = 1.0;
+    bool sizedToPage_ = false;
+    bool laidOut_ = false;
+    std::unique_ptr<StoreWatch> watch_;
+    QTimer* refreshTimer_ = nullptr;
+    bool looking_ = false;
+    bool changedElsewhere_ = false;
     int holdDepth_ = 0;
     bool closed_ = false;
     bool hidden_ = false;  // by hide(), while another form works on the tables

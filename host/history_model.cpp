@@ -42,10 +42,17 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return {};
     const HistoryColumn& c = column(index.column());
     switch (role) {
-    case Qt::DisplayRole: return formatValue(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)));
-    case Qt::EditRole:
-        return focusedText(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)),
-                           QString::fromLatin1(c.picture));
+    case Qt::DisplayRole:
+        return formatValue(c.format, cursor_.historyValue(index.row(), QString::fromLatin1(c.field)));
+    case Qt::EditRole: {
+        // An amount is edited as its figures, without the currency sign and separators.
+        const QVariant v = cursor_.historyValue(index.row(), QString::fromLatin1(c.field));
+        if (c.format != DisplayFormat::WindowsCurrency || v.isNull())
+            return focusedText(c.format, v, QString::fromLatin1(c.picture));
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return locale.toString(v.toDouble(), 'f', 2);
+    }
     case Qt::TextAlignmentRole:
         return c.format == DisplayFormat::WindowsCurrency ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                           : int(Qt::AlignLeft | Qt::AlignVCenter);

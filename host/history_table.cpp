@@ -2,12 +2,15 @@
 
 #include "form.h"
 #include "geometry.h"
+#include "page_objects.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -24,13 +27,25 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        const QString picture = QString::fromLatin1(table_.model_.column(index.column()).picture);
+        // The cell's own text must not show through what is typed over it.
+        editor->setAutoFillBackground(true);
+        QPalette p = editor->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        editor->setPalette(p);
+        const HistoryColumn& column = table_.model_.column(index.column());
+        const QString picture = QString::fromLatin1(column.picture);
         if (!picture.isEmpty())
             editor->setInputMask(table_.typedInputOf(index.column()).type == model::FieldType::Date
                                      ? fullYearInputMask(picture)
                                      : inputMaskForPicture(picture));
+        // No more characters than the column holds.
+        const model::FieldDef& f =
+            model::field(model::table(table_.form_.cursor().layout().history), QString::fromLatin1(column.field));
+        if (f.type == model::FieldType::Alpha)
+            editor->setMaxLength(f.size);
         table_.editor_ = editor;
         table_.editing_ = index;
+        QObject::connect(editor, &QLineEdit::textEdited, &table_.form_, &Form::showWhetherStored);
         return editor;
     }
 
@@ -79,8 +94,58 @@ private:
     HistoryTable& table_;
 };
 
+// The date column again, over the table's own, while the table is scrolled sideways.
+// It takes no focus: a click in it goes to the row's date in the table.
+class HistoryTable::FrozenDates : public QTableView {
+public:
+    explicit FrozenDates(HistoryTable& table) : QTableView(&table), table_(table) {
+        setModel(table.model());
+        setSelectionModel(table.selectionModel());
+        setFocusPolicy(Qt::NoFocus);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(table.verticalScrollMode());
+        setFrameShape(QFrame::NoFrame);
+        setWordWrap(false);
+        verticalHeader()->hide();
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setHighlightSections(false);
+        for (int c = 1; c < table.model()->columnCount(); ++c)
+            setColumnHidden(c, true);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, kLightGrey);
+        setPalette(p);
+        connect(table.verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        hide();
+    }
+
+    void follow() {
+        horizontalHeader()->setFixedHeight(table_.horizontalHeader()->height());
+        verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
+        setColumnWidth(0, table_.columnWidth(0));
+        const int frame = table_.frameWidth();
+        setGeometry(frame + table_.verticalHeader()->width(), frame, table_.columnWidth(0),
+                    table_.horizontalHeader()->height() + table_.viewport()->height());
+        verticalScrollBar()->setValue(table_.verticalScrollBar()->value());
+        setVisible(table_.horizontalScrollBar()->value() > 0);
+        raise();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        if (index.isValid())
+            table_.goToDate(index.row());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+private:
+    HistoryTable& table_;
+};
+
 HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
-    : QTableView(parent), form_(form), model_(form.cursor(), options.columns) {
+    : QTableView(parent), form_(form), options_(options), model_(form.cursor(), options.columns) {
     setModel(&model_);
     setItemDelegate(new HistoryCellDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,22 +154,12 @@ HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
-
-    QHeaderView* header = horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setFixedHeight(twipsToPixels(options.headerHeight));
-    header->setHighlightSections(false);
-    // Each column reaches from where it starts to where the next one does.
-    for (std::size_t i = 0; i < options.columns.size(); ++i) {
-        const int end = i + 1 < options.columns.size() ? options.columns[i + 1].x : options.rowWidth;
-        setColumnWidth(static_cast<int>(i), twipsToPixels(end) - twipsToPixels(options.columns[i].x));
-    }
-    // The strip before the first column marks the rows.
-    QHeaderView* rows = verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(twipsToPixels(options.rowHeight));
-    rows->setFixedWidth(options.columns.empty() ? 0 : twipsToPixels(options.columns.front().x));
+    // Always there, so that the rows the frame holds do not change with the scrolling.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
 
     // Display look: the cells have no fill of their own.
     QPalette p = palette();
@@ -112,10 +167,83 @@ HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
     setPalette(p);
     viewport()->setAutoFillBackground(false);
 
+    frozen_ = new FrozenDates(*this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTable::placeFrozenDates);
+    rescale(1.0);
+
     setProperty(kCurrentColumnProperty, currentField());
     // After the model has taken the new rows.
     connect(&form_.cursor(), &RecordCursor::currentChanged, this, &HistoryTable::followCursor);
     followCursor();
+}
+
+int HistoryTable::fittedColumnWidth(int column, double scale) const {
+    const auto& columns = options_.columns;
+    const std::size_t i = static_cast<std::size_t>(column);
+    // Each column reaches from where it starts to where the next one does ...
+    const int end = i + 1 < columns.size() ? columns[i + 1].x : options_.rowWidth;
+    const int designed = twipsToPixels(end, scale) - twipsToPixels(columns[i].x, scale);
+    // ... or further, when the longest value its field holds would not show whole.
+    const model::FieldDef& f = model::field(model::table(model::TableId::Salhist), QString::fromLatin1(columns[i].field));
+    QString longest;
+    switch (f.type) {
+    case model::FieldType::Alpha: longest = QString(f.size, QLatin1Char('N')); break;
+    case model::FieldType::Date: longest = formatValue(columns[i].format, QDate(2000, 12, 28)); break;
+    default: longest = formatValue(columns[i].format, -9999999.99); break;
+    }
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    int needed = fontMetrics().horizontalAdvance(longest) + padding;
+    for (const QString& line : QString::fromLatin1(columns[i].heading).split('\n'))
+        needed = std::max(needed, horizontalHeader()->fontMetrics().horizontalAdvance(line) + padding);
+    return std::max(designed, needed);
+}
+
+void HistoryTable::rescale(double scale) {
+    // The headings in the cells' font, whatever the style gives headers of their own.
+    horizontalHeader()->setFont(font());
+    horizontalHeader()->setFixedHeight(twipsToPixels(options_.headerHeight, scale));
+    for (int c = 0; c < static_cast<int>(options_.columns.size()); ++c)
+        setColumnWidth(c, fittedColumnWidth(c, scale));
+    // The strip before the first column marks the rows.
+    verticalHeader()->setFixedWidth(options_.columns.empty() ? 0 : twipsToPixels(options_.columns.front().x, scale));
+    verticalHeader()->setDefaultSectionSize(
+        std::max(twipsToPixels(options_.rowHeight, scale), fontMetrics().height() + 2));
+    showWholeRowsOnly();
+}
+
+void HistoryTable::showWholeRowsOnly() {
+    const auto at = placedAt(this);
+    if (!at)
+        return;
+    const int frame = 2 * frameWidth();
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    const int chrome = frame + horizontalHeader()->height() + horizontalScrollBar()->sizeHint().height();
+    const int designed = toPixels(*at, form_.scale()).height();
+    const int rows = std::max(1, (designed - chrome) / rowHeight);
+    resize(width(), chrome + rows * rowHeight);
+}
+
+void HistoryTable::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    placeFrozenDates();
+}
+
+void HistoryTable::placeFrozenDates() {
+    if (frozen_)
+        frozen_->follow();
+}
+
+void HistoryTable::goToDate(int row) {
+    if (editor_) {
+        if (!storeOrTell()) {
+            editor_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        closeEditor(editor_, QAbstractItemDelegate::NoHint);
+    }
+    setFocus(Qt::MouseFocusReason);
+    setCurrentIndex(model_.index(row, 0));
+    scrollTo(currentIndex());
 }
 
 QString HistoryTable::currentField() const {
@@ -160,6 +288,8 @@ void HistoryTable::discardPending() {
     if (editor_)
         closeEditor(editor_, QAbstractItemDelegate::NoHint);
 }
+
+bool HistoryTable::hasPending() const { return editor_ && editor_->isModified(); }
 
 void HistoryTable::refresh() { followCursor(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding.h"
+#include "geometry.h"
 #include "history_model.h"
 #include "typed_input.h"
 
@@ -19,7 +20,7 @@ class Form;
 // arrive and depart (the form learns which through the widget's current-column
 // property). In edit mode the typed columns take text as a line field does: what does
 // not fit is refused with a message and stays in its cell.
-class HistoryTable : public QTableView, public FieldObject {
+class HistoryTable : public QTableView, public FieldObject, public Scalable {
     Q_OBJECT
 public:
     struct Options {
@@ -36,16 +37,28 @@ public:
     void refresh() override;
     bool commitPending(QString* error) override;
     void discardPending() override;
+    bool hasPending() const override;
     void setEditable(bool editable) override;
+    // Columns wide enough for the longest value their field holds, and only whole rows
+    // in the frame.
+    void rescale(double scale) override;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class HistoryCellDelegate;
+    class FrozenDates;
+
+    int fittedColumnWidth(int column, double scale) const;
+    void showWholeRowsOnly();
+    // The date column stays in view over the others while the rows scroll sideways.
+    void placeFrozenDates();
+    void goToDate(int row);
 
     void followCursor();
     TypedInput typedInputOf(int column) const;
@@ -53,7 +66,9 @@ private:
     bool storeOrTell();  // commits the open cell; false, the user told, when refused
 
     Form& form_;
+    Options options_;
     HistoryModel model_;
+    FrozenDates* frozen_ = nullptr;
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editing_;
     int column_ = 0;

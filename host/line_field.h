@@ -38,6 +38,7 @@ public:
     void setEditable(bool editable) override;
     void discardPending() override;
     bool hasPendingText() const { return pending_; }
+    bool hasPending() const override { return pending_; }
     const QString& fieldName() const { return options_.name; }
 
 protected:

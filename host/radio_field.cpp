@@ -28,14 +28,13 @@ RadioField::RadioField(Form& form, QString fieldName, std::span<const RadioButto
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
         const Twips& at = buttons_[i].at;
         auto* button = new RadioButton(this);
-        button->setGeometry(toPixels(at));
+        placeAt(button, at);
         // Keys on a button are the group's keys: the form's filter sees them first.
         button->installEventFilter(&form_);
         group_.addButton(button, i);
         QLabel* caption = makeText(QString::fromLatin1(buttons_[i].caption), FontFace::Arial10);
         caption->setParent(this);
-        caption->move(toPixels({at.x + kCaptionX, at.y + kCaptionY, 0, 0}).topLeft());
-        caption->adjustSize();
+        placeAt(caption, {at.x + kCaptionX, at.y + kCaptionY, 0, 0});
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (!buttons_.empty())

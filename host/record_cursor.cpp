@@ -67,6 +67,7 @@ PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumbe
     master_ = std::move(master);
     personal_ = std::move(personal);
     history_ = std::move(history);
+    edits_.clear();  // what they undid is stored, or was dropped
     historyIndex_ = history_.empty() ? -1 : 0;
     recordNumber_ = master_ ? recordNumber : 0;
     emit currentChanged();
@@ -306,9 +307,25 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
     };
     if (!edit_)
         return fail(QStringLiteral("The form is not in edit mode."));
-    if (auto why = model::checkNewValue(f, v))
+    // Text is kept without the spaces around it, so that a name typed with a stray
+    // space is the name already stored, not a second employee.
+    QVariant value = v;
+    if (f.type == model::FieldType::Alpha && !v.isNull()) {
+        const QString trimmed = v.toString().trimmed();
+        value = trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
+    }
+    // Said without the column's name: the caller names the field as the user sees it.
+    if (model::checkValue(f, value)) {
+        if (f.type == model::FieldType::Alpha)
+            return fail(QStringLiteral("holds at most %1 characters; the value has %2.")
+                            .arg(f.size)
+                            .arg(value.toString().size()));
+        return fail(QStringLiteral("expects %1.").arg(model::typeDescription(f)));
+    }
+    // Within the field's range, said as the field's own message.
+    if (auto why = model::checkNewValue(f, value))
         return fail(*why);
-    *norm = model::normalized(f, v);
+    *norm = model::normalized(f, value);
     return true;
 }
 
@@ -332,9 +349,11 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
     QVariant norm;
     if (!checkEditable(model::field(row.edited.def(), field), v, &norm, error))
         return false;
-    if (row.edited.value(field) == norm && row.edited.value(field).isNull() == norm.isNull())
+    const QVariant before = row.edited.value(field);
+    if (before == norm && before.isNull() == norm.isNull())
         return true;
     row.edited.setValue(field, norm);
+    recordEdit({table, row.key, field, before, norm});
     emit valueChanged(table, field);
     return true;
 }
@@ -445,7 +464,11 @@ bool RecordCursor::setHistoryValue(int row, const QString& field, const QVariant
     QVariant norm;
     if (!checkEditable(model::field(model::table(layout_.history), field), v, &norm, error))
         return false;
+    const QVariant before = history_[row].edited.value(field);
+    if (before == norm && before.isNull() == norm.isNull())
+        return true;
     history_[row].edited.setValue(field, norm);
+    recordEdit({TableId::Salhist, history_[row].key, field, before, norm});
     emit historyRowChanged(row);
     if (row == historyIndex_)
         emit valueChanged(layout_.history, field);

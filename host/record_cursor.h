@@ -5,6 +5,7 @@
 #include "table_layout.h"
 
 #include <QObject>
+#include <QUndoStack>
 
 #include <optional>
 #include <vector>
@@ -18,6 +19,17 @@ struct PostResult {
     QString message;
     bool ok() const { return outcome == Outcome::Stored || outcome == Outcome::Unchanged; }
     static PostResult of(const model::WriteResult& w);
+};
+
+// A value of the employee the user changed but could not store because another user
+// had changed the rows first: what is stored now, and what the user typed.
+struct ConflictField {
+    model::TableId table;
+    QString field;
+    QVariant historyDate;  // the history row's date as the user has it; SALHIST only
+    QVariant theirs;
+    QVariant mine;
+    QString caption;  // how the form names the field; the cursor leaves it empty
 };
 
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };
@@ -81,9 +93,9 @@ public:
     bool moveToHistory(int index);
     // Puts the history rows in order now, as leaving the edited row would.
     void putHistoryInOrder();
-    // Puts the history rows in order now, as leaving the edited row would.
     // Tells history rows apart for as long as they are shown, whatever their position.
     quint64 historyRowKey(int row) const;
+    bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
@@ -96,8 +108,24 @@ public:
     PostResult insertHistoryRow();
     PostResult deleteEmployee();
     PostResult deleteHistoryRow();
+    // Takes back the last field edit while the record is not stored; then drops what
+    // is left unstored; then takes back the last stored change.
     PostResult undo();
+    PostResult redo();  // puts back the field edit undone last
     bool isNewEmployee() const { return master_ && !master_->original; }
+
+    // The employee's rows as read differ from what is stored now: another user changed them.
+    bool isStale() const;
+    // After a conflict: each value the user changed, beside what is stored now.
+    std::vector<ConflictField> unstoredBesideStored() const;
+    // Takes what is stored now as what the user's changes are made to, and stores them:
+    // the values the user changed win, the others are as stored now.
+    PostResult storeMineOverStored();
+
+    // Field edits made between the two are one step of undo (a calculation's results);
+    // with joinLast, they belong to the step before (what follows from an edit).
+    void beginStep(bool joinLast = false);
+    void endStep();
 
 signals:
     void currentChanged();  // another employee shown, or the same one reread
@@ -110,6 +138,14 @@ signals:
     void editModeChanged(bool edit);
 
 private:
+    class FieldEdits;
+    struct FieldChange {
+        model::TableId table;
+        quint64 rowKey;
+        QString field;
+        QVariant before, after;
+    };
+
     struct Row {
         std::optional<model::Record> original;  // as read; empty for a row not yet stored
         model::Record edited;
@@ -129,6 +165,10 @@ private:
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;
+    void recordEdit(FieldChange change);
+    void restore(const FieldChange& change, const QVariant& value);
+    // The rows as stored now, with the user's changed values on top.
+    void rebaseOnStored();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
                        QString* error) const;
 
@@ -147,6 +187,11 @@ private:
     qint64 beforeInsertNumber_ = 0;
     // Stored changes, last on top, as written (new SALHIST rows with their row ids).
     std::vector<std::vector<model::RowChange>> undoStack_;
+    // Field edits not yet stored, one step each.
+    QUndoStack edits_;
+    int stepDepth_ = 0;
+    bool stepStarted_ = false;  // the open step has its command on the stack
+    bool restoring_ = false;
 };
 
 }  // namespace salary::host

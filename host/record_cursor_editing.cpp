@@ -58,6 +58,7 @@ PostResult RecordCursor::insertEmployee() {
     PostResult stored = post();
     if (!stored.ok())
         return stored;
+    edits_.clear();
     beforeInsert_ = master_ ? master_->original : std::nullopt;
     beforeInsertNumber_ = recordNumber_;
     history_.clear();
@@ -134,6 +135,10 @@ PostResult RecordCursor::deleteHistoryRow() {
 PostResult RecordCursor::undo() {
     if (!edit_)
         return notInEditMode();
+    if (edits_.canUndo()) {
+        edits_.undo();
+        return {};
+    }
     if (isNewEmployee()) {
         show(beforeInsert_, beforeInsertNumber_);
         return {};

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace salary::host {
@@ -23,6 +25,12 @@ void Services::resetHandlers() {
     info_ = [](const QString& title, const QString& text) {
         QMessageBox::information(QApplication::activeWindow(), title, text);
     };
+    folder_ = [](const QString& title) { return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title); };
+    text_ = [](const QString& title, const QString& label) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    };
 }
 
 void Services::Beep() { beep_(); }
@@ -32,6 +40,10 @@ bool Services::msgQuestion(const QString& title, const QString& question) {
 }
 
 void Services::MsgInfo(const QString& title, const QString& text) { info_(title, text); }
+
+QString Services::chooseFolder(const QString& title) { return folder_(title); }
+
+std::optional<QString> Services::askText(const QString& title, const QString& label) { return text_(title, label); }
 
 void Services::SetMouseShape(MouseShape shape) {
     if (shape == shape_)

@@ -20,6 +20,10 @@ public:
     void Beep();
     bool msgQuestion(const QString& title, const QString& question);  // true for Yes
     void MsgInfo(const QString& title, const QString& text);
+    // A folder the user picks; empty when they pick none.
+    QString chooseFolder(const QString& title);
+    // A line the user types; empty when they cancel.
+    std::optional<QString> askText(const QString& title, const QString& label);
     void SetMouseShape(MouseShape shape);
     MouseShape mouseShape() const { return shape_; }
 
@@ -33,6 +37,10 @@ public:
     void setBeepHandler(std::function<void()> h) { beep_ = std::move(h); }
     void setQuestionHandler(QuestionHandler h) { question_ = std::move(h); }
     void setInfoHandler(InfoHandler h) { info_ = std::move(h); }
+    using FolderHandler = std::function<QString(const QString& title)>;
+    using TextHandler = std::function<std::optional<QString>(const QString& title, const QString& label)>;
+    void setFolderHandler(FolderHandler h) { folder_ = std::move(h); }
+    void setTextHandler(TextHandler h) { text_ = std::move(h); }
     void resetHandlers();
 
 private:
@@ -40,6 +48,8 @@ private:
     std::function<void()> beep_;
     QuestionHandler question_;
     InfoHandler info_;
+    FolderHandler folder_;
+    TextHandler text_;
     MouseShape shape_ = MouseShape::Arrow;
     std::optional<QDate> asOf_;
 };

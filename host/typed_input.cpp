@@ -8,6 +8,18 @@
 #include <cmath>
 
 namespace salary::host {
+namespace {
+
+// The date a picture takes, in words, with an example: "mm/dd/yy, such as 03/16/98".
+QString datePictureInWords(const QString& picture) {
+    const QStringList parts = picture.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return QStringLiteral("month-day-year, such as 3-16-1998");
+    // A date field being typed in takes the year in four digits or two.
+    return QStringLiteral("mm/dd/yyyy or mm/dd/yy, such as 03/16/1998");
+}
+
+}  // namespace
 
 std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, bool pictureFilled,
                                    QString* error) {
@@ -16,8 +28,7 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
         QString digits = text;
         digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         if (!digits.isEmpty()) {
-            *error = QStringLiteral("%1 expects a date as %2, the year in two digits or four.")
-                         .arg(input.caption, input.picture);
+            *error = QStringLiteral("%1 expects a date as %2.").arg(input.caption, datePictureInWords(input.picture));
             return std::nullopt;
         }
         text.clear();
@@ -29,10 +40,11 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
     case model::FieldType::Date:
         if (auto d = DateVal(text, input.twoDigitYear))
             return QVariant(*d);
-        *error = QStringLiteral("%1 expects a date from %2 to %3 as month-day-year, such as 3-16-1998.")
+        *error = QStringLiteral("%1 expects a date from %2 to %3 as %4.")
                      .arg(input.caption)
                      .arg(model::kFirstTypedYear)
-                     .arg(model::kLastTypedYear);
+                     .arg(model::kLastTypedYear)
+                     .arg(datePictureInWords(input.picture));
         return std::nullopt;
     case model::FieldType::Logical:
         if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)

@@ -8,8 +8,12 @@
 namespace salary::forms {
 
 void SaveButton(SalaryForm& form) {
+    if (!form.ensureCurrent())
+        return;
+    form.cursor().beginStep();  // one step of undo, whatever it computed
     PayTotalsBlock(form);
     ServiceTimeBlock(form);
+    form.cursor().endStep();
 }
 
 void CancelButton(SalaryForm& form) {

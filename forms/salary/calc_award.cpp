@@ -29,8 +29,12 @@ void AdjustTotalPayForAward(SalaryForm& form) {
     const auto totalPay =
         calc::AwardAdjustedTotalPay(shown.rows, static_cast<std::size_t>(shown.current), amountOf(form.value("TotalPay")),
                                     amountOf(form.OldAmount->amount), asOfDay());
-    if (totalPay)
+    if (totalPay) {
+        // Part of the award's edit: undoing the award takes it back too.
+        form.cursor().beginStep(true);
         form.setValue("TotalPay", *totalPay);
+        form.cursor().endStep();
+    }
 }
 
 void forgetAwardAmountOnMove(SalaryForm& form) {

@@ -22,9 +22,8 @@ namespace {
 QFont valueFont() { return QFont(QStringLiteral("Arial"), 9); }
 
 void addText(SalaryForm& form, QWidget* place, const char* text, int x, int y) {
-    auto* label = host::makeText(text, host::FontFace::Arial10);
-    form.addObject(label, place, {}, {x, y, 0, 0});
-    label->adjustSize();
+    // No size: the text takes what it needs.
+    form.addObject(host::makeText(text, host::FontFace::Arial10), place, {}, {x, y, 0, 0});
 }
 
 void addLabel(SalaryForm& form, QWidget* place, const char* label, int x, int y) {
@@ -42,22 +41,51 @@ Binding bindingOf(SalaryForm& form, const FieldRow& row) {
     return Binding::unbound();
 }
 
+// What names a field in messages: its label, or for the address lines without one,
+// the heading above them and the line.
+QString captionOf(const FieldRow& row) {
+    struct Unlabelled {
+        const char* name;
+        const char* caption;
+    };
+    static constexpr Unlabelled kUnlabelled[] = {
+        {"ADDRESS1", "Mailing Address, line 1"}, {"ADDRESS2", "Mailing Address, line 2"},
+        {"CITY", "Mailing Address, city"},       {"STATE", "Mailing Address, state"},
+        {"ZIP", "Mailing Address, ZIP code"},
+    };
+    if (*row.label)
+        return QString::fromLatin1(row.label).remove(':');
+    for (const Unlabelled& u : kUnlabelled)
+        if (qstrcmp(u.name, row.name) == 0)
+            return QString::fromLatin1(u.caption);
+    return {};
+}
+
 void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
-    LineField::Options options{row.name, QString(row.label).remove(':'), bindingOf(form, row), row.format, row.look,
+    LineField::Options options{row.name, captionOf(row), bindingOf(form, row), row.format, row.look,
                          row.picture, std::nullopt, row.twoDigitYear};
     if (row.source == Source::Unbound)
         options.unboundType = row.unboundType;
     auto* field = new LineField(form, options);
     field->setFont(valueFont());
+    // No more characters than the column holds.
+    if (row.source == Source::Column) {
+        const model::FieldDef& def = model::field(model::table(row.table), row.column);
+        if (def.type == model::FieldType::Alpha)
+            field->setMaxLength(def.size);
+    }
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, options.binding, field);
+    if (row.source == Source::Column && row.look == LineField::Look::Input)
+        form.setCaption(row.table, row.column, options.caption);
     if (row.hidden)
         field->hide();
 }
 
 void addChoice(SalaryForm& form, QWidget* place, const ChoiceRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
+    form.setCaption(model::TableId::Salary, row.name, QString::fromLatin1(row.label).remove(':'));
     auto* group = new host::RadioField(form, row.name, row.buttons);
     form.addObject(group, place, row.name, row.at);
     form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), group);
@@ -65,6 +93,7 @@ void addChoice(SalaryForm& form, QWidget* place, const ChoiceRow& row) {
 
 void addCheck(SalaryForm& form, QWidget* place, const CheckRow& row) {
     addLabel(form, place, row.label, row.labelX, row.labelY);
+    form.setCaption(model::TableId::Salary, row.name, QString::fromLatin1(row.label).remove(':'));
     auto* box = new host::CheckField(form, row.name);
     form.addObject(box, place, row.name, row.at);
     form.bindField(row.name, Binding::columnOf(model::TableId::Salary, row.name), box);
@@ -82,8 +111,10 @@ void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
     table->setFont(valueFont());
     form.addObject(table, place, frame.name, frame.at);
     // Each column is a field the methods read and write on the current history row.
-    for (const host::HistoryColumn& c : frame.columns)
+    for (const host::HistoryColumn& c : frame.columns) {
         form.bindField(c.field, Binding::columnOf(model::TableId::Salhist, c.field), table);
+        form.setCaption(model::TableId::Salhist, c.field, QString::fromLatin1(c.heading).replace('\n', ' '));
+    }
 }
 
 void addEmployeeList(SalaryForm& form, QWidget* place, const ListFrame& frame) {

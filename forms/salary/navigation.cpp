@@ -23,13 +23,14 @@ struct RecordButton {
     Glyph glyph;
     QSize bitmap;
     const char* key;  // the virtual key that runs it
+    const char* what;  // tooltip and accessible name: the button shows only a picture
 };
 
 constexpr RecordButton kRecordButtons[] = {
-    {"First_Record", {7155, 0, 420, 390}, Glyph::BarLeft, {10, 16}, "VK_HOME"},
-    {"Prev_Record", {7620, 15, 420, 375}, Glyph::Left, {11, 14}, "VK_PRIOR"},
-    {"Next_Record", {8100, 0, 420, 390}, Glyph::Right, {12, 15}, "VK_NEXT"},
-    {"Last_Record", {8565, 0, 420, 390}, Glyph::RightBar, {12, 13}, "VK_END"},
+    {"First_Record", {7155, 0, 420, 390}, Glyph::BarLeft, {10, 16}, "VK_HOME", "First record (Home)"},
+    {"Prev_Record", {7620, 15, 420, 375}, Glyph::Left, {11, 14}, "VK_PRIOR", "Previous record (Page Up)"},
+    {"Next_Record", {8100, 0, 420, 390}, Glyph::Right, {12, 15}, "VK_NEXT", "Next record (Page Down)"},
+    {"Last_Record", {8565, 0, 420, 390}, Glyph::RightBar, {12, 13}, "VK_END", "Last record (End)"},
 };
 
 // Black shapes on light grey, drawn at the bitmap sizes of the buttons' pictures.
@@ -85,6 +86,8 @@ void addRecordButtons(SalaryForm& form) {
         button->setIcon(QIcon(glyphPixmap(b.glyph, b.bitmap)));
         button->setIconSize(b.bitmap);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromLatin1(b.what));
+        button->setAccessibleName(QString::fromLatin1(b.what));
         form.addObject(button, form.place("navBar"), b.name, b.at);
     }
     // With no employees there is nowhere to go: every record button beeps.
@@ -104,8 +107,10 @@ void addRecordButtons(SalaryForm& form) {
     form.setMethod("Prev_Record", Event::PushButton, [&form](EventInfo&) {
         moveUnlessAtEnd(form, RecordAction::DataPriorRecord, recordNumber(form) <= 1);
     });
+    // A new employee is past the last one; moving on stores it first, or says why not.
     form.setMethod("Next_Record", Event::PushButton, [&form](EventInfo&) {
-        moveUnlessAtEnd(form, RecordAction::DataNextRecord, recordNumber(form) >= form.nRecords());
+        moveUnlessAtEnd(form, RecordAction::DataNextRecord,
+                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewEmployee());
     });
 }
 

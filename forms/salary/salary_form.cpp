@@ -5,6 +5,7 @@
 #include "navigation.h"
 #include "shell_layout.h"
 #include "shell_methods.h"
+#include "window_menu.h"
 
 namespace salary::forms {
 namespace {
@@ -29,6 +30,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     attachShellMethods(*this);
     attachKeyFilter(*this);
     attachCalculations(*this);
+    addWindowMenu(*this);
 }
 
 std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,

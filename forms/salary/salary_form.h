@@ -25,11 +25,16 @@ public:
     void addPlace(const QString& id, QWidget* w) { places_.insert(id, w); }
 
     // Runs a calculation inside the viewing form's edit-mode bracket; the maintenance
-    // form is in edit mode throughout and runs it as it is.
+    // form is in edit mode throughout and runs it as it is. It never runs on a record
+    // another user has changed since; its results are one step of undo.
     template <class F> void inEditBracket(F&& calculation) {
+        if (!ensureCurrent())
+            return;
         if (!variant_.editModeThroughout)
             Edit();
+        cursor().beginStep();
         calculation();
+        cursor().endStep();
         if (!variant_.editModeThroughout && !EndEdit().ok())
             cursor().cancelEdit();
     }

@@ -25,7 +25,7 @@ struct TabSpec {
 // Bottom to top, as the tabs are stacked.
 constexpr TabSpec kTabs[] = {
     {"Salary_tab1", "CALC", {3681, 4077, 1248, 483}, {93, 135, 1065, 240}, FontFace::Arial10Bold, true},
-    {"Personal_Tab", "PERSONAL", {1191, 4077, 1248, 483}, {123, 120, 1065, 240}, FontFace::Arial10Bold, false},
+    {"Personal_Tab", "PERSONAL", {1191, 4077, 1248, 483}, {63, 120, 1125, 240}, FontFace::Arial10Bold, false},
     {"Salary_tab", "SALARY", {2436, 4077, 1248, 483}, {93, 135, 1065, 240}, FontFace::Arial10Bold, true},
     {"Summary_Tab", "SUMMARY", {60, 4093, 1128, 468}, {105, 123, 990, 195}, FontFace::SansSerif8Bold, false},
 };
@@ -87,7 +87,7 @@ void layOutButtons(SalaryForm& form, std::span<const ButtonSpec> buttons) {
 void layOutShell(SalaryForm& form) {
     form.setTitle(form.variant().title);
     form.setFormSize(form.variant().formWidth, form.variant().formHeight);
-    form.setPageSize(9606, 8221, kLightGrey);
+    form.setPageFill(kLightGrey);
     form.addPlace("page", form.page());
 
     form.addPlace("navBar", form.addObject(host::makeBox(kLightGrey, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));

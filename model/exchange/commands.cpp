@@ -87,14 +87,22 @@ QString describe(const Refusal& r) {
         .arg(r.field.isEmpty() ? QString() : QStringLiteral(", field ") + r.field, r.reason);
 }
 
+bool goesOn(const Progress& progress, int step, int steps, const QString& next) {
+    return !progress || progress(step, steps, next);
+}
+
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
-                 const ReadRows& readRows, QTextStream& out, QTextStream& err) {
+                 const ReadRows& readRows, QTextStream& out, QTextStream& err, const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was imported.");
     // Asked first, to spare reading the files; the store asks again in its transaction.
     if (!store.actingUserMayUpdate()) {
         err << store.missingRightMessage(QStringLiteral("import records")) << nothing << Qt::endl;
         return kExitNothingDone;
     }
+    const auto cancelled = [&] {
+        err << QStringLiteral("Cancelled.") << nothing << Qt::endl;
+        return kExitNothingDone;
+    };
     if (!replace) {
         const qint64 employees = store.employeeCount();
         if (employees > 0) {
@@ -109,6 +117,8 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
     QStringList files;
     for (const TableId id : kTables) {
         const QString name = fileNameOf(id, extension);
+        if (!goesOn(progress, static_cast<int>(id), 4, QStringLiteral("Reading %1").arg(name)))
+            return cancelled();
         const QString path = findFile(dir, name);
         if (path.isEmpty()) {
             err << QStringLiteral("%1 has no file %2.").arg(QDir::toNativeSeparators(dir), name) << nothing
@@ -136,6 +146,8 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         err << QStringLiteral("No row can be imported.") << nothing << Qt::endl;
         return kExitNothingDone;
     }
+    if (!goesOn(progress, 3, 4, QStringLiteral("Storing the rows")))
+        return cancelled();
     const model::WriteResult written = store.load(plan.records, replace, files.join(QStringLiteral(", ")));
     if (!written.ok()) {
         err << QStringLiteral("The store refused the import: %1").arg(written.message) << nothing << Qt::endl;
@@ -156,7 +168,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
 }
 
 int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
-                 const MakeWriter& makeWriter, QTextStream& out, QTextStream& err) {
+                 const MakeWriter& makeWriter, QTextStream& out, QTextStream& err, const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was written.");
     QStringList names;
     for (const TableId id : kTables)
@@ -170,6 +182,11 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     std::array<qint64, 3> written{};
     for (const TableId id : kTables) {
         const auto i = static_cast<std::size_t>(id);
+        // Files written so far wait in a temporary place: stopping here writes nothing.
+        if (!goesOn(progress, static_cast<int>(i), 3, QStringLiteral("Writing %1").arg(names[static_cast<int>(i)]))) {
+            err << QStringLiteral("Cancelled.") << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
         const auto writer = makeWriter();
         if (!writer->open(files.writePath(static_cast<int>(i)), id, &error)) {
             err << error << '.' << nothing << Qt::endl;
@@ -204,21 +221,37 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
 }  // namespace
 
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
-    return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, out, err);
+    return importFiles(FileFormat::Paradox, dir, store, replace, out, err, {});
 }
 
 int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
-    return exportTables(
-        dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); }, out, err);
+    return exportFiles(FileFormat::Paradox, dir, store, force, out, err, {});
 }
 
 int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
-    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvRows, out, err);
+    return importFiles(FileFormat::Csv, dir, store, replace, out, err, {});
 }
 
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
+    return exportFiles(FileFormat::Csv, dir, store, force, out, err, {});
+}
+
+int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
+                QTextStream& err, const Progress& progress) {
+    if (format == FileFormat::Paradox)
+        return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, out, err, progress);
+    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvRows, out, err, progress);
+}
+
+int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
+                QTextStream& err, const Progress& progress) {
+    if (format == FileFormat::Paradox)
+        return exportTables(
+            dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); }, out,
+            err, progress);
     return exportTables(
-        dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); }, out, err);
+        dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); }, out, err,
+        progress);
 }
 
 QString exchangeHelp() {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
+
 // The import and export commands of the salary executable. Each prints what it did
 // to out and every refusal to err, and returns the process exit code.
 namespace salary::exchange {
@@ -13,6 +15,10 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNothingDone = 1;
 inline constexpr int kExitSomeRowsRefused = 3;
 
+// Told before each step what comes next, as step of steps; false stops the command
+// with nothing imported or written.
+using Progress = std::function<bool(int step, int steps, const QString& next)>;
+
 // SALARY.DB, SALPERS.DB and SALHIST.DB from dir into the store, in one transaction.
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
 // The three tables as Paradox table files in dir; replaces files only with force.
@@ -20,6 +26,14 @@ int exportParadox(const QString& dir, const model::Store& store, bool force, QTe
 // SALARY.csv, SALPERS.csv and SALHIST.csv from dir, with the same checks.
 int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
+
+// The same for either format, telling progress before each step (the window's
+// import and export).
+enum class FileFormat { Paradox, Csv };
+int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
+                QTextStream& err, const Progress& progress);
+int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
+                QTextStream& err, const Progress& progress);
 
 // The paragraph of --help on these commands: what refuses a row, what the import.
 QString exchangeHelp();

@@ -25,7 +25,7 @@ private slots:
     void init() {
         data = std::make_unique<testing::TestStore>();
         form = std::make_unique<host::Form>("TEST", *data->store, testing::employeeTables());
-        form->setPageSize(4000, 4000, host::kLightGrey);
+        form->setPageFill(host::kLightGrey);
         QWidget* tab = form->addObject(host::makeBox({}, host::FrameLook::Panel), nullptr, "Tab", {0, 0, 1500, 600});
         caption = form->addObject(host::makeText("TAB", host::FontFace::Arial10), tab, {}, {100, 100, 1200, 300});
         edit = new QLineEdit;

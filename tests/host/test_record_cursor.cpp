@@ -114,7 +114,8 @@ private slots:
         c.Edit();
         QString why;
         QVERIFY(!c.setValue(TableId::Salary, "PAY_GRADE", "ABC", &why));
-        QVERIFY2(why.contains("PAY_GRADE") && why.contains("2"), qPrintable(why));
+        // The caller names the field: the column's name is no word of the user's.
+        QCOMPARE(why, QString("holds at most 2 characters; the value has 3."));
         QVERIFY(!c.isDirty());
     }
 

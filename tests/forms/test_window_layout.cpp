@@ -1,0 +1,182 @@
+#include "forms/paydesk/paydesk_variant.h"
+#include "host/formats.h"
+#include "support/form_driver.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace salary;
+
+// The page keeps its design and grows with the window; nothing on it is cut off, by
+// the window, by its container or by its own box.
+class TestWindowLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+    std::unique_ptr<testing::FormDriver> user;
+
+    QScrollArea* scrollArea() const { return f->form->window()->findChild<QScrollArea*>(); }
+    QListView* employeeList() const { return f->widget<QListView>("SALARY"); }
+
+    // Why a widget on the page is not shown whole; empty when it is.
+    static QString cutOff(QWidget* w, QWidget* visibleArea) {
+        const QRect inArea(w->mapTo(visibleArea, QPoint(0, 0)), w->size());
+        if (!visibleArea->rect().contains(inArea))
+            return "outside the window";
+        for (QWidget* p = w->parentWidget(); p && p != visibleArea; p = p->parentWidget())
+            if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size())))
+                return "outside " + p->objectName();
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        if (!text.isEmpty() && w->fontMetrics().horizontalAdvance(text) > w->contentsRect().width())
+            return QString("text \"%1\" wider than its box: %2 > %3")
+                .arg(text)
+                .arg(w->fontMetrics().horizontalAdvance(text))
+                .arg(w->contentsRect().width());
+        return {};
+    }
+    void checkAllShownWhole(const char* panel) {
+        QWidget* area = scrollArea()->viewport();
+        QVERIFY2(!scrollArea()->horizontalScrollBar()->isVisible() && !scrollArea()->verticalScrollBar()->isVisible(),
+                 "the page fits: no scrollbars");
+        for (QWidget* w : f->form->page()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(f->form->window()) || w->width() == 0 || !host::placedAt(w))
+                continue;
+            const QString why = cutOff(w, area);
+            QVERIFY2(why.isEmpty(), qPrintable(QString("%1: %2 (%3) %4").arg(panel, w->objectName(),
+                                                                            w->metaObject()->className(), why)));
+        }
+        QListView* list = employeeList();
+        QCOMPARE(list->viewport()->height() % list->sizeHintForRow(0), 0);
+    }
+    void checkHistoryTable() {
+        QTableView* t = user->history();
+        QCOMPARE(t->viewport()->height() % t->rowHeight(0), 0);
+        // Each column holds its longest value whole.
+        const auto money = host::formatValue(host::DisplayFormat::WindowsCurrency, 9999999.99);
+        const std::pair<const char*, QString> longest[] = {
+            {"Date", "12/28/00"}, {"Salary", money}, {"PerDay", money}, {"Org\nCode", "ORG100"}, {"PD#", "PD-1000-99"}};
+        for (const auto& [caption, text] : longest)
+            QVERIFY2(t->columnWidth(user->column(caption)) > t->fontMetrics().horizontalAdvance(text),
+                     caption);
+        // Scrolled to the last column, the dates stay in view.
+        user->clickCell(0, user->column("Salary"));
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            QTest::keyClick(t, Qt::Key_Right);
+        QVERIFY(t->horizontalScrollBar()->value() > 0);
+        QTableView* dates = nullptr;
+        for (auto* v : t->findChildren<QTableView*>())
+            if (v->isVisible())
+                dates = v;
+        QVERIFY2(dates, "a frozen date column");
+        QCOMPARE(dates->model()->index(1, 0).data().toString(), QString("01/11/98"));
+        const QRect date = dates->visualRect(dates->model()->index(1, 0));
+        QVERIFY(dates->viewport()->rect().contains(date));
+        // A click on a frozen date goes to that row's date.
+        QTest::mouseClick(dates->viewport(), Qt::LeftButton, {}, date.center());
+        QCOMPARE(t->currentIndex(), t->model()->index(1, 0));
+        QCOMPARE(f->form->cursor().historyIndex(), 1);
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("ALDEN, MARGO");
+        f->data.addPersonal("ALDEN, MARGO", {{"REASON", "Moved to another office"}});
+        for (int i = 0; i < 30; ++i)
+            f->data.addEmployee(QString("EMPLOYEE %1").arg(i, 2, 10, QChar('0')));
+        f->data.addHistory("ALDEN, MARGO", QDate(1997, 6, 2), {{"Salary_History", 47271.0}, {"Org_Code", "ORG100"}});
+        f->data.addHistory("ALDEN, MARGO", QDate(1998, 1, 11), {{"PerDay", 120.0}});
+        user = std::make_unique<testing::FormDriver>(testing::FormDriver{*f});
+    }
+    void cleanup() {
+        user.reset();
+        f.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void everythingShowsWholeAtEachSize_data() {
+        QTest::addColumn<bool>("maintenance");
+        QTest::addColumn<QSize>("size");  // empty: as opened; -1 x -1: maximised
+        QTest::addColumn<QString>("locale");
+        for (const bool maintenance : {false, true}) {
+            const char* form = maintenance ? "PAYDESK" : "SALARY";
+            QTest::addRow("%s as opened", form) << maintenance << QSize() << "en_US";
+            QTest::addRow("%s 1024x768", form) << maintenance << QSize(1024, 768) << "en_US";
+            QTest::addRow("%s 1280x1024", form) << maintenance << QSize(1280, 1024) << "en_US";
+            QTest::addRow("%s maximised", form) << maintenance << QSize(-1, -1) << "en_US";
+            QTest::addRow("%s 1024x768 Swiss francs", form) << maintenance << QSize(1024, 768) << "de_CH";
+        }
+    }
+    void everythingShowsWholeAtEachSize() {
+        QFETCH(bool, maintenance);
+        QFETCH(QSize, size);
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        auto& form = f->open(maintenance ? forms::maintenanceVariant() : forms::viewingVariant());
+        if (size == QSize(-1, -1))
+            form.window()->showMaximized();
+        else if (size.isValid())
+            form.window()->resize(size);
+        QTest::qWait(20);
+        if (size.isValid())
+            QVERIFY(form.scale() > 1.0);
+        for (const char* tab : {"Summary_Tab", "Personal_Tab", "Salary_tab", "Salary_tab1"}) {
+            user->clickTab(tab);
+            checkAllShownWhole(tab);
+        }
+        user->clickTab("Salary_tab");
+        checkHistoryTable();
+    }
+
+    void smallerThanTheDesignTheWindowScrolls() {
+        auto& form = f->open();
+        const QSize designed = form.page()->size();
+        form.window()->resize(400, 300);
+        QTest::qWait(20);
+        QCOMPARE(form.scale(), 1.0);
+        QCOMPARE(form.page()->size(), designed);
+        QVERIFY(scrollArea()->horizontalScrollBar()->isVisible());
+    }
+
+    // Opened by F2 the editor holds the amount's figures; it hides the cell below.
+    void theCellEditorHidesTheValueBelow() {
+        f->open(forms::maintenanceVariant());
+        user->clickTab("Salary_tab");
+        user->clickCell(0, user->column("Salary"));
+        QTest::keyClick(user->history(), Qt::Key_F2);
+        QLineEdit* editor = user->openCell();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("47271.00"));
+        QVERIFY(editor->autoFillBackground());
+        QCOMPARE(editor->palette().color(QPalette::Base).alpha(), 255);
+        QTest::keyClick(editor, Qt::Key_Right);  // End is the form's: the last employee
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f->form->cursor().historyValue(0, "Salary_History"), QVariant(47271.05));
+    }
+
+    void iconButtonsSayWhatTheyDo() {
+        f->open();
+        int icons = 0;
+        for (auto* b : f->form->page()->findChildren<QAbstractButton*>()) {
+            if (b->icon().isNull())
+                continue;
+            ++icons;
+            QVERIFY2(!b->toolTip().isEmpty() && b->accessibleName() == b->toolTip(), qPrintable(b->objectName()));
+        }
+        QCOMPARE(icons, 4);
+        QCOMPARE(f->widget("Next_Record")->toolTip(), QString("Next record (Page Down)"));
+    }
+};
+
+QTEST_MAIN(TestWindowLayout)
+#include "test_window_layout.moc"

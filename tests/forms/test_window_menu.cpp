@@ -1,0 +1,185 @@
+#include "host/form_status_bar.h"
+#include "model/exchange/commands.h"
+#include "support/form_driver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace salary;
+
+// The window's menus and status line, and import and export from the window through
+// the commands' own code.
+class TestWindowMenu : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+    std::unique_ptr<testing::FormDriver> user;
+    std::unique_ptr<QTemporaryDir> files;
+
+    QMenuBar* menuBar() const { return f->form->window()->findChild<QMenuBar*>(); }
+    QMenu* menu(const QString& title) const {
+        for (QAction* a : menuBar()->actions())
+            if (a->text().remove('&') == title)
+                return a->menu();
+        return nullptr;
+    }
+    QStringList entries(const QString& title) const {
+        QStringList texts;
+        for (QAction* a : menu(title)->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        return texts;
+    }
+    // Opens the menu and clicks the entry, as a user does with the mouse.
+    void choose(const QString& title, const QString& entry) {
+        QMenu* m = menu(title);
+        QVERIFY(m);
+        QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(m->menuAction()).center());
+        QTRY_VERIFY(m->isVisible());
+        for (QAction* a : m->actions())
+            if (a->text() == entry) {
+                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                return;
+            }
+        QFAIL(qPrintable("no entry " + entry));
+    }
+    // CSV files of two employees, and a history row of nobody that the import refuses.
+    void writeCsvFiles() {
+        testing::TestStore source;
+        source.addEmployee("CROSS, AL");
+        source.addEmployee("DUNN, BO");
+        source.addHistory("DUNN, BO", QDate(1998, 1, 11), {{"PerDay", 120.0}});
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(exchange::exportCsv(files->path(), *source.store, false, o, e), exchange::kExitDone);
+        QFile history(files->filePath("SALHIST.csv"));
+        QVERIFY(history.open(QIODevice::ReadOnly));
+        const QByteArray header = history.readLine();
+        history.close();
+        QVERIFY(history.open(QIODevice::Append));
+        history.write("NOBODY" + QByteArray(header.count(','), ',') + "\r\n");
+    }
+    void whenProgressShowsClick(const QString& button) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, button] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = w->findChild<QProgressDialog*>("exchangeProgress"); p && p->isVisible())
+                    for (auto* b : p->findChildren<QPushButton*>())
+                        if (b->text() == button) {
+                            timer->deleteLater();
+                            QTest::mouseClick(b, Qt::LeftButton);
+                            return;
+                        }
+        });
+        timer->start(0);
+    }
+
+private slots:
+    void init() {
+        files = std::make_unique<QTemporaryDir>();
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("Adams");
+        f->data.addEmployee("Baker");
+        f->data.addEmployee("CARR, DEE");
+        host::services().setFolderHandler([this](const QString&) { return files->path(); });
+        user = std::make_unique<testing::FormDriver>(testing::FormDriver{*f});
+    }
+    void cleanup() {
+        user.reset();
+        f.reset();
+    }
+
+    void theMenusLeaveTheFormsKeysAlone() {
+        f->open();
+        QCOMPARE(entries("File"), QStringList({"Import Paradox tables...", "Import CSV files...", "Export Paradox tables...",
+                                               "Export CSV files...", "Print...", "Close"}));
+        QCOMPARE(entries("Edit"), QStringList({"Undo", "Redo", "Store record", "Insert", "Delete", "Find..."}));
+        QCOMPARE(entries("Help"), QStringList({"Keys", "Formats", "Panels"}));
+        const QList<QKeySequence> formsKeys{Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown,
+                                            Qt::Key_F1,   Qt::Key_F9,  Qt::Key_Tab};
+        for (QAction* top : menuBar()->actions())
+            for (QAction* a : top->menu()->actions())
+                for (const QKeySequence& k : a->shortcuts())
+                    QVERIFY2(!formsKeys.contains(k), qPrintable(a->text()));
+        choose("Help", "Keys");
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY(f->infos[0].startsWith("Keys: Home, Page Up, Page Down, End"));
+    }
+
+    void theStatusLineTellsTheRecordTheStoreTheUserAndTheRight() {
+        f->open();
+        user->click("Next_Record");
+        QCOMPARE(f->form->statusBar()->recordText(), QString("Record 2 of 3"));
+        const QString store = f->form->statusBar()->storeText();
+        QVERIFY2(store.contains("test.sqlite") && store.contains(model::Store::currentOsUser()) &&
+                     store.endsWith("may change records"),
+                 qPrintable(store));
+    }
+
+    void importAsksReplacesAndReportsTheRefusedRows() {
+        writeCsvFiles();
+        f->open();
+        f->answerYes = true;
+        choose("File", "Import CSV files...");
+        QCOMPARE(f->questions.size(), 1);
+        QVERIFY(f->questions[0].contains("holds 3 employees"));
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].contains("SALHIST.csv: 2 rows read, 1 imported, 1 refused.") &&
+                     f->infos[0].contains("NOBODY"),
+                 qPrintable(f->infos[0]));
+        QVERIFY(!f->data.store->employeeNamed("Adams"));
+        QCOMPARE(f->form->value("Employee_name").toString(), QString("CROSS, AL"));
+        QCOMPARE(f->form->statusBar()->recordText(), QString("Record 1 of 2"));
+    }
+
+    void cancellingTheProgressImportsNothing() {
+        writeCsvFiles();
+        f->open();
+        f->answerYes = true;
+        whenProgressShowsClick("Cancel");
+        choose("File", "Import CSV files...");
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].contains("Cancelled. Nothing was imported."), qPrintable(f->infos[0]));
+        QVERIFY(f->data.store->employeeNamed("Adams"));
+    }
+
+    void exportAsksBeforeReplacingFiles() {
+        writeCsvFiles();
+        f->open();
+        choose("File", "Export CSV files...");
+        QCOMPARE(f->questions.size(), 1);
+        QVERIFY(f->questions[0].contains("SALARY.csv, SALPERS.csv, SALHIST.csv"));
+        QVERIFY(f->infos.isEmpty());  // declined: nothing written
+        f->answerYes = true;
+        choose("File", "Export CSV files...");
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].contains("SALARY.csv: 3 rows written."), qPrintable(f->infos[0]));
+    }
+
+    void withoutTheUpdateRightThereIsNoImport() {
+        QString error;
+        QVERIFY2(f->data.store->revoke(model::Store::currentOsUser(), &error), qPrintable(error));
+        f->open();
+        QCOMPARE(entries("File"), QStringList({"Export Paradox tables...", "Export CSV files...", "Print...", "Close"}));
+        QVERIFY(f->form->statusBar()->storeText().endsWith("read only"));
+    }
+
+    void findGoesToTheFirstNameBeginningSo() {
+        host::services().setTextHandler([](const QString&, const QString&) { return std::optional<QString>("Bak"); });
+        f->open();
+        choose("Edit", "Find...");
+        QCOMPARE(f->form->value("Employee_name").toString(), QString("Baker"));
+        host::services().setTextHandler([](const QString&, const QString&) { return std::optional<QString>("car"); });
+        choose("Edit", "Find...");
+        QCOMPARE(f->form->value("Employee_name").toString(), QString("CARR, DEE"));
+        QVERIFY(f->infos.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWindowMenu)
+#include "test_window_menu.moc"
