@@ -58,7 +58,7 @@ private slots:
         user->clickTab("Personal_Tab");
         user->typeInto("DOB", "02/30/60");
         user->click("Next_Record");
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Date of Birth expects a date as month-day-year, such as 3-16-1998."}));
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Date of Birth expects a date from 1900 to 2099 as month-day-year, such as 3-16-1998."}));
         QVERIFY(!f->infos.join(' ').contains("DOB"));
     }
 

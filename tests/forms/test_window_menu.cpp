@@ -163,6 +163,8 @@ private slots:
 
     void withoutTheUpdateRightThereIsNoImport() {
         QString error;
+        // The last holder keeps the right: another holds it first.
+        QVERIFY(f->data.store->grant(QStringLiteral("clerk"), &error));
         QVERIFY2(f->data.store->revoke(model::Store::currentOsUser(), &error), qPrintable(error));
         f->open();
         QCOMPARE(entries("File"), QStringList({"Export Paradox tables...", "Export CSV files...", "Print...", "Close"}));
