@@ -15,12 +15,14 @@ struct Command {
     const char* summary;
     std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;
     bool takesAsOf = false;
+    bool paints = false;  // makes pages, which need fonts
 };
 
 std::vector<Command> accessCommands();
 std::vector<Command> calculationCommands();
 std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();
+std::vector<Command> reportCommands();
 QString exchangeCommandsHelp();
 
 }  // namespace salary::app

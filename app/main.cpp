@@ -3,6 +3,7 @@
 #include "program_version.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,7 +16,7 @@ using salary::app::CommonOptions;
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
-                        salary::app::exchangeCommands(), salary::app::infoCommands()})
+                        salary::app::exchangeCommands(), salary::app::infoCommands(), salary::app::reportCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
         if (options.help) {
             out << "Usage: salary " << command->usage << "\n" << command->summary << "\n";
             return 0;
+        }
+        if (command->paints) {
+            // Pages need fonts, which come with a GUI application; a command shows no window.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return command->run(options, out, err);
         }
         QCoreApplication app(argc, argv);
         return command->run(options, out, err);
