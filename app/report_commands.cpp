@@ -2,6 +2,7 @@
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
+#include "reports/due_report.h"
 #include "reports/page_document.h"
 
 #include "model/store.h"
@@ -185,6 +186,36 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
         [&] { return reports::costPages(report, locale, QDate::currentDate()); }, out, err);
 }
 
+int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    if (a.positional.size() != 1 || a.values.count("--by") || a.values.count("--fiscal-year"))
+        return usage(err, QString());
+    const auto output = outputOf(a, true, &why);
+    if (!output)
+        return usage(err, why);
+    int within = 90;
+    if (a.values.count("--within")) {
+        bool ok = false;
+        within = a.values.at("--within").toInt(&ok);
+        if (!ok || within < 0 || within > reports::kLongestDueWindow)
+            return usage(err, QStringLiteral("--within takes a number of days from 0 to %1, not \"%2\".")
+                                  .arg(reports::kLongestDueWindow)
+                                  .arg(a.values.at("--within")));
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    reports::DueReport report;
+    if (!reports::buildDueReport(*store, o.asOf.value_or(QDate::currentDate()), within, &report, &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    const QLocale locale = paperLocale();
+    return deliver(
+        *output, reports::dueJson(report), [&] { return reports::dueCsv(report); },
+        [&] { return reports::duePages(report, locale, QDate::currentDate()); }, out, err);
+}
+
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const ReportArgs a = reportArgs();
     if (!a.error.isEmpty() || a.positional.isEmpty())
@@ -192,6 +223,8 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QString& kind = a.positional.first();
     if (kind == QLatin1String("cost"))
         return costReport(o, a, out, err);
+    if (kind == QLatin1String("due"))
+        return dueReport(o, a, out, err);
     return usage(err, QStringLiteral("There is no report \"%1\".").arg(kind));
 }
 

@@ -83,10 +83,10 @@ public:
         if (!startPage())
             return false;
         for (const PageBlock& block : doc_.blocks) {
+            y_ += bodyLine_ * 0.5;
             if (!block.heading.isEmpty()) {
                 if (!room(bodyLine_ * 3))
                     return false;
-                y_ += bodyLine_ * 0.5;
                 text(QRectF(0, y_, area_.width(), bodyLine_), bodyBold_, block.heading, Qt::AlignLeft);
                 y_ += bodyLine_;
             }

@@ -200,6 +200,59 @@ private slots:
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
     }
 
+    void dueListsPastAndComingIncreasesByDate() {
+        const auto add = [this](const QString& name, const QDate& step, const QDate& grade, const QDate& dos = {}) {
+            data->addEmployee(name, {{"DATE_NEXT_step", step.isValid() ? QVariant(step) : QVariant()},
+                                     {"Date_next_grade", grade.isValid() ? QVariant(grade) : QVariant()},
+                                     {"PAY_GRADE", "07"}, {"PAY_STEP", "3"}, {"POSITION", "CLERK"}});
+            if (dos.isValid())
+                data->addPersonal(name, {{"DOS", dos}});
+        };
+        add("D1 past due for years", QDate(1990, 1, 5), {});
+        add("D2 due today", QDate(1998, 3, 16), {});
+        add("D3 last day and beyond", QDate(1998, 6, 15), QDate(1998, 6, 14));
+        add("D4 both", QDate(1998, 4, 1), QDate(1998, 3, 1));
+        add("D5 blank dates", {}, {});
+        add("D6 separated yesterday", QDate(1998, 4, 1), {}, QDate(1998, 3, 15));
+        add("D7 separated today", QDate(1998, 5, 1), {}, QDate(1998, 3, 16));
+        add("D8 leaving later", QDate(1998, 4, 10), {}, QDate(1998, 12, 31));
+
+        const auto lines = [this](const QStringList& more) {
+            QStringList texts;
+            const QJsonObject report = json(QStringList{"report", "due", "--as-of", "1998-03-16", "--json"} + more);
+            for (const QJsonValue& v : report.value("lines").toArray()) {
+                const QJsonObject l = v.toObject();
+                texts << QStringLiteral("%1 %2 %3 %4%5").arg(l.value("due").toString(), l.value("increase").toString(),
+                                                             l.value("NAME").toString(),
+                                                             QString::number(l.value("days").toInt()),
+                                                             l.value("past_due").toBool() ? " past due" : "");
+            }
+            return texts;
+        };
+        QCOMPARE(lines({}), (QStringList{
+                                "1990-01-05 step D1 past due for years -2992 past due",
+                                "1998-03-01 grade D4 both -15 past due",
+                                "1998-03-16 step D2 due today 0",
+                                "1998-04-01 step D4 both 16",
+                                "1998-04-10 step D8 leaving later 25",
+                                "1998-05-01 step D7 separated today 46",
+                                "1998-06-14 grade D3 last day and beyond 90",
+                            }));
+        QCOMPARE(lines({"--within", "0"}), (QStringList{
+                                               "1990-01-05 step D1 past due for years -2992 past due",
+                                               "1998-03-01 grade D4 both -15 past due",
+                                               "1998-03-16 step D2 due today 0",
+                                           }));
+
+        const QString file = data->dir.filePath("due.pdf");
+        QCOMPARE(salary({"report", "due", "--as-of", "1998-03-16", "--pdf", file}).exitCode, 0);
+        const QString pages = pdfText(file);
+        for (const char* expected : {"Due step and grade increases", "As of 3/16/1998, to 6/14/1998",
+                                     "1/5/1990", "PAST DUE", "D1 past due for years", "Page 1 of 1"})
+            QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
+        QVERIFY(!pages.contains("D6 separated"));
+    }
+
     void badArgumentsAreRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -209,6 +262,7 @@ private slots:
         QTest::newRow("day twice") << QStringList{"report", "cost", "--as-of", "1998-03-16", "--fiscal-year", "1998", "--json"}
                                    << "not both";
         QTest::newRow("bad year") << QStringList{"report", "cost", "--fiscal-year", "98", "--json"} << "--fiscal-year expects";
+        QTest::newRow("bad window") << QStringList{"report", "due", "--within", "-1", "--json"} << "--within takes";
         QTest::newRow("no such report") << QStringList{"report", "payroll", "--json"} << "There is no report";
     }
     void badArgumentsAreRefused() {
