@@ -3,6 +3,7 @@
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
 #include "reports/due_report.h"
+#include "reports/employee_sheet.h"
 #include "reports/page_document.h"
 
 #include "model/store.h"
@@ -216,6 +217,28 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
         [&] { return reports::duePages(report, locale, QDate::currentDate()); }, out, err);
 }
 
+int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    if (a.positional.size() != 2 || a.values.count("--by") || a.values.count("--fiscal-year") ||
+        a.values.count("--within"))
+        return usage(err, a.positional.size() < 2 ? QStringLiteral("The sheet needs the employee's NAME.") : QString());
+    const auto output = outputOf(a, false, &why);
+    if (!output)
+        return usage(err, why);
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    reports::EmployeeSheet sheet;
+    if (!reports::buildEmployeeSheet(*store, a.positional[1], o.asOf.value_or(QDate::currentDate()), &sheet, &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    const QLocale locale = paperLocale();
+    return deliver(
+        *output, reports::sheetJson(sheet), [] { return QString(); },
+        [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }, out, err);
+}
+
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const ReportArgs a = reportArgs();
     if (!a.error.isEmpty() || a.positional.isEmpty())
@@ -225,6 +248,8 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         return costReport(o, a, out, err);
     if (kind == QLatin1String("due"))
         return dueReport(o, a, out, err);
+    if (kind == QLatin1String("sheet"))
+        return employeeSheet(o, a, out, err);
     return usage(err, QStringLiteral("There is no report \"%1\".").arg(kind));
 }
 

@@ -40,6 +40,24 @@ model::BatchFields fieldsAnd(const model::BatchFields& more) {
     return all;
 }
 
+model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* personal,
+                           const std::vector<model::Record>& history) {
+    const auto valuesOf = [](const model::Record* r, const QStringList& names) {
+        QVariantList values;
+        values.reserve(names.size());
+        for (const QString& n : names)
+            values.push_back(r ? r->value(n) : QVariant());
+        return values;
+    };
+    model::EmployeeRows rows{salary.name(), valuesOf(&salary, fields().salary), valuesOf(personal, fields().salpers),
+                             {}, {}};
+    for (const model::Record& h : history) {
+        rows.history.push_back(valuesOf(&h, fields().salhist));
+        rows.historyRowIds.push_back(h.rowId);
+    }
+    return rows;
+}
+
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calculations which) {
     const auto eod = dayOf(rows.personal[EOD]);
     const auto dos = dayOf(rows.personal[DOS]);

@@ -253,6 +253,65 @@ private slots:
         QVERIFY(!pages.contains("D6 separated"));
     }
 
+    void sheetComputesAsOfTheDayAndMasksPersonalValues() {
+        const QString name = "E2 raised in February";
+        data->addPersonal(name, {{"SSN", "123-45-6789"}, {"DOB", QDate(1960, 5, 4)}, {"EOD", QDate(1990, 6, 15)},
+                                 {"CITY", "SPRINGFIELD"}, {"PHONE", "703-555-0100"}, {"REASON", "none"}});
+        // Stale results, from before the raise: the sheet does not show them.
+        auto stale = *data->store->employeeNamed(name);
+        auto changed = stale;
+        changed.setValue("TotalPay", 1.0);
+        changed.setValue("TotalNet", 2.0);
+        QVERIFY(data->store->apply({{model::RowChange::Kind::Update, stale, changed}}).ok());
+
+        const QJsonObject sheet = json({"report", "sheet", name, "--as-of", "1998-03-16", "--json"});
+        const QJsonObject results = sheet.value("salary").toObject();
+        QCOMPARE(results.value("TotalPay").toDouble(), 12520.0);  // 8800.00 + 3720.00
+        QCOMPARE(results.value("TotalNet").toDouble(), 302.6);    // 191.00 + 111.60
+        QCOMPARE(results.value("WorkYear").toDouble(), 7.0);
+        const QJsonArray history = sheet.value("history").toArray();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[1].toObject().value("paid_in_year").toObject().value("total").toDouble(), 3831.6);
+        QCOMPARE(history[1].toObject().value("Fund_Code").toString(), QString("B"));
+        QCOMPARE(sheet.value("personal_values_masked").toBool(), false);
+        QCOMPARE(sheet.value("personal").toObject().value("SSN").toString(), QString("123-45-6789"));
+
+        const QString holder = data->dir.filePath("holder.pdf");
+        QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", holder}).exitCode, 0);
+        const QString holderPages = pdfText(holder);
+        for (const char* expected : {"Employee record: E2 raised in February", "123-45-6789", "SPRINGFIELD",
+                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998"})
+            QVERIFY2(holderPages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + holderPages));
+
+        // Without the update right: the personal values are masked; the rest is shown.
+        QString error;
+        QVERIFY(data->store->grant("boss", &error));
+        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
+        const QJsonObject maskedSheet = json({"report", "sheet", name, "--as-of", "1998-03-16", "--json"});
+        QCOMPARE(maskedSheet.value("personal_values_masked").toBool(), true);
+        const QJsonObject personal = maskedSheet.value("personal").toObject();
+        for (const char* field : {"SSN", "DOB", "CITY", "PHONE"})
+            QCOMPARE(personal.value(QLatin1String(field)).toString(), QString("****"));
+        QVERIFY(personal.value("ADDRESS1").isNull());  // blank stays blank
+        QCOMPARE(personal.value("EOD").toString(), QString("1990-06-15"));
+        QCOMPARE(personal.value("REASON").toString(), QString("none"));
+
+        const QString clerk = data->dir.filePath("clerk.pdf");
+        QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", clerk}).exitCode, 0);
+        const QString clerkPages = pdfText(clerk);
+        QVERIFY(clerkPages.contains("Personal values are masked"));
+        QVERIFY(clerkPages.contains("$12,822.60"));
+        for (const char* hidden : {"123-45-6789", "SPRINGFIELD", "703-555-0100", "5/4/1960"})
+            QVERIFY2(!clerkPages.contains(QLatin1String(hidden)), hidden);
+    }
+
+    void sheetOfAnUnknownEmployeeSaysSo() {
+        const Run run = salary({"report", "sheet", "NOBODY", "--json"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("There is no employee named \"NOBODY\"."));
+        QCOMPARE(run.out, QString());
+    }
+
     void badArgumentsAreRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
@@ -263,6 +322,8 @@ private slots:
                                    << "not both";
         QTest::newRow("bad year") << QStringList{"report", "cost", "--fiscal-year", "98", "--json"} << "--fiscal-year expects";
         QTest::newRow("bad window") << QStringList{"report", "due", "--within", "-1", "--json"} << "--within takes";
+        QTest::newRow("sheet without name") << QStringList{"report", "sheet", "--json"} << "needs the employee's NAME";
+        QTest::newRow("sheet as CSV") << QStringList{"report", "sheet", "E1", "--csv", "x.csv"} << "no CSV form";
         QTest::newRow("no such report") << QStringList{"report", "payroll", "--json"} << "There is no report";
     }
     void badArgumentsAreRefused() {
