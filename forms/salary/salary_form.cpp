@@ -3,6 +3,7 @@
 #include "calculations.h"
 #include "contents_layout.h"
 #include "navigation.h"
+#include "office_tools.h"
 #include "shell_layout.h"
 #include "shell_methods.h"
 
@@ -20,6 +21,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     attachShellMethods(*this);
     attachKeyFilter(*this);
     attachCalculations(*this);
+    attachOfficeTools(*this);
 }
 
 std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
