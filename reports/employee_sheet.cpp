@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace salary::reports {
 namespace {
 
@@ -69,6 +71,49 @@ bool isPersonalField(const QString& fieldName) {
     return personal.contains(fieldName, Qt::CaseInsensitive);
 }
 
+const model::BatchFields& sheetFields() {
+    static const model::BatchFields fields = [] {
+        const auto namesOf = [](model::TableId id) {
+            QStringList names;
+            for (const model::FieldDef& f : model::table(id).fields)
+                if (QLatin1String(f.name) != QLatin1String("NAME"))
+                    names << QLatin1String(f.name);
+            return names;
+        };
+        return model::BatchFields{namesOf(model::TableId::Salary), namesOf(model::TableId::Salpers),
+                                  namesOf(model::TableId::Salhist), {}, {}};
+    }();
+    return fields;
+}
+
+EmployeeSheet sheetOf(const model::EmployeeRows& rows, const QDate& asOf, bool masked) {
+    const auto recordOf = [&rows](model::TableId id, const QStringList& names, const QVariantList& values) {
+        model::Record r = model::Record::blank(id);
+        r.setValue("NAME", rows.name);
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            r.setValue(names[i], values[i]);
+        return r;
+    };
+    const model::BatchFields& fields = sheetFields();
+    EmployeeSheet sheet;
+    const rules::FiscalYear year = rules::FiscalYearOf(model::toYmd(asOf));
+    sheet.asOf = asOf;
+    sheet.fiscalStart = model::fromYmd(year.FiscalStart);
+    sheet.fiscalStop = model::fromYmd(year.FiscalStop);
+    sheet.masked = masked;
+    sheet.salary = recordOf(model::TableId::Salary, fields.salary, rows.salary);
+    // An employee without a SALPERS row reads as one whose personal fields are blank.
+    if (std::any_of(rows.personal.begin(), rows.personal.end(), [](const QVariant& v) { return !v.isNull(); }))
+        sheet.personal = recordOf(model::TableId::Salpers, fields.salpers, rows.personal);
+    for (std::size_t i = 0; i < rows.history.size(); ++i) {
+        sheet.history.push_back(recordOf(model::TableId::Salhist, fields.salhist, rows.history[i]));
+        sheet.history.back().rowId = i < rows.historyRowIds.size() ? rows.historyRowIds[i] : 0;
+    }
+    sheet.results = calc::Calculate(
+        calc::rowsOf(sheet.salary, sheet.personal ? &*sheet.personal : nullptr, sheet.history), model::toYmd(asOf));
+    return sheet;
+}
+
 bool buildEmployeeSheet(model::Store& store, const QString& name, const QDate& asOf, EmployeeSheet* sheet,
                         QString* error) {
     const auto salary = store.employeeNamed(name);
@@ -78,20 +123,25 @@ bool buildEmployeeSheet(model::Store& store, const QString& name, const QDate& a
         return false;
     }
     const auto personal = store.personalOf(name);
-    std::vector<model::Record> history = store.historyOf(name);
+    const std::vector<model::Record> history = store.historyOf(name);
     if (!store.readError().isEmpty()) {
         *error = store.readError();
         return false;
     }
-    const rules::FiscalYear year = rules::FiscalYearOf(model::toYmd(asOf));
-    sheet->asOf = asOf;
-    sheet->fiscalStart = model::fromYmd(year.FiscalStart);
-    sheet->fiscalStop = model::fromYmd(year.FiscalStop);
-    sheet->masked = !store.actingUserMayUpdate();
-    sheet->salary = *salary;
-    sheet->personal = personal;
-    sheet->results = calc::Calculate(calc::rowsOf(*salary, personal ? &*personal : nullptr, history), model::toYmd(asOf));
-    sheet->history = std::move(history);
+    const model::BatchFields& fields = sheetFields();
+    const auto valuesOf = [](const model::Record* r, const QStringList& names) {
+        QVariantList values;
+        for (const QString& n : names)
+            values << (r ? r->value(n) : QVariant());
+        return values;
+    };
+    model::EmployeeRows rows{name, valuesOf(&*salary, fields.salary), valuesOf(personal ? &*personal : nullptr, fields.salpers),
+                             {}, {}};
+    for (const model::Record& h : history) {
+        rows.history.push_back(valuesOf(&h, fields.salhist));
+        rows.historyRowIds.push_back(h.rowId);
+    }
+    *sheet = sheetOf(rows, asOf, !store.actingUserMayUpdate());
     return true;
 }
 

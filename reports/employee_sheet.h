@@ -30,7 +30,15 @@ struct EmployeeSheet {
     calc::EmployeeCalc results;  // history: one per row of `history`
 };
 
-// False with *error set when there is no such employee or a read fails.
+// Every field of the three tables, in table order, NAME left out: what a sheet shows.
+const model::BatchFields& sheetFields();
+
+// The sheet of rows holding sheetFields(), as a form's snapshot of the employee shown
+// gives them, its edits not yet stored included. masked: the user lacks the update right.
+EmployeeSheet sheetOf(const model::EmployeeRows& rows, const QDate& asOf, bool masked);
+
+// The sheet of the employee as stored. False with *error set when there is no such
+// employee or a read fails.
 bool buildEmployeeSheet(model::Store& store, const QString& name, const QDate& asOf, EmployeeSheet* sheet,
                         QString* error);
 

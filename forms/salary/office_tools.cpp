@@ -1,10 +1,11 @@
 #include "office_tools.h"
 
 #include "find_box.h"
+#include "report_printing.h"
 #include "salary_chart.h"
 #include "salary_form.h"
 
-#include <QShortcut>
+#include <QAction>
 
 #include <functional>
 
@@ -12,11 +13,16 @@ namespace salary::forms {
 
 namespace {
 
-// Runs what the key asks for once the pending edit is taken.
-void onKey(SalaryForm& form, const QKeySequence& keys, const std::function<void()>& run) {
-    auto* shortcut = new QShortcut(keys, form.window());
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &form, [&form, run] {
+// An action of the form's window, named for a menu to take up; it runs once the
+// pending edit is taken.
+void addAction(SalaryForm& form, const char* name, const QString& text, const QKeySequence& keys,
+               const std::function<void()>& run) {
+    auto* action = new QAction(text, form.window());
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    form.window()->addAction(action);
+    QObject::connect(action, &QAction::triggered, &form, [&form, run] {
         if (form.acceptPendingEdit())
             run();
     });
@@ -25,13 +31,16 @@ void onKey(SalaryForm& form, const QKeySequence& keys, const std::function<void(
 }  // namespace
 
 void attachOfficeTools(SalaryForm& form) {
-    onKey(form, QKeySequence::Find, [&form] { findBoxOf(form).ask(); });
-    onKey(form, QKeySequence(Qt::Key_F3), [&form] {
+    addAction(form, "findAction", QStringLiteral("Find..."), QKeySequence::Find, [&form] { findBoxOf(form).ask(); });
+    addAction(form, "findNextAction", QStringLiteral("Find Next"), QKeySequence(Qt::Key_F3), [&form] {
         FindBox& box = findBoxOf(form);
         box.show();  // where it answers
         box.findNext();
     });
-    onKey(form, QKeySequence(Qt::CTRL | Qt::Key_G), [&form] { showSalaryChart(form); });
+    addAction(form, "salaryChartAction", QStringLiteral("Salary Chart..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+              [&form] { showSalaryChart(form); });
+    addAction(form, "reportsAction", QStringLiteral("Reports..."), QKeySequence(Qt::CTRL | Qt::Key_R),
+              [&form] { showReports(form); });
 }
 
 }  // namespace salary::forms
