@@ -176,13 +176,22 @@ private:
 
     void tableRow(const PageTable& table, const TableLayout& t, const QStringList& cells, const QFont& font,
                   int indent) {
-        qreal x = 0;
-        for (std::size_t c = 0; c < t.widths.size(); ++c) {
-            const QString cell = c < static_cast<std::size_t>(cells.size()) ? cells[static_cast<qsizetype>(c)] : QString();
-            const qreal shift = c == 0 ? indent * t.indentStep : 0;
-            text(QRectF(x + shift, y_, t.widths[c] - shift, t.lineHeight), font, cell,
-                 table.columns[c].amount ? Qt::AlignRight : Qt::AlignLeft);
-            x += t.widths[c] + t.gap;
+        if (painting()) {
+            // Drawn at a point: laying each cell out in a box costs several times more, and
+            // the columns are known to be wide enough.
+            painter_->setFont(font);
+            const QFontMetricsF m(font, device_);
+            const qreal baseline = y_ + (t.lineHeight - m.height()) / 2 + m.ascent();
+            qreal x = 0;
+            for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(cells.size()); ++c) {
+                const QString& cell = cells[static_cast<qsizetype>(c)];
+                if (!cell.isEmpty()) {
+                    const qreal left = table.columns[c].amount ? x + t.widths[c] - m.horizontalAdvance(cell)
+                                                               : x + (c == 0 ? indent * t.indentStep : 0);
+                    painter_->drawText(QPointF(left, baseline), cell);
+                }
+                x += t.widths[c] + t.gap;
+            }
         }
         y_ += t.lineHeight;
     }
