@@ -39,9 +39,8 @@ ReportArgs reportArgs() {
     static const QStringList valued = {"--fiscal-year", "--by", "--pdf", "--csv", "--within"};
     static const QStringList shared = {"--db", "--as-of"};
     ReportArgs r;
-    QStringList args = QCoreApplication::arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("report"));
-    args = args.mid(at + 1);
+    // The program, then the command's name, then its arguments.
+    const QStringList args = QCoreApplication::arguments().mid(2);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (valued.contains(a) || shared.contains(a)) {
@@ -256,7 +255,7 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> reportCommands() {
-    return {{"report", "report cost|due|sheet [options] (--pdf FILE | --csv FILE | --json)", "the fiscal-year cost, the due increases or one employee's sheet", report, true,
+    return {{"report", kReportUsage, "the fiscal-year cost, the due increases or one employee's sheet", report, true,
              true}};
 }
 
