@@ -1,13 +1,13 @@
 #pragma once
 
 #include "amounts.h"
+#include "progress.h"
 
 #include "model/store.h"
 
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,9 +39,6 @@ struct CostReport {
     std::vector<CostLine> lines;  // in code order, each level's subtotal after its rows; the total last
     Amounts total;
 };
-
-// Called after each page of employees with how many have been read; false cancels.
-using Progress = std::function<bool(qint64 done, qint64 of)>;
 
 // Reads every employee once, a page at a time. False with *error set when a read fails
 // or progress cancels.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cost_report.h"
 #include "page_document.h"
+#include "progress.h"
 
 #include "model/store.h"
 
