@@ -15,6 +15,7 @@ struct Command {
     const char* summary;
     std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;
     bool takesAsOf = false;
+    bool paints = false;  // makes pages, which need fonts
 };
 
 std::vector<Command> accessCommands();
@@ -22,6 +23,7 @@ std::vector<Command> auditCommands();
 std::vector<Command> calculationCommands();
 std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();
+std::vector<Command> reportCommands();
 QString exchangeCommandsHelp();
 
 }  // namespace salary::app

@@ -5,6 +5,7 @@
 #include "model/change_log.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,7 +20,7 @@ std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
                         salary::app::exchangeCommands(), salary::app::infoCommands(),
-                        salary::app::auditCommands()})
+                        salary::app::auditCommands(), salary::app::reportCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
@@ -116,6 +117,12 @@ int main(int argc, char** argv) {
                 if (QLatin1String(c.name) == QLatin1String(command->name))
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
+        }
+        if (command->paints) {
+            // Pages need fonts, which come with a GUI application; a command shows no window.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return command->run(options, out, err);
         }
         QCoreApplication app(argc, argv);
         model::setDefaultChangeSource(QString::fromLatin1(command->name));

@@ -1,6 +1,7 @@
 // Opens and moves the record cursor over a small and a large generated store, to
 // show that neither depends on the number of employees. Prints microseconds per
 // operation. Usage: cursor_bench [LARGE_COUNT]
+#include "host/employee_find.h"
 #include "host/record_cursor.h"
 #include "model/store.h"
 
@@ -65,10 +66,20 @@ void measure(int employees) {
     const QString middleName = store->employeeNames(employees / 2, 1).value(0);
     const double click = microsecondsPer(20, [&] { cursor.moveToEmployee(employees / 2 + 1, middleName); });
     const double page = microsecondsPer(20, [&] { store->employeeNames(employees / 2, 50); });
+    // The find box's answer for a name typed in small letters, and its move there: the
+    // move needs the record number, which the store counts.
+    const QString typed = middleName.left(middleName.size() - 1).toLower();
+    const double find = microsecondsPer(200, [&] { salary::host::findEmployeeByPrefix(*store, typed); });
+    const double findNext = microsecondsPer(200, [&] { salary::host::findEmployeeByPrefix(*store, typed, middleName); });
+    const double findAndMove = microsecondsPer(20, [&] {
+        const auto hit = salary::host::findEmployeeByPrefix(*store, typed);
+        cursor.moveToEmployee(store->positionOf(*hit) + 1, *hit);
+    });
     std::printf("%9d employees: open %8.1f us  next %6.1f us  prior %6.1f us  end %8.1f us  "
                 "to the middle by number %8.1f us, by a name in the list %6.1f us  "
-                "list page of 50 from the middle %8.1f us\n",
-                employees, open, next, prior, end, middle, click, page);
+                "list page of 50 from the middle %8.1f us  find %6.1f us  find next %6.1f us  "
+                "find and move %8.1f us\n",
+                employees, open, next, prior, end, middle, click, page, find, findNext, findAndMove);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "app/recompute.h"
 #include "model/store.h"
 
+#include "generated_store.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -22,50 +24,13 @@ namespace {
 
 using namespace salary;
 
-constexpr int kHistoryRows = 10;
+using bench::kHistoryRows;
 constexpr int kRounds = 3;
 const QDate kToday(1998, 3, 16);
 
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
-}
-
-// Employees who entered up to 40 years before today, one in ten separated, with ten
-// rates and awards over the three years before today.
-std::vector<model::Record> generate(int employees) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> served(0, 40 * 365), step(30, 110), cents(8000, 30000), dice(1, 10);
-    std::vector<model::Record> rows;
-    rows.reserve(static_cast<std::size_t>(employees) * (2 + kHistoryRows));
-    for (int i = 0; i < employees; ++i) {
-        const QString name = QStringLiteral("Employee %1").arg(i, 6, 10, QLatin1Char('0'));
-        auto salary = model::Record::blank(model::TableId::Salary);
-        salary.setValue("NAME", name);
-        salary.setValue("Start_Date", QDate(1998, 1, 11));
-        salary.setValue("Net_Pay1", 2.0);
-        salary.setValue("Net_Pay2", 3.0);
-        rows.push_back(salary);
-        auto personal = model::Record::blank(model::TableId::Salpers);
-        personal.setValue("NAME", name);
-        personal.setValue("EOD", kToday.addDays(-served(rng)));
-        if (dice(rng) == 1)
-            personal.setValue("DOS", kToday.addDays(step(rng) - 70));
-        rows.push_back(personal);
-        QDate date = kToday.addDays(-3 * 365);
-        for (int h = 0; h < kHistoryRows; ++h) {
-            date = date.addDays(step(rng));
-            auto history = model::Record::blank(model::TableId::Salhist);
-            history.setValue("NAME", name);
-            history.setValue("Date_History", date);
-            if (dice(rng) <= 2)
-                history.setValue("Award_Amount", cents(rng) * 5 / 100.0);
-            else
-                history.setValue("PerDay", cents(rng) / 100.0);
-            rows.push_back(history);
-        }
-    }
-    return rows;
 }
 
 struct Results {
@@ -161,7 +126,7 @@ int main(int argc, char** argv) {
         fail(error);
     QElapsedTimer generating;
     generating.start();
-    if (const auto loaded = store->load(generate(employees), true); !loaded.ok())
+    if (const auto loaded = store->load(bench::generateStore(employees, kToday), true); !loaded.ok())
         fail(loaded.message);
     std::printf("store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
                 kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);

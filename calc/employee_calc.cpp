@@ -32,6 +32,34 @@ const model::BatchFields& fields() {
     return batch;
 }
 
+model::BatchFields fieldsAnd(const model::BatchFields& more) {
+    model::BatchFields all = fields();
+    all.salary += more.salary;
+    all.salpers += more.salpers;
+    all.salhist += more.salhist;
+    return all;
+}
+
+model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* personal,
+                           const std::vector<model::Record>& history) {
+    const auto valuesOf = [](const model::Record* r, const QStringList& names) {
+        QVariantList values;
+        values.reserve(names.size());
+        for (const QString& n : names)
+            values.push_back(r ? r->value(n) : QVariant());
+        return values;
+    };
+    model::EmployeeRows rows;
+    rows.name = salary.name();
+    rows.salary = valuesOf(&salary, fields().salary);
+    rows.personal = valuesOf(personal, fields().salpers);
+    for (const model::Record& h : history) {
+        rows.history.push_back(valuesOf(&h, fields().salhist));
+        rows.historyRowIds.push_back(h.rowId);
+    }
+    return rows;
+}
+
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calculations which) {
     const auto eod = dayOf(rows.personal[EOD]);
     const auto dos = dayOf(rows.personal[DOS]);
@@ -41,7 +69,7 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
     e.history.reserve(rows.history.size());
     for (const QVariantList& h : rows.history) {
         const QVariant& date = h[Date_History];
-        e.history.push_back({date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate()), std::nullopt});
+        e.history.push_back({date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate()), std::nullopt, std::nullopt});
     }
     if (runs(which, WorkYearFraction))
         e.WorkYearCalc = rules::CalcWorkYearFraction(eod, dos, today).WorkYearCalc;
@@ -60,8 +88,10 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
         const rules::FiscalYearPay paid = rules::CalcFiscalYearPay(pay);
         e.TotalPay = paid.TotalPay;
         e.TotalNet = paid.TotalNet;
-        for (std::size_t i = 0; i < e.history.size(); ++i)
+        for (std::size_t i = 0; i < e.history.size(); ++i) {
             e.history[i].Total_Paid = paid.Total_Paid[i];
+            e.history[i].paid = paid.Paid[i];
+        }
     }
     return e;
 }

@@ -2,6 +2,7 @@
 
 #include "model/store.h"
 #include "rules/calendar.h"
+#include "rules/fiscal_pay.h"
 
 #include <QDate>
 #include <QString>
@@ -15,6 +16,16 @@ namespace salary::calc {
 // model::EmployeeRows and model::EmployeeResults hold the values.
 const model::BatchFields& fields();
 
+// fields() with more fields read after them, for a caller that shows more of each
+// employee than the calculations read: the extra values follow in each row, from
+// position fields().salary.size() (and so on) on.
+model::BatchFields fieldsAnd(const model::BatchFields& more);
+
+// One employee's stored rows as the calculations read them, in fields() order:
+// personal may be null (no SALPERS row), history in historyOf order.
+model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* personal,
+                           const std::vector<model::Record>& history);
+
 // Which of the stored calculations to run, as flags: the forms run one at a time,
 // recompute runs all.
 enum Calculations : unsigned { WorkYearFraction = 1, ServiceTime = 2, PayTotals = 4, AllCalculations = 7 };
@@ -22,6 +33,7 @@ enum Calculations : unsigned { WorkYearFraction = 1, ServiceTime = 2, PayTotals 
 struct CalculatedRow {
     std::optional<QDate> Date_History;
     std::optional<double> Total_Paid;  // empty for a row without a date
+    std::optional<rules::RowPay> paid; // the row's part of TotalPay and TotalNet, when they are computed
 };
 
 // One employee's results; an empty value was not computed and stays as stored.

@@ -89,17 +89,24 @@ void showChanges(Form& form, model::Store& store) {
 
 void addChangesCommand(Form& form, model::Store& store) {
     QWidget* window = form.window();
-    auto* bar = new QMenuBar(window);
-    bar->setObjectName(QStringLiteral("menu"));
+    // Into the form's own menu bar, when it has one.
+    auto* bar = qobject_cast<QMenuBar*>(window->layout()->menuBar());
+    const bool ownBar = bar == nullptr;
+    if (ownBar) {
+        bar = new QMenuBar(window);
+        bar->setObjectName(QStringLiteral("menu"));
+    }
     QMenu* record = bar->addMenu(QStringLiteral("&Record"));
     QAction* changes = record->addAction(QStringLiteral("&Changes"));
     changes->setObjectName(QStringLiteral("Changes"));
     changes->setShortcut(QKeySequence(QString::fromLatin1(kChangesShortcut)));
     changes->setShortcutContext(Qt::WindowShortcut);
     window->addAction(changes);
-    window->layout()->setMenuBar(bar);
-    // The menu takes its height from the window, not from the page shown.
-    window->resize(window->width(), window->height() + bar->sizeHint().height());
+    if (ownBar) {
+        window->layout()->setMenuBar(bar);
+        // The menu takes its height from the window, not from the page shown.
+        window->resize(window->width(), window->height() + bar->sizeHint().height());
+    }
     QObject::connect(changes, &QAction::triggered, &form, [&form, &store] { showChanges(form, store); });
 }
 

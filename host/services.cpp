@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 
 namespace salary::host {
@@ -26,11 +25,6 @@ void Services::resetHandlers() {
         QMessageBox::information(QApplication::activeWindow(), title, text);
     };
     folder_ = [](const QString& title) { return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title); };
-    text_ = [](const QString& title, const QString& label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal, {}, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    };
 }
 
 void Services::Beep() { beep_(); }
@@ -43,7 +37,6 @@ void Services::MsgInfo(const QString& title, const QString& text) { info_(title,
 
 QString Services::chooseFolder(const QString& title) { return folder_(title); }
 
-std::optional<QString> Services::askText(const QString& title, const QString& label) { return text_(title, label); }
 
 void Services::SetMouseShape(MouseShape shape) {
     if (shape == shape_)

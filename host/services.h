@@ -22,8 +22,6 @@ public:
     void MsgInfo(const QString& title, const QString& text);
     // A folder the user picks; empty when they pick none.
     QString chooseFolder(const QString& title);
-    // A line the user types; empty when they cancel.
-    std::optional<QString> askText(const QString& title, const QString& label);
     void SetMouseShape(MouseShape shape);
     MouseShape mouseShape() const { return shape_; }
 
@@ -38,9 +36,7 @@ public:
     void setQuestionHandler(QuestionHandler h) { question_ = std::move(h); }
     void setInfoHandler(InfoHandler h) { info_ = std::move(h); }
     using FolderHandler = std::function<QString(const QString& title)>;
-    using TextHandler = std::function<std::optional<QString>(const QString& title, const QString& label)>;
     void setFolderHandler(FolderHandler h) { folder_ = std::move(h); }
-    void setTextHandler(TextHandler h) { text_ = std::move(h); }
     void resetHandlers();
 
 private:
@@ -49,7 +45,6 @@ private:
     QuestionHandler question_;
     InfoHandler info_;
     FolderHandler folder_;
-    TextHandler text_;
     MouseShape shape_ = MouseShape::Arrow;
     std::optional<QDate> asOf_;
 };

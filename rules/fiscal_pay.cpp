@@ -33,33 +33,59 @@ void PayRange(PaySplit& pay, std::int64_t rateCents, Date first, Date last, cons
     pay.FromStart = AddCents(pay.FromStart, MulCents(rateCents, CountWorkdays(std::max(first, *startDate), last)));
 }
 
+// The index of the next dated row after each row; rows.size() for none.
+std::vector<std::size_t> NextDated(const std::vector<HistoryRow>& history)
+{
+    std::vector<std::size_t> next(history.size());
+    std::size_t after = history.size();
+    for (std::size_t i = history.size(); i-- > 0;) {
+        next[i] = after;
+        if (history[i].Date_History)
+            after = i;
+    }
+    return next;
+}
+
 void CalcTotals(const FiscalYearPayInputs& in, const PaidDays& paid, FiscalYearPay& out)
 {
-    PaySplit pay;
-    std::int64_t awardCents = 0;
-    struct Rate {
-        Date From;
-        std::int64_t Cents;
-    };
-    std::optional<Rate> current;
-    for (const HistoryRow& row : in.History) {
+    const std::size_t n = in.History.size();
+    const std::vector<std::size_t> next = NextDated(in.History);
+    std::vector<PaySplit> pay(n);
+    out.Paid.assign(n, RowPay{});
+    std::optional<std::int64_t> rateCents;
+    for (std::size_t i = 0; i < n; ++i) {
+        const HistoryRow& row = in.History[i];
         if (!row.Date_History)
             continue;
         const Date date = *row.Date_History;
-        if (row.PerDay) {
-            if (current)
-                PayRange(pay, current->Cents, current->From, DayBefore(date), paid, in.Start_Date);
-            current = Rate{date, ToCents(*row.PerDay)};
-        }
+        if (row.PerDay)
+            rateCents = ToCents(*row.PerDay);
+        // A row without a rate of its own pays its days at the rate before it.
+        const Date last = next[i] < n ? DayBefore(*in.History[next[i]].Date_History) : paid.Last;
+        if (rateCents)
+            PayRange(pay[i], *rateCents, date, last, paid, in.Start_Date);
+        out.Paid[i].SalaryCents = AddCents(pay[i].BeforeStart, pay[i].FromStart);
         if (row.Award_Amount && paid.Contains(date))
-            awardCents = AddCents(awardCents, ToCents(*row.Award_Amount));
+            out.Paid[i].AwardCents = ToCents(*row.Award_Amount);
     }
-    if (current)
-        PayRange(pay, current->Cents, current->From, paid.Last, paid, in.Start_Date);
 
-    out.TotalPay = FromCents(AddCents(AddCents(pay.BeforeStart, pay.FromStart), awardCents));
-    const CentsAtPercent net[] = {{pay.BeforeStart, in.Net_Pay1.value_or(0)}, {pay.FromStart, in.Net_Pay2.value_or(0)}};
-    out.TotalNet = FromCents(PercentOfCents(net));
+    std::vector<CentsAtPercent> net;
+    net.reserve(2 * n);
+    for (const PaySplit& p : pay) {
+        net.push_back({p.BeforeStart, in.Net_Pay1.value_or(0)});
+        net.push_back({p.FromStart, in.Net_Pay2.value_or(0)});
+    }
+    std::vector<std::int64_t> shares(net.size());
+    PercentOfCentsShares(net, shares);
+
+    std::int64_t totalPay = 0, totalNet = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        out.Paid[i].NetCents = AddCents(shares[2 * i], shares[2 * i + 1]);
+        totalPay = AddCents(totalPay, AddCents(out.Paid[i].SalaryCents, out.Paid[i].AwardCents));
+        totalNet = AddCents(totalNet, out.Paid[i].NetCents);
+    }
+    out.TotalPay = FromCents(totalPay);
+    out.TotalNet = FromCents(totalNet);
 }
 
 // Walks the rows from the last, so each row knows the date of the next dated row.

@@ -135,22 +135,54 @@ std::int64_t MulCents(std::int64_t cents, std::int64_t count)
     return std::max(product, -kMaxCents);
 }
 
-std::int64_t PercentOfCents(std::span<const CentsAtPercent> parts)
-{
-    constexpr int kPercentPlaces = 12;
-    // Each term is below 2^63 x 10^18; the sum is held within 10^37, far inside an Int128.
-    constexpr std::int64_t kMaxPercentUnits = 1'000'000'000'000'000'000;  // a million per cent
-    const Int128 cap = Pow10(37);
-    Int128 sum = 0;
-    for (const CentsAtPercent& part : parts) {
+namespace {
+
+// Sums cents x percent in units of 10^-12 per cent of a cent, and rounds a sum to cents.
+class PercentSum {
+public:
+    void add(const CentsAtPercent& part)
+    {
+        // Each term is below 2^63 x 10^18; the sum is held within 10^37, far inside an Int128.
+        constexpr std::int64_t kMaxPercentUnits = 1'000'000'000'000'000'000;  // a million per cent
+        const Int128 cap = Pow10(37);
         const std::int64_t percent =
             std::clamp(UnitsOf(part.Percent, kPercentPlaces), -kMaxPercentUnits, kMaxPercentUnits);
-        sum += static_cast<Int128>(part.Cents) * percent;
-        sum = sum > cap ? cap : sum < -cap ? -cap : sum;
+        sum_ += static_cast<Int128>(part.Cents) * percent;
+        sum_ = sum_ > cap ? cap : sum_ < -cap ? -cap : sum_;
     }
-    // Units of 10^-12 per cent of a cent: 10^14 of them make a cent.
-    const bool negative = sum < 0;
-    return Saturated(RoundDivide(negative ? -sum : sum, Pow10(kPercentPlaces + 2)), negative);
+
+    std::int64_t cents() const
+    {
+        // 10^14 units make a cent.
+        const bool negative = sum_ < 0;
+        return Saturated(RoundDivide(negative ? -sum_ : sum_, Pow10(kPercentPlaces + 2)), negative);
+    }
+
+private:
+    static constexpr int kPercentPlaces = 12;
+    Int128 sum_ = 0;
+};
+
+} // namespace
+
+std::int64_t PercentOfCents(std::span<const CentsAtPercent> parts)
+{
+    PercentSum sum;
+    for (const CentsAtPercent& part : parts)
+        sum.add(part);
+    return sum.cents();
+}
+
+void PercentOfCentsShares(std::span<const CentsAtPercent> parts, std::span<std::int64_t> shares)
+{
+    PercentSum sum;
+    std::int64_t before = 0;
+    for (std::size_t k = 0; k < parts.size() && k < shares.size(); ++k) {
+        sum.add(parts[k]);
+        const std::int64_t upTo = sum.cents();
+        shares[k] = AddCents(upTo, -before);
+        before = upTo;
+    }
 }
 
 double RoundDecimal(double value, int places)

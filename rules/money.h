@@ -31,6 +31,12 @@ struct CentsAtPercent {
 };
 std::int64_t PercentOfCents(std::span<const CentsAtPercent> parts);
 
+// PercentOfCents(parts) handed out over the parts: shares[k] is the rounded sum of
+// parts 0..k less the rounded sum of parts 0..k-1. The shares add up to the whole to
+// the cent, and each lies within a cent of its part's own amount. shares holds one
+// value per part.
+void PercentOfCentsShares(std::span<const CentsAtPercent> parts, std::span<std::int64_t> shares);
+
 // value to the given decimal places (0 to 15) by the same rule. A value too large
 // to have digits there, inf and NaN come back as they are.
 double RoundDecimal(double value, int places);

@@ -8,6 +8,7 @@ packages=(
   pxlib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
+  qt6-charts-dev poppler-utils
   xvfb xauth
   help2man lintian
   postgresql

@@ -3,6 +3,7 @@
 #include "calculations.h"
 #include "contents_layout.h"
 #include "navigation.h"
+#include "office_tools.h"
 #include "shell_layout.h"
 #include "shell_methods.h"
 #include "window_menu.h"
@@ -30,6 +31,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     attachShellMethods(*this);
     attachKeyFilter(*this);
     attachCalculations(*this);
+    attachOfficeTools(*this);  // before the menus that show them
     addWindowMenu(*this);
 }
 

@@ -70,33 +70,19 @@ void print(SalaryForm& form) {
     form.page()->render(&painter);
 }
 
-void findEmployee(SalaryForm& form) {
-    const auto text = host::services().askText(QStringLiteral("Find"), QStringLiteral("Employee name begins with:"));
-    if (!text || text->trimmed().isEmpty())
-        return;
-    const QString start = text->trimmed();
-    model::Store& store = form.cursor().store();
-    // Names are in byte order: as typed, or in capitals as they are mostly kept.
-    for (const QString& wanted : {start, start.toUpper()}) {
-        const qint64 at = store.positionOf(wanted);
-        if (const auto found = store.employeeAt(at); found && found->name().startsWith(wanted)) {
-            form.moveToEmployee(at + 1, found->name());
-            return;
-        }
-    }
-    host::services().MsgInfo(QStringLiteral("Find"), QStringLiteral("No employee's name begins with %1.").arg(start));
-}
-
 }  // namespace
 
 void addWindowMenu(SalaryForm& form) {
     model::Store& store = form.cursor().store();
-    const QString user = model::Store::currentOsUser();
-    const bool mayUpdate = store.hasUpdateRight(user);
+    const QString user = store.actingUser();
+    const bool mayUpdate = store.actingUserMayUpdate();
     form.statusBar()->showStore(storeShown(form.formHost().storeLocation()), user, mayUpdate);
 
     auto* bar = new QMenuBar;
     bar->setObjectName(QStringLiteral("menuBar"));
+    // The office tools are the window's own actions: the menus show them with their keys.
+    const auto tool = [&form](const char* name) { return form.window()->findChild<QAction*>(QLatin1String(name)); };
+
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     if (mayUpdate) {
         file->addAction(QStringLiteral("Import Paradox tables..."), &form,
@@ -106,6 +92,8 @@ void addWindowMenu(SalaryForm& form) {
     file->addAction(QStringLiteral("Export Paradox tables..."), &form, [&form] { exportTables(form, exchange::FileFormat::Paradox); });
     file->addAction(QStringLiteral("Export CSV files..."), &form, [&form] { exportTables(form, exchange::FileFormat::Csv); });
     file->addSeparator();
+    file->addAction(tool("reportsAction"));
+    file->addAction(tool("salaryChartAction"));
     file->addAction(QStringLiteral("Print..."), &form, [&form] { print(form); })->setShortcut(QKeySequence::Print);
     file->addAction(QStringLiteral("Close"), &form, [&form] { form.Close(); });
 
@@ -120,7 +108,8 @@ void addWindowMenu(SalaryForm& form) {
     addCommand(edit, form, QStringLiteral("Insert"), RecordCommand::Insert, {QKeySequence(Qt::Key_Insert)});
     addCommand(edit, form, QStringLiteral("Delete"), RecordCommand::Delete, {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     edit->addSeparator();
-    edit->addAction(QStringLiteral("Find..."), &form, [&form] { findEmployee(form); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    edit->addAction(tool("findAction"));
+    edit->addAction(tool("findNextAction"));
 
     // F1 is the forms' own key: help is reached by the menu.
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -97,8 +98,9 @@ private slots:
     void theMenusLeaveTheFormsKeysAlone() {
         f->open();
         QCOMPARE(entries("File"), QStringList({"Import Paradox tables...", "Import CSV files...", "Export Paradox tables...",
-                                               "Export CSV files...", "Print...", "Close"}));
-        QCOMPARE(entries("Edit"), QStringList({"Undo", "Redo", "Store record", "Insert", "Delete", "Find..."}));
+                                               "Export CSV files...", "Reports...", "Salary Chart...", "Print...",
+                                               "Close"}));
+        QCOMPARE(entries("Edit"), QStringList({"Undo", "Redo", "Store record", "Insert", "Delete", "Find...", "Find Next"}));
         QCOMPARE(entries("Help"), QStringList({"Keys", "Formats", "Panels"}));
         const QList<QKeySequence> formsKeys{Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown,
                                             Qt::Key_F1,   Qt::Key_F9,  Qt::Key_Tab};
@@ -167,18 +169,19 @@ private slots:
         QVERIFY(f->data.store->grant(QStringLiteral("clerk"), &error));
         QVERIFY2(f->data.store->revoke(model::Store::currentOsUser(), &error), qPrintable(error));
         f->open();
-        QCOMPARE(entries("File"), QStringList({"Export Paradox tables...", "Export CSV files...", "Print...", "Close"}));
+        QCOMPARE(entries("File"), QStringList({"Export Paradox tables...", "Export CSV files...", "Reports...",
+                                               "Salary Chart...", "Print...", "Close"}));
         QVERIFY(f->form->statusBar()->storeText().endsWith("read only"));
     }
 
-    void findGoesToTheFirstNameBeginningSo() {
-        host::services().setTextHandler([](const QString&, const QString&) { return std::optional<QString>("Bak"); });
+    void findOpensTheFindBoxThatGoesToTheFirstNameBeginningSo() {
         f->open();
         choose("Edit", "Find...");
+        auto* line = f->form->window()->findChild<QLineEdit*>("findText");
+        QVERIFY(line && line->isVisible());
+        QTest::keyClicks(line, "bak");
+        QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(f->form->value("Employee_name").toString(), QString("Baker"));
-        host::services().setTextHandler([](const QString&, const QString&) { return std::optional<QString>("car"); });
-        choose("Edit", "Find...");
-        QCOMPARE(f->form->value("Employee_name").toString(), QString("CARR, DEE"));
         QVERIFY(f->infos.isEmpty());
     }
 };

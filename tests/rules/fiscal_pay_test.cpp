@@ -44,11 +44,26 @@ struct Case {
     std::vector<std::optional<double>> totalPaid;  // not checked when empty
 };
 
+// The rows' shares add up to the totals to the cent.
+void ExpectTotalsAreTheRowsSums(const FiscalYearPay& pay)
+{
+    ASSERT_TRUE(pay.TotalPay && pay.TotalNet);
+    std::int64_t paid = 0, net = 0;
+    for (const RowPay& row : pay.Paid) {
+        paid += row.SalaryCents + row.AwardCents;
+        net += row.NetCents;
+    }
+    EXPECT_EQ(FromCents(paid), *pay.TotalPay);
+    EXPECT_EQ(FromCents(net), *pay.TotalNet);
+}
+
 void Check(const Case& c)
 {
     SCOPED_TRACE(c.name);
     const FiscalYearPay pay = CalcFiscalYearPay(c.inputs);
     ASSERT_TRUE(pay.TotalPay && pay.TotalNet);
+    ASSERT_EQ(pay.Paid.size(), c.inputs.History.size());
+    ExpectTotalsAreTheRowsSums(pay);
     EXPECT_DOUBLE_EQ(*pay.TotalPay, c.totalPay);
     EXPECT_DOUBLE_EQ(*pay.TotalNet, c.totalNet);
     ASSERT_EQ(pay.Total_Paid.size(), c.inputs.History.size());
@@ -154,6 +169,40 @@ TEST(CalcFiscalYearPay, RowAmountsCountToTheDayBeforeTheNextRow)
         Check(c);
 }
 
+TEST(CalcFiscalYearPay, EachRowPaysItsDaysInTheYear)
+{
+    struct Expected {
+        std::int64_t salary, net, award;
+    };
+    const auto check = [](const FiscalYearPayInputs& in, const std::vector<Expected>& rows) {
+        const FiscalYearPay pay = CalcFiscalYearPay(in);
+        ASSERT_EQ(pay.Paid.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pay.Paid[i].SalaryCents, rows[i].salary);
+            EXPECT_EQ(pay.Paid[i].NetCents, rows[i].net);
+            EXPECT_EQ(pay.Paid[i].AwardCents, rows[i].award);
+        }
+        ExpectTotalsAreTheRowsSums(pay);
+    };
+    // October 1 to November 2: 23 days; the award row carries the rate on to January 10:
+    // 50 days; the raise pays the 46 days from Start_Date to today at 3 per cent.
+    check(Inputs({Rate(1997y / June / 2, 110.00), Award(1997y / November / 3, 500.00),
+                  Rate(1998y / January / 11, 120.00)}),
+          {{253000, 5060, 0}, {550000, 11000, 50000}, {552000, 16560, 0}});
+    // Across Start_Date: 73 days at 2 per cent and 46 at 3 in one row.
+    check(Inputs({Rate(1997y / June / 2, 110.00)}), {{1309000, 31240, 0}});
+    // An award outside the days paid, and a row without a date, pay nothing.
+    check(Inputs({Award(1997y / August / 1, 300.00), {std::nullopt, 1.00, 5.00}, Rate(1998y / March / 16, 10.00)}),
+          {{0, 0, 0}, {0, 0, 0}, {1000, 30, 0}});
+    // Three rows of 0.6 cents of net each: the year's 1.8 cents round to 2, handed out
+    // as 1, 0 and 1 so that the rows still add up to the total.
+    check({{Rate(1998y / March / 9, 0.30), Rate(1998y / March / 10, 0.30), Rate(1998y / March / 11, 0.30),
+            Rate(1998y / March / 12, 0.00)},
+           2, 3, std::nullopt, std::nullopt, kToday},
+          {{30, 1, 0}, {30, 0, 0}, {30, 1, 0}, {0, 0, 0}});
+}
+
 TEST(CalcFiscalYearPay, NoHistoryComputesNoTotals)
 {
     const FiscalYearPay pay = CalcFiscalYearPay(Inputs({}));
@@ -232,6 +281,7 @@ TEST(CalcFiscalYearPay, TotalsMatchADayByDayCountOnRandomHistories)
         const FiscalYearPay pay = CalcFiscalYearPay(in);
         ASSERT_EQ(*pay.TotalPay, static_cast<double>(expected.cents) / 100) << "case " << i;
         ASSERT_EQ(*pay.TotalNet, static_cast<double>(expected.netCents) / 100) << "case " << i;
+        ExpectTotalsAreTheRowsSums(pay);
     }
 }
 

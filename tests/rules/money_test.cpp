@@ -93,6 +93,25 @@ TEST(PercentOfCents, RoundsTheSumOnce)
     EXPECT_EQ(PercentOfCents(huge), kMax);
 }
 
+TEST(PercentOfCentsShares, AddUpToTheRoundedWhole)
+{
+    const struct {
+        std::vector<CentsAtPercent> parts;
+        std::vector<std::int64_t> shares;
+    } cases[] = {
+        {{{1'000, 0.35}, {1'000, 0.15}}, {4, 1}},             // 3.5 cents, then 5 in all
+        {{{30, 2}, {30, 2}, {30, 2}}, {1, 0, 1}},             // 0.6 cents each, 1.8 in all
+        {{{814'000, 2}, {506'000, 3}}, {16'280, 15'180}},
+        {{{20'125, 2}, {-20'125, 2}}, {403, -403}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int64_t> shares(c.parts.size());
+        PercentOfCentsShares(c.parts, shares);
+        EXPECT_EQ(shares, c.shares);
+    }
+}
+
 TEST(RoundDecimal, ToAnyPlaces)
 {
     EXPECT_EQ(RoundDecimal(71.445, 2), 71.45);

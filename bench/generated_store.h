@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <QDate>
+
+#include <random>
+#include <vector>
+
+namespace salary::bench {
+
+inline constexpr int kHistoryRows = 10;
+
+// Employees who entered up to 40 years before today, one in ten separated, with ten
+// rates and awards over the three years before today, each row charged to one of
+// three funds, four programs and five organisations.
+inline std::vector<model::Record> generateStore(int employees, const QDate& today) {
+    std::mt19937 rng(7);
+    std::mt19937 codes(11);  // apart, so that the pay figures stay those of rng alone
+    std::uniform_int_distribution<int> served(0, 40 * 365), step(30, 110), cents(8000, 30000), dice(1, 10);
+    std::uniform_int_distribution<int> fund(0, 2), program(0, 3), org(0, 4);
+    std::vector<model::Record> rows;
+    rows.reserve(static_cast<std::size_t>(employees) * (2 + kHistoryRows));
+    for (int i = 0; i < employees; ++i) {
+        const QString name = QStringLiteral("Employee %1").arg(i, 6, 10, QLatin1Char('0'));
+        auto salary = model::Record::blank(model::TableId::Salary);
+        salary.setValue("NAME", name);
+        salary.setValue("Start_Date", QDate(1998, 1, 11));
+        salary.setValue("Net_Pay1", 2.0);
+        salary.setValue("Net_Pay2", 3.0);
+        rows.push_back(salary);
+        auto personal = model::Record::blank(model::TableId::Salpers);
+        personal.setValue("NAME", name);
+        personal.setValue("EOD", today.addDays(-served(rng)));
+        if (dice(rng) == 1)
+            personal.setValue("DOS", today.addDays(step(rng) - 70));
+        rows.push_back(personal);
+        QDate date = today.addDays(-3 * 365);
+        for (int h = 0; h < kHistoryRows; ++h) {
+            date = date.addDays(step(rng));
+            auto history = model::Record::blank(model::TableId::Salhist);
+            history.setValue("NAME", name);
+            history.setValue("Date_History", date);
+            if (dice(rng) <= 2)
+                history.setValue("Award_Amount", cents(rng) * 5 / 100.0);
+            else
+                history.setValue("PerDay", cents(rng) / 100.0);
+            history.setValue("Fund_Code", QString(QChar(u'A' + fund(codes))));
+            history.setValue("Program_Code", QStringLiteral("P%1").arg(100 + program(codes)));
+            history.setValue("Org_Code", QStringLiteral("ORG%1").arg(10 + org(codes)));
+            rows.push_back(history);
+        }
+    }
+    return rows;
+}
+
+}  // namespace salary::bench

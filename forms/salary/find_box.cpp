@@ -1,0 +1,91 @@
+#include "find_box.h"
+
+#include "salary_form.h"
+
+#include "host/employee_find.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace salary::forms {
+namespace {
+
+constexpr auto kFindBoxName = "findBox";
+
+}  // namespace
+
+FindBox::FindBox(SalaryForm& form)
+    : QDialog(form.window()), form_(form), text_(new QLineEdit(this)), status_(new QLabel(this)) {
+    setObjectName(QLatin1String(kFindBoxName));
+    setWindowTitle(QStringLiteral("Find employee"));
+    text_->setObjectName(QStringLiteral("findText"));
+    text_->setPlaceholderText(QStringLiteral("Start of the name"));
+    text_->setMaxLength(24);  // a NAME holds at most 24 characters
+    status_->setObjectName(QStringLiteral("findStatus"));
+    status_->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* first = buttons->addButton(QStringLiteral("Find"), QDialogButtonBox::ActionRole);
+    first->setObjectName(QStringLiteral("findFirst"));
+    first->setDefault(true);
+    QPushButton* next = buttons->addButton(QStringLiteral("Find Next (F3)"), QDialogButtonBox::ActionRole);
+    next->setObjectName(QStringLiteral("findNext"));
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Employee Name:"), this));
+    layout->addWidget(text_);
+    layout->addWidget(status_);
+    layout->addWidget(buttons);
+    connect(first, &QPushButton::clicked, this, &FindBox::findFirst);
+    connect(next, &QPushButton::clicked, this, &FindBox::findNext);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(again, &QShortcut::activated, this, &FindBox::findNext);
+}
+
+void FindBox::ask() {
+    show();
+    raise();
+    activateWindow();
+    text_->setFocus();
+    text_->selectAll();
+}
+
+void FindBox::findFirst() { find(false); }
+void FindBox::findNext() { find(true); }
+
+void FindBox::find(bool afterShown) {
+    const QString prefix = text_->text();
+    if (prefix.isEmpty()) {
+        status_->setText(QStringLiteral("Type the start of a name."));
+        ask();
+        return;
+    }
+    // What is typed in the form is taken, or refused with its message, before the move.
+    if (!form_.acceptPendingEdit())
+        return;
+    host::RecordCursor& cursor = form_.cursor();
+    const QString shown = cursor.hasEmployee() ? cursor.value(model::TableId::Salary, "NAME").toString() : QString();
+    const auto after = afterShown && cursor.hasEmployee() ? std::optional<QString>(shown) : std::nullopt;
+    const auto found = host::findEmployeeByPrefix(cursor.store(), prefix, after);
+    if (!found) {
+        status_->setText(after ? QStringLiteral("No employee after %1 has a name starting with \"%2\".").arg(shown, prefix)
+                               : QStringLiteral("No employee's name starts with \"%1\".").arg(prefix));
+        return;
+    }
+    if (*found != shown && !form_.moveToEmployee(cursor.store().positionOf(*found) + 1, *found)) {
+        status_->clear();  // the form has said why it stays
+        return;
+    }
+    status_->setText(QStringLiteral("Found %1.").arg(*found));
+}
+
+FindBox& findBoxOf(SalaryForm& form) {
+    auto* box = form.window()->findChild<FindBox*>(QLatin1String(kFindBoxName), Qt::FindDirectChildrenOnly);
+    return box ? *box : *new FindBox(form);
+}
+
+}  // namespace salary::forms

@@ -1,0 +1,201 @@
+#include "report_printing.h"
+
+#include "salary_form.h"
+
+#include "host/services.h"
+#include "reports/cost_report.h"
+#include "reports/cost_report_output.h"
+#include "reports/due_report.h"
+#include "reports/employee_sheet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace salary::forms {
+namespace {
+
+constexpr auto kDialogName = "reportsDialog";
+constexpr auto kTitle = "Reports";
+
+// A progress dialog that shows itself only for work that takes a while.
+class Progress {
+public:
+    Progress(QWidget* parent, const QString& what) : dialog_(what, QStringLiteral("Cancel"), 0, 0, parent) {
+        dialog_.setWindowTitle(QLatin1String(kTitle));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(400);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+    }
+    bool step(qint64 done, qint64 of) {
+        dialog_.setMaximum(static_cast<int>(std::min<qint64>(of, INT_MAX)));
+        dialog_.setValue(static_cast<int>(std::min<qint64>(done, INT_MAX)));
+        return !dialog_.wasCanceled();
+    }
+    bool cancelled() const { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+QLocale paperLocale() { return QLocale(); }
+
+}  // namespace
+
+ReportsDialog::ReportsDialog(SalaryForm& form)
+    : QDialog(form.window()),
+      form_(form),
+      choice_(new QButtonGroup(this)),
+      depth_(new QComboBox(this)),
+      within_(new QSpinBox(this)) {
+    setObjectName(QLatin1String(kDialogName));
+    setWindowTitle(QLatin1String(kTitle));
+    auto* cost = new QRadioButton(QStringLiteral("Fiscal-year cost"), this);
+    auto* due = new QRadioButton(QStringLiteral("Due step and grade increases"), this);
+    auto* sheet = new QRadioButton(QStringLiteral("Sheet of the employee shown"), this);
+    for (auto [button, report] : {std::pair{cost, Report::Cost}, std::pair{due, Report::Due}, std::pair{sheet, Report::Sheet}})
+        choice_->addButton(button, static_cast<int>(report));
+    cost->setChecked(true);
+    for (const auto d : {reports::CostDepth::Fund, reports::CostDepth::Program, reports::CostDepth::Org,
+                         reports::CostDepth::Employee})
+        depth_->addItem(QStringLiteral("by %1").arg(reports::costDepthName(d)), static_cast<int>(d));
+    depth_->setObjectName(QStringLiteral("costDepth"));
+    within_->setObjectName(QStringLiteral("dueWithin"));
+    within_->setRange(0, reports::kLongestDueWindow);
+    within_->setValue(90);
+    within_->setSuffix(QStringLiteral(" days"));
+
+    auto* form_layout = new QFormLayout;
+    form_layout->addRow(cost, depth_);
+    form_layout->addRow(due, within_);
+    form_layout->addRow(sheet);
+    auto* buttons = new QDialogButtonBox(this);
+    const auto add = [&](const QString& caption, const char* name, void (ReportsDialog::*run)()) {
+        QPushButton* b = buttons->addButton(caption, QDialogButtonBox::ActionRole);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, run);
+        return b;
+    };
+    add(QStringLiteral("Preview..."), "previewReport", &ReportsDialog::preview)->setDefault(true);
+    add(QStringLiteral("Print..."), "printReport", &ReportsDialog::print);
+    add(QStringLiteral("Save as PDF..."), "saveReportPdf", &ReportsDialog::saveAsPdf);
+    connect(buttons->addButton(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form_layout);
+    layout->addWidget(buttons);
+}
+
+void ReportsDialog::choose(Report report) { choice_->button(static_cast<int>(report))->setChecked(true); }
+
+std::optional<reports::PageDocument> ReportsDialog::build() {
+    if (!form_.acceptPendingEdit())
+        return std::nullopt;
+    model::Store& store = form_.cursor().store();
+    const QDate today = host::services().Today();
+    const QLocale locale = paperLocale();
+    const QDate made = QDate::currentDate();
+    QString error;
+    switch (static_cast<Report>(choice_->checkedId())) {
+    case Report::Cost: {
+        Progress progress(this, QStringLiteral("Reading the employees' history..."));
+        reports::CostReport report;
+        const auto depth = static_cast<reports::CostDepth>(depth_->currentData().toInt());
+        if (reports::buildCostReport(store, today, depth, &report, &error,
+                                     [&](qint64 done, qint64 of) { return progress.step(done, of); }))
+            return reports::costPages(report, locale, made);
+        break;
+    }
+    case Report::Due: {
+        Progress progress(this, QStringLiteral("Reading the employees..."));
+        reports::DueReport report;
+        if (reports::buildDueReport(store, today, within_->value(), &report, &error,
+                                    [&](qint64 done, qint64 of) { return progress.step(done, of); }))
+            return reports::duePages(report, locale, made);
+        break;
+    }
+    case Report::Sheet: {
+        host::RecordCursor& cursor = form_.cursor();
+        if (!cursor.hasEmployee()) {
+            error = QStringLiteral("There is no employee to show.");
+            break;
+        }
+        // The employee shown, edits not yet stored included, as the calculations read it.
+        const reports::EmployeeSheet sheet =
+            reports::sheetOf(cursor.snapshot(reports::sheetFields()).rows, today, !store.actingUserMayUpdate());
+        return reports::sheetPages(sheet, locale, made);
+    }
+    }
+    if (!error.isEmpty() && error != QLatin1String("The report was cancelled."))
+        host::services().MsgInfo(QLatin1String(kTitle), error);
+    return std::nullopt;
+}
+
+bool ReportsDialog::paint(const reports::PageDocument& doc, QPrinter* printer) {
+    Progress progress(this, QStringLiteral("Making the pages..."));
+    return reports::paintDocument(doc, printer, paperLocale(),
+                                  [&](int page, int pages) { return progress.step(page - 1, pages); });
+}
+
+void ReportsDialog::preview() {
+    const auto doc = build();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(reports::pageSizeFor(paperLocale()));
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(doc->title);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) { paint(*doc, p); });
+    dialog.exec();
+}
+
+void ReportsDialog::print() {
+    const auto doc = build();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(reports::pageSizeFor(paperLocale()));
+    printer.setDocName(doc->title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        paint(*doc, &printer);
+}
+
+void ReportsDialog::saveAsPdf() {
+    const auto doc = build();
+    if (!doc)
+        return;
+    auto* files = new QFileDialog(this, QStringLiteral("Save the report as PDF"), QString(),
+                                  QStringLiteral("PDF files (*.pdf)"));
+    files->setObjectName(QStringLiteral("saveReportFile"));
+    files->setAcceptMode(QFileDialog::AcceptSave);
+    files->setDefaultSuffix(QStringLiteral("pdf"));
+    files->setAttribute(Qt::WA_DeleteOnClose);
+    connect(files, &QFileDialog::fileSelected, this, [this, doc = *doc](const QString& file) {
+        QString error;
+        if (!reports::writePdf(doc, file, paperLocale(), &error))
+            host::services().MsgInfo(QLatin1String(kTitle), error);
+    });
+    files->open();
+}
+
+void showReports(SalaryForm& form) {
+    auto* dialog = form.window()->findChild<ReportsDialog*>(QLatin1String(kDialogName), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new ReportsDialog(form);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+}  // namespace salary::forms

@@ -1,0 +1,132 @@
+#include "salary_chart.h"
+
+#include "calc_inputs.h"
+#include "salary_form.h"
+
+#include "host/services.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace salary::forms {
+namespace {
+
+// The positions of calc::fields().salhist, which the snapshot reads.
+enum HistoryField { Date_History, PerDay, Award_Amount };
+
+qreal at(const QDate& d) { return static_cast<qreal>(d.startOfDay().toMSecsSinceEpoch()); }
+
+constexpr auto kChartName = "salaryChart";
+
+}  // namespace
+
+SalaryChartPoints salaryChartPoints(const model::EmployeeRows& rows, const QDate& today) {
+    SalaryChartPoints points;
+    std::optional<qreal> rate;
+    QDate last;
+    for (const QVariantList& h : rows.history) {
+        if (h[Date_History].isNull())
+            continue;
+        const QDate date = h[Date_History].toDate();
+        last = date;
+        if (!h[PerDay].isNull()) {
+            if (rate)
+                points.rates << QPointF(at(date), *rate);
+            rate = h[PerDay].toDouble();
+            points.rates << QPointF(at(date), *rate);
+        }
+        if (!h[Award_Amount].isNull() && h[Award_Amount].toDouble() != 0)
+            points.awards << QPointF(at(date), h[Award_Amount].toDouble());
+    }
+    if (rate)
+        points.rates << QPointF(at(std::max(today, last)), *rate);
+    return points;
+}
+
+SalaryChart::SalaryChart(SalaryForm& form) : QDialog(form.window()), form_(form), view_(new QChartView(this)) {
+    setObjectName(QLatin1String(kChartName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    view_->setRenderHint(QPainter::Antialiasing);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
+    resize(720, 420);
+    connect(&form.cursor(), &host::RecordCursor::currentChanged, this, &SalaryChart::refresh);
+    connect(&form.cursor(), &host::RecordCursor::rowsMayHaveChanged, this, &SalaryChart::refresh);
+    refresh();
+}
+
+void SalaryChart::refresh() {
+    const host::RecordSnapshot shown = currentEmployee(form_);
+    const QString name = shown.rows.name;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Salary chart") : QStringLiteral("Salary chart: %1").arg(name));
+    const SalaryChartPoints points = salaryChartPoints(shown.rows, host::services().Today());
+
+    auto* chart = new QChart;
+    chart->setTitle(name.isEmpty() ? QStringLiteral("No employee") : name);
+    auto* rates = new QLineSeries;
+    rates->setName(QStringLiteral("Pay per day"));
+    rates->append(points.rates);
+    auto* awards = new QScatterSeries;
+    awards->setName(QStringLiteral("Awards"));
+    awards->setMarkerSize(11);
+    awards->append(points.awards);
+    chart->addSeries(rates);
+    chart->addSeries(awards);
+
+    auto* time = new QDateTimeAxis;
+    time->setFormat(QStringLiteral("MM/yyyy"));
+    auto* pay = new QValueAxis;
+    pay->setTitleText(QStringLiteral("Pay per day"));
+    pay->setLabelFormat(QStringLiteral("%.2f"));
+    auto* award = new QValueAxis;
+    award->setTitleText(QStringLiteral("Award"));
+    award->setLabelFormat(QStringLiteral("%.2f"));
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(pay, Qt::AlignLeft);
+    chart->addAxis(award, Qt::AlignRight);
+    rates->attachAxis(time);
+    rates->attachAxis(pay);
+    awards->attachAxis(time);
+    awards->attachAxis(award);
+    // The axes start at zero, so that steps look as large as they are.
+    const auto topOf = [](const QList<QPointF>& ps) {
+        qreal top = 0;
+        for (const QPointF& p : ps)
+            top = std::max(top, p.y());
+        return top > 0 ? top * 1.1 : 1.0;
+    };
+    pay->setRange(0, topOf(points.rates));
+    award->setRange(0, topOf(points.awards));
+    pay->applyNiceNumbers();
+    award->applyNiceNumbers();
+    QList<QPointF> all = points.rates + points.awards;
+    if (!all.isEmpty()) {
+        const auto [first, last] = std::minmax_element(all.begin(), all.end(),
+                                                       [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        const QDate from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first->x())).date().addDays(-15);
+        const QDate to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last->x())).date().addDays(15);
+        time->setRange(from.startOfDay(), to.startOfDay());
+    }
+
+    QChart* old = view_->chart();
+    view_->setChart(chart);
+    delete old;
+}
+
+void showSalaryChart(SalaryForm& form) {
+    auto* chart = form.window()->findChild<SalaryChart*>(QLatin1String(kChartName), Qt::FindDirectChildrenOnly);
+    if (!chart)
+        chart = new SalaryChart(form);
+    chart->show();
+    chart->raise();
+    chart->activateWindow();
+}
+
+}  // namespace salary::forms

@@ -1,0 +1,289 @@
+#include "page_document.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace salary::reports {
+namespace {
+
+constexpr qreal kBodyPoints = 9;
+constexpr qreal kTitlePoints = 14;
+constexpr qreal kFootPoints = 8;
+constexpr qreal kSmallestPoints = 5;
+constexpr qreal kMarginMillimetres = 15;
+
+QFont fontOf(qreal points, bool bold) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// A table's type and column widths, measured once for both passes.
+struct TableLayout {
+    QFont plain, bold;
+    qreal lineHeight = 0, gap = 0, indentStep = 0;
+    std::vector<qreal> widths;
+};
+
+TableLayout measure(const PageTable& table, qreal points, qreal pageWidth, QPaintDevice* device) {
+    TableLayout t;
+    t.plain = fontOf(points, false);
+    t.bold = fontOf(points, true);
+    const QFontMetricsF plain(t.plain, device), bold(t.bold, device);
+    t.lineHeight = bold.lineSpacing() * 1.15;
+    t.gap = plain.averageCharWidth() * 2;
+    t.indentStep = plain.averageCharWidth() * 2;
+    t.widths.assign(table.columns.size(), 0);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        t.widths[c] = bold.horizontalAdvance(table.columns[c].heading);
+    for (const PageRow& row : table.rows) {
+        const QFontMetricsF& m = row.strong ? bold : plain;
+        for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
+            const qreal indent = c == 0 ? row.indent * t.indentStep : 0;
+            t.widths[c] = std::max(t.widths[c], indent + m.horizontalAdvance(row.cells[static_cast<qsizetype>(c)]));
+        }
+    }
+    qreal total = 0;
+    for (qreal w : t.widths)
+        total += w;
+    total += t.gap * static_cast<qreal>(std::max<std::size_t>(t.widths.size(), 1) - 1);
+    if (total > pageWidth && points > kSmallestPoints)
+        return measure(table, std::max(kSmallestPoints, points * pageWidth / total * 0.98), pageWidth, device);
+    return t;
+}
+
+// Walks the document page by page. The first walk only counts the pages; the second
+// paints them, now that the footers can name the number of pages.
+class Sheet {
+public:
+    Sheet(const PageDocument& doc, QPagedPaintDevice* device, QPainter* painter, const QLocale& locale, int pages,
+          const PageProgress& progress)
+        : doc_(doc), device_(device), painter_(painter), locale_(locale), pages_(pages), progress_(progress) {
+        const QRect paint = device->pageLayout().paintRectPixels(device->logicalDpiX());
+        area_ = QRectF(0, 0, paint.width(), paint.height());
+        body_ = fontOf(kBodyPoints, false);
+        bodyBold_ = fontOf(kBodyPoints, true);
+        title_ = fontOf(kTitlePoints, true);
+        foot_ = fontOf(kFootPoints, false);
+        bodyLine_ = QFontMetricsF(bodyBold_, device).lineSpacing() * 1.15;
+        footHeight_ = QFontMetricsF(foot_, device).lineSpacing() * 2;
+    }
+
+    bool painting() const { return pages_ > 0; }
+    int pages() const { return page_; }
+
+    bool walk() {
+        if (!startPage())
+            return false;
+        for (const PageBlock& block : doc_.blocks) {
+            y_ += bodyLine_ * 0.5;
+            if (!block.heading.isEmpty()) {
+                if (!room(bodyLine_ * 3))
+                    return false;
+                text(QRectF(0, y_, area_.width(), bodyLine_), bodyBold_, block.heading, Qt::AlignLeft);
+                y_ += bodyLine_;
+            }
+            bool ok = true;
+            if (const auto* fields = std::get_if<PageFields>(&block.body))
+                ok = walkFields(*fields);
+            else if (const auto* table = std::get_if<PageTable>(&block.body))
+                ok = walkTable(*table);
+            else
+                ok = walkText(std::get<QString>(block.body));
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool startPage() {
+        if (page_ > 0 && painting() && !device_->newPage())
+            return false;
+        ++page_;
+        if (progress_ && painting() && !progress_(page_, pages_))
+            return false;
+        y_ = 0;
+        const qreal titleHeight = QFontMetricsF(title_, device_).lineSpacing();
+        text(QRectF(0, y_, area_.width(), titleHeight), title_, doc_.title, Qt::AlignLeft);
+        text(QRectF(0, y_, area_.width(), titleHeight), body_,
+             QStringLiteral("Made %1").arg(dateText(doc_.made, locale_)), Qt::AlignRight | Qt::AlignVCenter);
+        y_ += titleHeight;
+        text(QRectF(0, y_, area_.width(), bodyLine_), body_, doc_.period, Qt::AlignLeft);
+        y_ += bodyLine_ * 1.2;
+        rule(y_);
+        y_ += bodyLine_ * 0.5;
+        if (painting())
+            text(QRectF(0, area_.height() - footHeight_ / 2, area_.width(), footHeight_ / 2), foot_,
+                 QStringLiteral("Page %1 of %2").arg(page_).arg(pages_), Qt::AlignRight | Qt::AlignBottom);
+        return true;
+    }
+
+    // Starts a new page unless height still fits on this one.
+    bool room(qreal height) {
+        if (y_ + height <= area_.height() - footHeight_)
+            return true;
+        return startPage();
+    }
+
+    void text(const QRectF& box, const QFont& font, const QString& s, Qt::Alignment align) {
+        if (!painting())
+            return;
+        painter_->setFont(font);
+        painter_->drawText(box, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, s);
+    }
+
+    void rule(qreal at) {
+        if (painting())
+            painter_->drawLine(QPointF(0, at), QPointF(area_.width(), at));
+    }
+
+    bool walkFields(const PageFields& fields) {
+        const QFontMetricsF m(body_, device_);
+        qreal labelWidth = 0;
+        for (const auto& [label, value] : fields)
+            labelWidth = std::max(labelWidth, m.horizontalAdvance(label));
+        labelWidth += m.averageCharWidth() * 2;
+        for (const auto& [label, value] : fields) {
+            if (!room(bodyLine_))
+                return false;
+            text(QRectF(0, y_, labelWidth, bodyLine_), body_, label, Qt::AlignLeft);
+            text(QRectF(labelWidth, y_, area_.width() - labelWidth, bodyLine_), bodyBold_, value, Qt::AlignLeft);
+            y_ += bodyLine_;
+        }
+        return true;
+    }
+
+    bool walkText(const QString& s) {
+        const QFontMetricsF m(body_, device_);
+        const QRectF box = m.boundingRect(QRectF(0, 0, area_.width(), area_.height()), Qt::TextWordWrap, s);
+        if (!room(box.height()))
+            return false;
+        if (painting()) {
+            painter_->setFont(body_);
+            painter_->drawText(QRectF(0, y_, area_.width(), box.height()), Qt::TextWordWrap, s);
+        }
+        y_ += box.height();
+        return true;
+    }
+
+    void tableRow(const PageTable& table, const TableLayout& t, const QStringList& cells, const QFont& font,
+                  int indent) {
+        if (painting()) {
+            // Drawn at a point: laying each cell out in a box costs several times more, and
+            // the columns are known to be wide enough.
+            painter_->setFont(font);
+            const QFontMetricsF m(font, device_);
+            const qreal baseline = y_ + (t.lineHeight - m.height()) / 2 + m.ascent();
+            qreal x = 0;
+            for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(cells.size()); ++c) {
+                const QString& cell = cells[static_cast<qsizetype>(c)];
+                if (!cell.isEmpty()) {
+                    const qreal left = table.columns[c].amount ? x + t.widths[c] - m.horizontalAdvance(cell)
+                                                               : x + (c == 0 ? indent * t.indentStep : 0);
+                    painter_->drawText(QPointF(left, baseline), cell);
+                }
+                x += t.widths[c] + t.gap;
+            }
+        }
+        y_ += t.lineHeight;
+    }
+
+    void headings(const PageTable& table, const TableLayout& t) {
+        QStringList cells;
+        for (const PageColumn& c : table.columns)
+            cells << c.heading;
+        tableRow(table, t, cells, t.bold, 0);
+        rule(y_);
+    }
+
+    bool walkTable(const PageTable& table) {
+        const TableLayout t = measure(table, kBodyPoints, area_.width(), device_);
+        if (!room(t.lineHeight * 2))
+            return false;
+        headings(table, t);
+        for (const PageRow& row : table.rows) {
+            if (y_ + t.lineHeight > area_.height() - footHeight_) {
+                if (!startPage())
+                    return false;
+                headings(table, t);
+            }
+            if (row.ruleAbove)
+                rule(y_);
+            tableRow(table, t, row.cells, row.strong ? t.bold : t.plain, row.indent);
+        }
+        return true;
+    }
+
+    const PageDocument& doc_;
+    QPagedPaintDevice* device_;
+    QPainter* painter_;
+    const QLocale& locale_;
+    int pages_;  // 0 while counting
+    const PageProgress& progress_;
+    QRectF area_;
+    QFont body_, bodyBold_, title_, foot_;
+    qreal bodyLine_ = 0, footHeight_ = 0;
+    int page_ = 0;
+    qreal y_ = 0;
+};
+
+}  // namespace
+
+QPageSize pageSizeFor(const QLocale& locale) {
+    // The countries that keep to the North American paper sizes.
+    static const QLocale::Territory letter[] = {
+        QLocale::UnitedStates, QLocale::Canada,    QLocale::Mexico,    QLocale::Philippines,
+        QLocale::Chile,        QLocale::Colombia,  QLocale::Venezuela, QLocale::PuertoRico,
+        QLocale::Guatemala,    QLocale::CostaRica, QLocale::Panama,    QLocale::DominicanRepublic,
+    };
+    const bool usesLetter = std::find(std::begin(letter), std::end(letter), locale.territory()) != std::end(letter);
+    return QPageSize(usesLetter ? QPageSize::Letter : QPageSize::A4);
+}
+
+QString dateText(const QDate& date, const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
+}
+
+bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
+                   const PageProgress& progress) {
+    QPainter painter;
+    Sheet counting(doc, device, &painter, locale, 0, progress);
+    counting.walk();
+    if (!painter.begin(device))
+        return false;
+    Sheet sheet(doc, device, &painter, locale, counting.pages(), progress);
+    const bool done = sheet.walk();
+    painter.end();
+    return done;
+}
+
+bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error) {
+    {
+        QPdfWriter pdf(path);
+        pdf.setTitle(doc.title);
+        pdf.setCreator(QStringLiteral("salary"));
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), QPageLayout::Portrait,
+                                      QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres,
+                                                kMarginMillimetres),
+                                      QPageLayout::Millimeter));
+        if (paintDocument(doc, &pdf, locale))
+            return true;
+    }
+    *error = QStringLiteral("Cannot write the PDF file %1.").arg(path);
+    QFile::remove(path);
+    return false;
+}
+
+}  // namespace salary::reports

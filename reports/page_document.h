@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace salary::reports {
+
+// A report as an office's paper: a header on every page with the report's title, the
+// period it covers and the day it was made, page numbers at the foot, and blocks of
+// label-value pairs and tables below. Columns are as wide as their widest text; a
+// table wider than the page is set in a smaller type rather than cut.
+struct PageColumn {
+    QString heading;
+    bool amount = false;  // right-aligned
+};
+
+struct PageRow {
+    QStringList cells;
+    bool strong = false;     // in bold
+    int indent = 0;          // steps of the first cell's indent
+    bool ruleAbove = false;  // subtotals and totals
+};
+
+struct PageTable {
+    std::vector<PageColumn> columns;
+    std::vector<PageRow> rows;
+};
+
+using PageFields = std::vector<std::pair<QString, QString>>;  // label, value
+
+struct PageBlock {
+    QString heading;  // may be empty
+    std::variant<PageFields, PageTable, QString> body;
+};
+
+struct PageDocument {
+    QString title;
+    QString period;  // "Fiscal year 10/01/1997 to 09/30/1998, as of 03/16/1998"
+    QDate made;
+    std::vector<PageBlock> blocks;
+};
+
+// Letter where the locale's country uses it, else A4.
+QPageSize pageSizeFor(const QLocale& locale);
+// A day on paper: the locale's short date, with the year in four digits.
+QString dateText(const QDate& date, const QLocale& locale);
+
+// Called before each page is painted with its number and the number of pages; false
+// stops the painting.
+using PageProgress = std::function<bool(int page, int pages)>;
+
+// Paints the document onto a PDF writer or a printer, from its first page. False when
+// progress stopped it or the device could not be painted on.
+bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
+                   const PageProgress& progress = {});
+
+// The document as a PDF file in the locale's paper size. False with *error set when
+// the file cannot be written.
+bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error);
+
+}  // namespace salary::reports

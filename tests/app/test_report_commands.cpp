@@ -1,0 +1,340 @@
+#include "support/test_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace salary;
+
+// salary report, run as a user runs it, on a small store whose figures are worked
+// out by hand: today Monday, March 16, 1998; Start_Date Sunday, January 11, 1998;
+// Net_Pay1 2 and Net_Pay2 3. October 1 to January 10 holds 73 workdays, January 11
+// to today 46.
+class TestReportCommands : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TestStore> data;
+
+    struct Run {
+        int exitCode = -1;
+        QString out, err;
+    };
+    Run salary(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SALARY_AS_OF");
+        env.insert("SALARY_DB", data->location);
+        env.insert("SALARY_LOCALE", "en_US");
+        p.setProcessEnvironment(env);
+        p.start(SALARY_EXECUTABLE, args);
+        if (!p.waitForFinished(120000))
+            qWarning("salary did not finish");
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    QJsonObject json(const QStringList& args) const {
+        const Run run = salary(args);
+        if (run.exitCode != 0)
+            qWarning("%s", qPrintable(run.err));
+        return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    }
+
+    void addEmployee(const QString& name, const QDate& dos = {}) {
+        data->addEmployee(name, {{"Start_Date", QDate(1998, 1, 11)}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}});
+        if (dos.isValid())
+            data->addPersonal(name, {{"DOS", dos}});
+    }
+    void addRow(const QString& name, const QDate& date, const QVariant& perDay, const QVariant& award,
+                const QString& fund, const QString& program, const QString& org) {
+        data->addHistory(name, date,
+                         {{"PerDay", perDay}, {"Award_Amount", award}, {"Fund_Code", fund.isEmpty() ? QVariant() : fund},
+                          {"Program_Code", program.isEmpty() ? QVariant() : program},
+                          {"Org_Code", org.isEmpty() ? QVariant() : org}});
+    }
+
+    // The sum of TotalPay + TotalNet over the employees recompute computed them for.
+    double recomputedTotal(const QString& asOf) const {
+        const QJsonObject doc = json({"recompute", "--as-of", asOf, "--json"});
+        double sum = 0;
+        for (const QJsonValue& e : doc.value("employees").toArray())
+            sum += e.toObject().value("TotalPay").toDouble() + e.toObject().value("TotalNet").toDouble();
+        return sum;
+    }
+
+    // The text of a PDF, read back as a reader would see it.
+    static QString pdfText(const QString& file) {
+        QProcess text;
+        text.start("pdftotext", {"-layout", file, "-"});
+        if (!text.waitForFinished(30000))
+            qWarning("pdftotext did not finish");
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+    static QStringList lineTexts(const QJsonObject& report) {
+        QStringList texts;
+        for (const QJsonValue& v : report.value("lines").toArray()) {
+            const QJsonObject l = v.toObject();
+            QStringList codes;
+            for (const char* c : {"Fund_Code", "Program_Code", "Org_Code", "NAME"})
+                if (l.contains(QLatin1String(c)))
+                    codes << l.value(QLatin1String(c)).toString();
+            texts << QStringLiteral("%1 %2: %3 + %4 + %5 = %6")
+                         .arg(l.value("line").toString(), codes.join('/'))
+                         .arg(l.value("salary").toDouble(), 0, 'f', 2)
+                         .arg(l.value("net").toDouble(), 0, 'f', 2)
+                         .arg(l.value("award").toDouble(), 0, 'f', 2)
+                         .arg(l.value("total").toDouble(), 0, 'f', 2);
+        }
+        return texts;
+    }
+
+private slots:
+    void init() {
+        data = std::make_unique<testing::TestStore>();
+        const QVariant none;
+        // Paid across the fiscal-year start: 119 days at 110.00, 13090.00, net 146.00 +
+        // 166.40 ... and an award in the year. The award row carries the rate on.
+        addEmployee("E1 across the year start");
+        addRow("E1 across the year start", QDate(1997, 6, 2), 110.0, none, "A", "P1", "O1");
+        addRow("E1 across the year start", QDate(1997, 11, 3), none, 500.0, "A", "P1", "O1");
+        // A rate change inside the year, paid from another fund: 88 days at 100.00
+        // (73 at 2 per cent, 15 at 3), then 31 days at 120.00.
+        addEmployee("E2 raised in February");
+        addRow("E2 raised in February", QDate(1997, 6, 2), 100.0, none, "A", "P1", "O2");
+        addRow("E2 raised in February", QDate(1998, 2, 2), 120.0, none, "B", "P2", "O3");
+        // An award dated before the year pays nothing; its row carries the rate of 50.00
+        // into the year: 119 days.
+        addEmployee("E3 award before the year");
+        addRow("E3 award before the year", QDate(1997, 6, 2), 50.0, none, "A", "P1", "O1");
+        addRow("E3 award before the year", QDate(1997, 8, 1), none, 300.0, "C", "P9", "O9");
+        // Separated on February 27: 108 days at 110.00, 11880.00, net 276.10.
+        addEmployee("E4 separated", QDate(1998, 2, 27));
+        addRow("E4 separated", QDate(1997, 6, 2), 110.0, none, "A", "P1", "O1");
+        // Without history: nothing.
+        addEmployee("E5 without history");
+        // Blank codes: 119 days at 10.00.
+        addEmployee("E6 blank codes");
+        addRow("E6 blank codes", QDate(1997, 6, 2), 10.0, none, "", "", "");
+    }
+    void cleanup() { data.reset(); }
+
+    void costByFundMatchesTheHandComputedTable() {
+        const QJsonObject report = json({"report", "cost", "--as-of", "1998-03-16", "--json"});
+        QCOMPARE(report.value("fiscal_start").toString(), QString("1997-10-01"));
+        QCOMPARE(report.value("employees").toInt(), 6);
+        QCOMPARE(lineTexts(report), (QStringList{
+                                        "row : 1190.00 + 28.40 + 0.00 = 1218.40",
+                                        "row A: 33770.00 + 779.50 + 500.00 = 35049.50",
+                                        "row B: 3720.00 + 111.60 + 0.00 = 3831.60",
+                                        "row C: 5950.00 + 142.00 + 0.00 = 6092.00",
+                                        "total : 44630.00 + 1061.50 + 500.00 = 46191.50",
+                                    }));
+    }
+
+    void costByEmployeeSplitsAnEmployeeAcrossFunds() {
+        const QJsonObject report = json({"report", "cost", "--as-of", "1998-03-16", "--by", "employee", "--json"});
+        const QStringList lines = lineTexts(report);
+        for (const QString& expected : {
+                 QStringLiteral("row A/P1/O1/E1 across the year start: 13090.00 + 312.40 + 500.00 = 13902.40"),
+                 QStringLiteral("row A/P1/O1/E4 separated: 11880.00 + 276.10 + 0.00 = 12156.10"),
+                 QStringLiteral("subtotal A/P1/O1: 24970.00 + 588.50 + 500.00 = 26058.50"),
+                 QStringLiteral("row A/P1/O2/E2 raised in February: 8800.00 + 191.00 + 0.00 = 8991.00"),
+                 QStringLiteral("subtotal A/P1: 33770.00 + 779.50 + 500.00 = 35049.50"),
+                 QStringLiteral("subtotal A: 33770.00 + 779.50 + 500.00 = 35049.50"),
+                 QStringLiteral("row B/P2/O3/E2 raised in February: 3720.00 + 111.60 + 0.00 = 3831.60"),
+                 QStringLiteral("row C/P9/O9/E3 award before the year: 5950.00 + 142.00 + 0.00 = 6092.00"),
+             })
+            QVERIFY2(lines.contains(expected), qPrintable(expected + "\nin\n" + lines.join('\n')));
+        QVERIFY(!lines.join('\n').contains("E5"));
+        QVERIFY(!lines.join('\n').contains("A/P1/O1/E3"));  // its first row pays nothing in the year
+        QCOMPARE(lines.last(), QString("total : 44630.00 + 1061.50 + 500.00 = 46191.50"));
+    }
+
+    void theGrandTotalIsTheSumOfTheRecomputedTotals_data() {
+        QTest::addColumn<QStringList>("reportDay");
+        QTest::addColumn<QString>("asOf");
+        QTest::newRow("today") << QStringList{"--as-of", "1998-03-16"} << "1998-03-16";
+        QTest::newRow("before Start_Date") << QStringList{"--as-of", "1997-12-15"} << "1997-12-15";
+        QTest::newRow("fiscal year 1997") << QStringList{"--fiscal-year", "1997"} << "1997-09-30";
+        QTest::newRow("fiscal year 1998") << QStringList{"--fiscal-year", "1998"} << "1998-09-30";
+    }
+    void theGrandTotalIsTheSumOfTheRecomputedTotals() {
+        QFETCH(QStringList, reportDay);
+        QFETCH(QString, asOf);
+        // Add the rates of a few more cases: rounding of rates in mills, a raise to come.
+        addEmployee("E7 rate in mills");
+        addRow("E7 rate in mills", QDate(1997, 6, 2), 110.456, QVariant(), "A", "P1", "O1");
+        addRow("E7 rate in mills", QDate(1998, 7, 1), 130.0, 20.01, "A", "P1", "O1");
+        for (const char* by : {"fund", "org", "employee"}) {
+            const QJsonObject report = json(QStringList{"report", "cost", "--by", by, "--json"} + reportDay);
+            QCOMPARE(report.value("as_of").toString(), asOf);
+            const double total = report.value("total").toObject().value("total").toDouble();
+            QCOMPARE(std::llround(total * 100), std::llround(recomputedTotal(asOf) * 100));
+        }
+    }
+
+    void costCsvHasOneRecordPerLine() {
+        const QString file = data->dir.filePath("cost.csv");
+        const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--by", "program", "--csv", file});
+        QCOMPARE(run.exitCode, 0);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList records = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(records.first(), QString("line,Fund_Code,Program_Code,Org_Code,NAME,salary,net,award,total"));
+        QVERIFY(records.contains("row,A,P1,,,33770.00,779.50,500.00,35049.50"));
+        QVERIFY(records.contains("subtotal,A,,,,33770.00,779.50,500.00,35049.50"));
+        QCOMPARE(records.last(), QString("total,,,,,44630.00,1061.50,500.00,46191.50"));
+    }
+
+    void costPdfCarriesTheTotals() {
+        const QString file = data->dir.filePath("cost.pdf");
+        const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--by", "org", "--pdf", file});
+        QCOMPARE(run.exitCode, 0);
+        const QString pages = pdfText(file);
+        for (const char* expected : {"Fiscal-year cost", "Fiscal year 10/1/1997 to 9/30/1998, as of 3/16/1998",
+                                     "$46,191.50", "$1,061.50", "A total", "(blank)", "Page 1 of 1"})
+            QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
+    }
+
+    void dueListsPastAndComingIncreasesByDate() {
+        const auto add = [this](const QString& name, const QDate& step, const QDate& grade, const QDate& dos = {}) {
+            data->addEmployee(name, {{"DATE_NEXT_step", step.isValid() ? QVariant(step) : QVariant()},
+                                     {"Date_next_grade", grade.isValid() ? QVariant(grade) : QVariant()},
+                                     {"PAY_GRADE", "07"}, {"PAY_STEP", "3"}, {"POSITION", "CLERK"}});
+            if (dos.isValid())
+                data->addPersonal(name, {{"DOS", dos}});
+        };
+        add("D1 past due for years", QDate(1990, 1, 5), {});
+        add("D2 due today", QDate(1998, 3, 16), {});
+        add("D3 last day and beyond", QDate(1998, 6, 15), QDate(1998, 6, 14));
+        add("D4 both", QDate(1998, 4, 1), QDate(1998, 3, 1));
+        add("D5 blank dates", {}, {});
+        add("D6 separated yesterday", QDate(1998, 4, 1), {}, QDate(1998, 3, 15));
+        add("D7 separated today", QDate(1998, 5, 1), {}, QDate(1998, 3, 16));
+        add("D8 leaving later", QDate(1998, 4, 10), {}, QDate(1998, 12, 31));
+
+        const auto lines = [this](const QStringList& more) {
+            QStringList texts;
+            const QJsonObject report = json(QStringList{"report", "due", "--as-of", "1998-03-16", "--json"} + more);
+            for (const QJsonValue& v : report.value("lines").toArray()) {
+                const QJsonObject l = v.toObject();
+                texts << QStringLiteral("%1 %2 %3 %4%5").arg(l.value("due").toString(), l.value("increase").toString(),
+                                                             l.value("NAME").toString(),
+                                                             QString::number(l.value("days").toInt()),
+                                                             l.value("past_due").toBool() ? " past due" : "");
+            }
+            return texts;
+        };
+        QCOMPARE(lines({}), (QStringList{
+                                "1990-01-05 step D1 past due for years -2992 past due",
+                                "1998-03-01 grade D4 both -15 past due",
+                                "1998-03-16 step D2 due today 0",
+                                "1998-04-01 step D4 both 16",
+                                "1998-04-10 step D8 leaving later 25",
+                                "1998-05-01 step D7 separated today 46",
+                                "1998-06-14 grade D3 last day and beyond 90",
+                            }));
+        QCOMPARE(lines({"--within", "0"}), (QStringList{
+                                               "1990-01-05 step D1 past due for years -2992 past due",
+                                               "1998-03-01 grade D4 both -15 past due",
+                                               "1998-03-16 step D2 due today 0",
+                                           }));
+
+        const QString file = data->dir.filePath("due.pdf");
+        QCOMPARE(salary({"report", "due", "--as-of", "1998-03-16", "--pdf", file}).exitCode, 0);
+        const QString pages = pdfText(file);
+        for (const char* expected : {"Due step and grade increases", "As of 3/16/1998, to 6/14/1998",
+                                     "1/5/1990", "PAST DUE", "D1 past due for years", "Page 1 of 1"})
+            QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
+        QVERIFY(!pages.contains("D6 separated"));
+    }
+
+    void sheetComputesAsOfTheDayAndMasksPersonalValues() {
+        const QString name = "E2 raised in February";
+        data->addPersonal(name, {{"SSN", "123-45-6789"}, {"DOB", QDate(1960, 5, 4)}, {"EOD", QDate(1990, 6, 15)},
+                                 {"CITY", "SPRINGFIELD"}, {"PHONE", "703-555-0100"}, {"REASON", "none"}});
+        // Stale results, from before the raise: the sheet does not show them.
+        auto stale = *data->store->employeeNamed(name);
+        auto changed = stale;
+        changed.setValue("TotalPay", 1.0);
+        changed.setValue("TotalNet", 2.0);
+        QVERIFY(data->store->apply({{model::RowChange::Kind::Update, stale, changed}}).ok());
+
+        const QJsonObject sheet = json({"report", "sheet", name, "--as-of", "1998-03-16", "--json"});
+        const QJsonObject results = sheet.value("salary").toObject();
+        QCOMPARE(results.value("TotalPay").toDouble(), 12520.0);  // 8800.00 + 3720.00
+        QCOMPARE(results.value("TotalNet").toDouble(), 302.6);    // 191.00 + 111.60
+        QCOMPARE(results.value("WorkYear").toDouble(), 7.0);
+        const QJsonArray history = sheet.value("history").toArray();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[1].toObject().value("paid_in_year").toObject().value("total").toDouble(), 3831.6);
+        QCOMPARE(history[1].toObject().value("Fund_Code").toString(), QString("B"));
+        QCOMPARE(sheet.value("personal_values_masked").toBool(), false);
+        QCOMPARE(sheet.value("personal").toObject().value("SSN").toString(), QString("123-45-6789"));
+
+        const QString holder = data->dir.filePath("holder.pdf");
+        QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", holder}).exitCode, 0);
+        const QString holderPages = pdfText(holder);
+        for (const char* expected : {"Employee record: E2 raised in February", "123-45-6789", "SPRINGFIELD",
+                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998"})
+            QVERIFY2(holderPages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + holderPages));
+
+        // Without the update right: the personal values are masked; the rest is shown.
+        QString error;
+        QVERIFY(data->store->grant("boss", &error));
+        QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
+        const QJsonObject maskedSheet = json({"report", "sheet", name, "--as-of", "1998-03-16", "--json"});
+        QCOMPARE(maskedSheet.value("personal_values_masked").toBool(), true);
+        const QJsonObject personal = maskedSheet.value("personal").toObject();
+        for (const char* field : {"SSN", "DOB", "CITY", "PHONE"})
+            QCOMPARE(personal.value(QLatin1String(field)).toString(), QString("****"));
+        QVERIFY(personal.value("ADDRESS1").isNull());  // blank stays blank
+        QCOMPARE(personal.value("EOD").toString(), QString("1990-06-15"));
+        QCOMPARE(personal.value("REASON").toString(), QString("none"));
+
+        const QString clerk = data->dir.filePath("clerk.pdf");
+        QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", clerk}).exitCode, 0);
+        const QString clerkPages = pdfText(clerk);
+        QVERIFY(clerkPages.contains("Personal values are masked"));
+        QVERIFY(clerkPages.contains("$12,822.60"));
+        for (const char* hidden : {"123-45-6789", "SPRINGFIELD", "703-555-0100", "5/4/1960"})
+            QVERIFY2(!clerkPages.contains(QLatin1String(hidden)), hidden);
+    }
+
+    void sheetOfAnUnknownEmployeeSaysSo() {
+        const Run run = salary({"report", "sheet", "NOBODY", "--json"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("There is no employee named \"NOBODY\"."));
+        QCOMPARE(run.out, QString());
+    }
+
+    void badArgumentsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no output") << QStringList{"report", "cost"} << "Give exactly one of";
+        QTest::newRow("two outputs") << QStringList{"report", "cost", "--json", "--csv", "x.csv"} << "Give exactly one of";
+        QTest::newRow("bad depth") << QStringList{"report", "cost", "--by", "team", "--json"} << "--by takes";
+        QTest::newRow("day twice") << QStringList{"report", "cost", "--as-of", "1998-03-16", "--fiscal-year", "1998", "--json"}
+                                   << "not both";
+        QTest::newRow("bad year") << QStringList{"report", "cost", "--fiscal-year", "98", "--json"} << "--fiscal-year expects";
+        QTest::newRow("bad window") << QStringList{"report", "due", "--within", "-1", "--json"} << "--within takes";
+        QTest::newRow("sheet without name") << QStringList{"report", "sheet", "--json"} << "needs the employee's NAME";
+        QTest::newRow("sheet as CSV") << QStringList{"report", "sheet", "E1", "--csv", "x.csv"} << "no CSV form";
+        QTest::newRow("no such report") << QStringList{"report", "payroll", "--json"} << "There is no report";
+    }
+    void badArgumentsAreRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run run = salary(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportCommands)
+#include "test_report_commands.moc"

@@ -1,0 +1,130 @@
+#include "forms/paydesk/paydesk_variant.h"
+#include "forms/salary/report_printing.h"
+#include "support/form_fixture.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace salary;
+
+// The reports from the forms (Ctrl+R): the cost report, the due increases and the
+// sheet of the employee shown, in the print preview and saved as PDF.
+class TestReportPrinting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+
+    forms::ReportsDialog* dialog() const {
+        return f->form->window()->findChild<forms::ReportsDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    void openReports() {
+        f->form->window()->activateWindow();
+        QTest::keyClick(f->widget<QWidget>("Employee_name"), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(dialog() && dialog()->isVisible());
+    }
+    void pick(const QString& caption) {
+        for (auto* b : dialog()->findChildren<QRadioButton*>())
+            if (b->text() == caption)
+                QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Runs `handle` on the modal dialog the click opens, once it is up.
+    static void whenModal(const std::function<void(QWidget*)>& handle) {
+        QTimer::singleShot(0, [handle] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            handle(QApplication::activeModalWidget());
+        });
+    }
+    void clickButton(const char* name) {
+        QTest::mouseClick(dialog()->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    }
+    // Save as PDF, the file named in the file dialog as a user types it.
+    QString savedPdfText(const QString& file) {
+        clickButton("saveReportPdf");
+        QFileDialog* files = nullptr;  // an earlier one may wait to be deleted
+        for (auto* d : dialog()->findChildren<QFileDialog*>("saveReportFile"))
+            files = d->isVisible() ? d : files;
+        if (!files || !QTest::qWaitForWindowExposed(files))
+            return "no file dialog";
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        name->clear();
+        QTest::keyClicks(name, file);
+        QTest::mouseClick(files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+        QProcess text;
+        text.start("pdftotext", {"-layout", file, "-"});
+        if (!text.waitForFinished(30000))
+            qWarning("pdftotext did not finish");
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() {
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("A ONE", {{"Start_Date", QDate(1998, 1, 11)}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0},
+                                      {"DATE_NEXT_step", QDate(1998, 4, 1)}});
+        f->data.addHistory("A ONE", QDate(1997, 6, 2), {{"PerDay", 110.0}, {"Fund_Code", "A"}});
+        f->data.addPersonal("A ONE", {{"SSN", "123-45-6789"}});
+        f->data.addEmployee("B TWO", {{"Start_Date", QDate(1998, 1, 11)}, {"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}});
+        f->data.addHistory("B TWO", QDate(1998, 2, 2), {{"PerDay", 100.0}, {"Fund_Code", "B"}});
+    }
+    void cleanup() { f.reset(); }
+
+    void costReportInThePreviewAndAsPdf() {
+        f->open();
+        openReports();
+        int pages = 0;
+        whenModal([&pages](QWidget* modal) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            QVERIFY(preview);
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            QTRY_VERIFY(widget->pageCount() > 0);
+            pages = widget->pageCount();
+            preview->reject();
+        });
+        clickButton("previewReport");
+        QCOMPARE(pages, 1);
+
+        // 13090.00 + 312.40 for A ONE, 31 days at 100.00 + 93.00 for B TWO.
+        const QString text = savedPdfText(f->data.dir.filePath("cost.pdf"));
+        for (const char* expected : {"Fiscal-year cost", "as of 3/16/1998", "$13,402.40", "$3,193.00", "$16,595.40"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + text));
+    }
+
+    void dueAndSheetFromTheMaintenanceForm() {
+        f->open(forms::maintenanceVariant());
+        openReports();
+        pick("Due step and grade increases");
+        QVERIFY(savedPdfText(f->data.dir.filePath("due.pdf")).contains("A ONE"));
+
+        pick("Sheet of the employee shown");
+        const QString sheet = savedPdfText(f->data.dir.filePath("sheet.pdf"));
+        for (const char* expected : {"Employee record: A ONE", "123-45-6789", "$13,090.00", "$312.40"})
+            QVERIFY2(sheet.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + sheet));
+    }
+
+    void theSheetShowsTheEmployeeWithEditsNotYetStored() {
+        f->open(forms::maintenanceVariant());
+        auto* position = f->widget<QWidget>("POSITION");
+        QVERIFY(position);
+        QTest::mouseClick(position, Qt::LeftButton);
+        QTest::keyClicks(position, "PAYROLL CLERK");
+        openReports();
+        pick("Sheet of the employee shown");
+        const QString sheet = savedPdfText(f->data.dir.filePath("unstored.pdf"));
+        QVERIFY2(sheet.contains("PAYROLL CLERK"), qPrintable(sheet));
+        QVERIFY(f->infos.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportPrinting)
+#include "test_report_printing.moc"
