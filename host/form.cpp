@@ -1,10 +1,11 @@
 #include "form.h"
 
+#include "conflict_dialog.h"
 #include "form_status_bar.h"
 #include "key_names.h"
+#include "store_watch.h"
 #include "record_editing.h"
 #include "services.h"
-#include "store_watch.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -13,11 +14,12 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,6 +104,51 @@ Form::Form(QString formName, model::Store& store)
 
 void Form::setMenuBar(QMenuBar* bar) { window_->layout()->setMenuBar(bar); }
 
+void Form::setRefreshInterval(int milliseconds) { refreshTimer_->setInterval(milliseconds); }
+
+void Form::lookForChangesElsewhere() {
+    // Not while a dialog of the form's own waits for an answer, nor inside a look.
+    if (looking_ || closed_ || hidden_ || !opened_ || QApplication::activeModalWidget())
+        return;
+    const QScopedValueRollback looking(looking_, true);
+    const StoreWatch::Seen seen = watch_->lookAgain();
+    if (seen == StoreWatch::Seen::Nothing)
+        return;
+    // Without word from the store, only the record shown is compared with it.
+    if (seen == StoreWatch::Seen::CannotTell && !cursor_.isStale())
+        return;
+    if (!hasUnstoredChanges()) {
+        cursor_.reload();
+        return;
+    }
+    if (cursor_.isStale()) {
+        changedElsewhere_ = true;
+        statusBar_->showChangedElsewhere(true);
+    }
+}
+
+bool Form::ensureCurrent() {
+    lookForChangesElsewhere();
+    if (!changedElsewhere_)
+        return true;
+    if (!acceptPendingEdit())
+        return false;
+    settleConflict();
+    return !changedElsewhere_;
+}
+
+Form::~Form() {
+    // The widgets read the record cursor until they are gone, and hiding them sends
+    // focus events: they go first, with no method left to run and nothing to store.
+    closed_ = true;
+    refreshTimer_->stop();
+    methods_.clear();
+    unnamedMethods_.clear();
+    formMethods_ = {};
+    disconnect(&cursor_, nullptr, this, nullptr);
+    window_.reset();
+}
+
 void Form::setTitle(const QString& title) {
     title_ = title;
     showWhetherStored();
@@ -134,6 +181,83 @@ void Form::setPageFill(const QColor& fill) {
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
+}
+
+QSize Form::designedPageSize(double scale) const {
+    constexpr int kMargin = 60;  // twips right of and below the last object
+    int right = 0, bottom = 0;
+    for (QWidget* w : page_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (const auto at = placedAt(w); at && !w->isHidden()) {
+            right = std::max(right, at->x + at->w);
+            bottom = std::max(bottom, at->y + at->h);
+        }
+    return toPixels(right + kMargin, bottom + kMargin, scale);
+}
+
+void Form::fitPageToWindow() {
+    const QSize design = designedPageSize(1.0);
+    if (design.isEmpty())
+        return;
+    const QSize room = scroll_->maximumViewportSize();
+    const double scale = std::max(1.0, std::min(double(room.width()) / design.width(),
+                                                double(room.height()) / design.height()));
+    if (!laidOut_ || !qFuzzyCompare(scale, scale_)) {
+        laidOut_ = true;
+        scale_ = scale;
+        rescaleObjects();
+    }
+    // Scaled up, the page fills the room it was scaled to, rounding never past it.
+    const QSize page = designedPageSize(scale_);
+    page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
+}
+
+namespace {
+
+const char* const kBaseFontProperty = "salaryBaseFont";
+
+}  // namespace
+
+QFont Form::scaledFont(const QWidget* w) const {
+    // A little less than the boxes: the glyphs of larger fonts grow faster than their
+    // size, and a text must still fit the box it was designed for.
+    QFont f = w->property(kBaseFontProperty).value<QFont>();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * (scale_ > 1.0 ? scale_ * 0.95 : 1.0));
+    return f;
+}
+
+void Form::rescaleObjects() {
+    QList<QWidget*> widgets = page_->findChildren<QWidget*>();
+    widgets.prepend(page_);
+    for (QWidget* w : widgets) {
+        if (w != page_ && !w->testAttribute(Qt::WA_SetFont))
+            continue;
+        if (!w->property(kBaseFontProperty).isValid())
+            w->setProperty(kBaseFontProperty, w == page_ ? QApplication::font() : w->font());
+        w->setFont(scaledFont(w));
+    }
+    for (QWidget* w : widgets)
+        if (const auto at = placedAt(w))
+            placeAt(w, *at, scale_);
+    for (QWidget* w : widgets)
+        if (auto* s = dynamic_cast<Scalable*>(w))
+            s->rescale(scale_);
+    for (auto& entry : fields_)
+        for (FieldObject* o : entry.shownBy)
+            fitShownText(o);
+}
+
+void Form::fitShownText(FieldObject* field) {
+    auto* line = dynamic_cast<QLineEdit*>(field);
+    if (!line || !line->isReadOnly() || line->hasFrame() || !line->property(kBaseFontProperty).isValid())
+        return;
+    QFont f = scaledFont(line);
+    const double smallest = f.pointSizeF() * 0.7;
+    const int room = line->contentsRect().width() - 4;  // the line edit's own margins
+    while (f.pointSizeF() > smallest && QFontMetrics(f).horizontalAdvance(line->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != line->font())
+        line->setFont(f);
 }
 
 QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at) {
@@ -184,10 +308,6 @@ QString captionKey(model::TableId table, const QString& column) {
 void Form::setCaption(model::TableId table, const QString& column, const QString& caption) {
     if (!caption.isEmpty())
         captions_.insert(captionKey(table, column), caption);
-}
-
-QString Form::captionOf(model::TableId table, const QString& column) const {
-    return captions_.value(captionKey(table, column));
 }
 
 Form::FieldEntry* Form::field(const QString& name) {
@@ -581,6 +701,31 @@ PostResult Form::afterCommit(const std::function<PostResult()>& step) {
     if (!r.ok())
         tellRefused(r);
     return r;
+}
+
+PostResult Form::storeRecord() {
+    return afterCommit([this] { return cursor_.post(); });
+}
+
+bool Form::settleConflict() {
+    auto fields = cursor_.unstoredBesideStored();
+    for (ConflictField& f : fields)
+        f.caption = captions_.value(captionKey(f.table, f.field));
+    const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    switch (askConflictChoice(window_.get(), name, fields)) {
+    case ConflictChoice::StoreMine: {
+        const PostResult r = cursor_.storeMineOverStored();
+        if (!r.ok())
+            tellRefused(r);
+        return r.ok();
+    }
+    case ConflictChoice::ShowTheirs: cursor_.reload(); return false;
+    case ConflictChoice::ShowTheirsListMine:
+        cursor_.reload();
+        showUnstoredEdits(window_.get(), name, fields);
+        return false;
+    }
+    return false;
 }
 
 void Form::SendKeys(const QString& keyText) {

@@ -174,7 +174,6 @@ private:
     FieldEntry* field(const QString& name);
     const FieldEntry* field(const QString& name) const;
     bool closeRequested();
-    QString captionOf(model::TableId table, const QString& column) const;  // empty when none was set
     QSize designedPageSize(double scale) const;  // the page's objects with a margin
     void fitPageToWindow();
     void rescaleObjects();

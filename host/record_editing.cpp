@@ -48,7 +48,7 @@ bool confirmHistoryRowDelete(Form& form) {
 PostResult run(Form& form, RecordCommand command) {
     RecordCursor& c = form.cursor();
     switch (command) {
-    case RecordCommand::StoreRecord: break;  // the form stores, and tells, itself
+    case RecordCommand::StoreRecord: return form.storeRecord();
     case RecordCommand::Undo: return c.undo();
     case RecordCommand::Redo: return c.redo();
     case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertEmployee();
@@ -89,7 +89,6 @@ std::optional<RecordCommand> recordCommandOf(const QKeyEvent* k) {
 void runRecordCommand(Form& form, RecordCommand command) {
     // Storing is for every form; changing rows is for a form in edit mode.
     if (command == RecordCommand::StoreRecord) {
-        // Refusals and conflicts are the form's to tell and settle.
         form.storeRecord();
         return;
     }
