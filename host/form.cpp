@@ -214,21 +214,30 @@ void Form::fitPageToWindow() {
     page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
 }
 
+namespace {
+
+const char* const kBaseFontProperty = "salaryBaseFont";
+
+}  // namespace
+
+QFont Form::scaledFont(const QWidget* w) const {
+    // A little less than the boxes: the glyphs of larger fonts grow faster than their
+    // size, and a text must still fit the box it was designed for.
+    QFont f = w->property(kBaseFontProperty).value<QFont>();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * (scale_ > 1.0 ? scale_ * 0.95 : 1.0));
+    return f;
+}
+
 void Form::rescaleObjects() {
-    const char* const baseFont = "salaryBaseFont";
     QList<QWidget*> widgets = page_->findChildren<QWidget*>();
     widgets.prepend(page_);
     for (QWidget* w : widgets) {
         if (w != page_ && !w->testAttribute(Qt::WA_SetFont))
             continue;
-        if (!w->property(baseFont).isValid())
-            w->setProperty(baseFont, w == page_ ? QApplication::font() : w->font());
-        // A little less than the boxes: the glyphs of larger fonts grow faster than
-        // their size, and a text must still fit the box it was designed for.
-        QFont f = w->property(baseFont).value<QFont>();
-        if (f.pointSizeF() > 0)
-            f.setPointSizeF(f.pointSizeF() * (scale_ > 1.0 ? scale_ * 0.95 : 1.0));
-        w->setFont(f);
+        if (!w->property(kBaseFontProperty).isValid())
+            w->setProperty(kBaseFontProperty, w == page_ ? QApplication::font() : w->font());
+        w->setFont(scaledFont(w));
     }
     for (QWidget* w : widgets)
         if (const auto at = placedAt(w))
@@ -236,6 +245,22 @@ void Form::rescaleObjects() {
     for (QWidget* w : widgets)
         if (auto* s = dynamic_cast<Scalable*>(w))
             s->rescale(scale_);
+    for (auto& entry : fields_)
+        for (FieldObject* o : entry.shownBy)
+            fitShownText(o);
+}
+
+void Form::fitShownText(FieldObject* field) {
+    auto* line = dynamic_cast<QLineEdit*>(field);
+    if (!line || !line->isReadOnly() || line->hasFrame() || !line->property(kBaseFontProperty).isValid())
+        return;
+    QFont f = scaledFont(line);
+    const double smallest = f.pointSizeF() * 0.7;
+    const int room = line->contentsRect().width() - 4;  // the line edit's own margins
+    while (f.pointSizeF() > smallest && QFontMetrics(f).horizontalAdvance(line->text()) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != line->font())
+        line->setFont(f);
 }
 
 QWidget* Form::addObject(QWidget* w, QWidget* container, const QString& name, const Twips& at) {
@@ -630,15 +655,19 @@ void Form::refreshFieldsShowing(model::TableId table, const QString& column) {
                            (b.kind == Binding::Kind::Column && b.table == table &&
                             (column.isEmpty() || b.column.compare(column, Qt::CaseInsensitive) == 0));
         if (shows)
-            for (FieldObject* o : entry.shownBy)
+            for (FieldObject* o : entry.shownBy) {
                 o->refresh();
+                fitShownText(o);
+            }
     }
 }
 
 void Form::refreshFields() {
     for (auto& entry : fields_)
-        for (FieldObject* o : entry.shownBy)
+        for (FieldObject* o : entry.shownBy) {
             o->refresh();
+            fitShownText(o);
+        }
 }
 
 void Form::onEditModeChanged(bool edit) {

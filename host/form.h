@@ -178,6 +178,9 @@ private:
     QSize designedPageSize(double scale) const;  // the page's objects with a margin
     void fitPageToWindow();
     void rescaleObjects();
+    // A shown value wider than its display field gets a smaller font, never a cut.
+    void fitShownText(FieldObject* field);
+    QFont scaledFont(const QWidget* w) const;
 
     QString name_;
     std::unique_ptr<QWidget> window_;

@@ -111,8 +111,6 @@ public:
         verticalHeader()->hide();
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setHighlightSections(false);
-        for (int c = 1; c < table.model()->columnCount(); ++c)
-            setColumnHidden(c, true);
         QPalette p = palette();
         p.setColor(QPalette::Base, kLightGrey);
         setPalette(p);
@@ -121,6 +119,9 @@ public:
     }
 
     void follow() {
+        // A reset of the model may have shown the other columns again.
+        for (int c = 1; c < model()->columnCount(); ++c)
+            setColumnHidden(c, true);
         horizontalHeader()->setFixedHeight(table_.horizontalHeader()->height());
         verticalHeader()->setDefaultSectionSize(table_.verticalHeader()->defaultSectionSize());
         setColumnWidth(0, table_.columnWidth(0));
@@ -169,6 +170,7 @@ HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
 
     frozen_ = new FrozenDates(*this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTable::placeFrozenDates);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &HistoryTable::placeFrozenDates);
     rescale(1.0);
 
     setProperty(kCurrentColumnProperty, currentField());

@@ -1,5 +1,5 @@
 #include "forms/paydesk/paydesk_variant.h"
-#include "support/form_fixture.h"
+#include "support/form_driver.h"
 
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -17,48 +17,17 @@ class TestPaydeskEditing : public QObject {
     std::unique_ptr<testing::FormFixture> f;
 
     forms::SalaryForm& open() { return f->open(forms::maintenanceVariant()); }
-    QLineEdit* field(const char* name) const { return f->widget<QLineEdit>(name); }
-    QTableView* history() const { return f->widget<QTableView>("SALHIST"); }
-    void clickTab(const char* tab) { QTest::mouseClick(f->widget(tab), Qt::LeftButton, {}, QPoint(5, 5)); }
-    // A button by its name, or by its caption for the unnamed ones of the top bar.
-    void click(const QString& button) {
-        QWidget* w = f->form->object(button);
-        if (!w)
-            w = f->buttonCaptioned(button);
-        QVERIFY2(w, qPrintable("no button " + button));
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
-    void typeInto(const char* name, const QString& text) {
-        QTest::mouseClick(field(name), Qt::LeftButton);
-        field(name)->selectAll();
-        QTest::keyClicks(field(name), text);
-    }
-    int column(const char* name) const {
-        for (int c = 0; c < history()->model()->columnCount(); ++c)
-            if (history()->model()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == name ||
-                history()->model()->headerData(c, Qt::Horizontal).toString() == name)
-                return c;
-        return -1;
-    }
-    void clickCell(int row, int col) {
-        const QModelIndex index = history()->model()->index(row, col);
-        history()->scrollTo(index);
-        QTest::mouseClick(history()->viewport(), Qt::LeftButton, {}, history()->visualRect(index).center());
-    }
-    QLineEdit* openCell() const {  // closed editors linger hidden
-        for (auto* e : history()->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                return e;
-        return nullptr;
-    }
-    // Types into a history cell as a user does: the first key opens the editor.
-    void typeCell(int row, const char* columnCaption, const QString& text) {
-        if (history()->currentIndex() != history()->model()->index(row, column(columnCaption)))
-            clickCell(row, column(columnCaption));
-        QTest::keyClick(history(), text.at(0).toLatin1());
-        QLineEdit* editor = openCell();
-        QVERIFY(editor);
-        QTest::keyClicks(editor, text.mid(1));
+    // What a user does, forwarded so that the cases read as the user's steps.
+    testing::FormDriver user() const { return {*f}; }
+    QLineEdit* field(const char* name) const { return user().field(name); }
+    QTableView* history() const { return user().history(); }
+    void clickTab(const char* tab) const { user().clickTab(tab); }
+    void click(const QString& button) const { user().click(button); }
+    void typeInto(const char* name, const QString& text) const { user().typeInto(name, text); }
+    int column(const char* caption) const { return user().column(caption); }
+    void clickCell(int row, int col) const { user().clickCell(row, col); }
+    void typeCell(int row, const char* columnCaption, const QString& text) const {
+        user().typeCell(row, columnCaption, text);
     }
     // A new history row typed in after the rows shown; returns its row on screen.
     int typeHistoryRow(const QString& date, const QString& perDay, const QString& award = {}) {

@@ -35,6 +35,8 @@ class TestWindowLayout : public QObject {
         QString text;
         if (auto* label = qobject_cast<QLabel*>(w))
             text = label->text();
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            text = line->text();
         if (!text.isEmpty() && w->fontMetrics().horizontalAdvance(text) > w->contentsRect().width())
             return QString("text \"%1\" wider than its box: %2 > %3")
                 .arg(text)
@@ -88,7 +90,8 @@ class TestWindowLayout : public QObject {
 private slots:
     void init() {
         f = std::make_unique<testing::FormFixture>();
-        f->data.addEmployee("ALDEN, MARGO");
+        // The largest totals a year can reach, in the longest currency format tried.
+        f->data.addEmployee("ALDEN, MARGO", {{"TotalPay", 999999.99}, {"TotalNet", 99999.99}});
         f->data.addPersonal("ALDEN, MARGO", {{"REASON", "Moved to another office"}});
         for (int i = 0; i < 30; ++i)
             f->data.addEmployee(QString("EMPLOYEE %1").arg(i, 2, 10, QChar('0')));
