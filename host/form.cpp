@@ -149,6 +149,8 @@ Form::~Form() {
     unnamedMethods_.clear();
     formMethods_ = {};
     disconnect(&cursor_, nullptr, this, nullptr);
+    // The widgets' own events while they are destroyed are no longer the form's.
+    scroll_ = nullptr;
     window_.reset();
 }
 
@@ -380,6 +382,8 @@ QWidget* Form::formObjectOf(QObject* watched) const {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (!scroll_)
+        return false;
     if (watched == scroll_->viewport()) {
         if (event->type() == QEvent::Resize)
             fitPageToWindow();
