@@ -237,12 +237,41 @@ bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, changeLogSchemaSql(dialect, schema), error);
 }
 
+// On PostgreSQL the employee count moves once per statement, by the rows of its
+// transition table: a counter row updated once per inserted row leaves a dead version
+// per row that every later update of it must pass, so a large insert grew with the
+// square of its rows. SQLite updates the row in place, so its row triggers stay.
+bool countEmployeesPerStatement(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    const QString count = quoted(kCountTable), n = quoted(kCountColumn), employees = quoted("SALARY");
+    QStringList sql{QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %3)").arg(count, n, employees)};
+    if (dialect == SqlDialect::Postgres)
+        sql << QStringLiteral("DROP TRIGGER \"SALARY_COUNT_CHANGE\" ON %1").arg(employees)
+            << QStringLiteral("DROP FUNCTION salary_count_employees()")
+            << QStringLiteral("CREATE FUNCTION salary_count_employees() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                              "DECLARE moved bigint; BEGIN "
+                              "IF TG_OP = 'INSERT' THEN SELECT COUNT(*) INTO moved FROM salary_added; "
+                              "ELSE SELECT -COUNT(*) INTO moved FROM salary_removed; END IF; "
+                              "IF moved <> 0 THEN UPDATE %1 SET %2 = %2 + moved; END IF; "
+                              "RETURN NULL; END $$")
+                   .arg(count, n)
+            << QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_INSERT\" AFTER INSERT ON %1 "
+                              "REFERENCING NEW TABLE AS salary_added FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION salary_count_employees()")
+                   .arg(employees)
+            << QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_DELETE\" AFTER DELETE ON %1 "
+                              "REFERENCING OLD TABLE AS salary_removed FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION salary_count_employees()")
+                   .arg(employees);
+    return runAll(q, sql, error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
     UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
     UpgradeStep{"let the database server keep the update right", keepTheRightOnTheServer},
     UpgradeStep{"keep a version of each employee's inputs", versionEmployees},
     UpgradeStep{"keep a change log of every change, written by triggers", keepChangeLog},
+    UpgradeStep{"count the employees once per statement", countEmployeesPerStatement},
 };
 
 }  // namespace

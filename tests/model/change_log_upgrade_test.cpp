@@ -24,8 +24,15 @@
 namespace salary::model::testing {
 namespace {
 
-// The change log came with the newest step of the upgrade path.
-const int kLayoutBeforeTheLog = currentSchemaVersion() - 1;
+// The layout a store has before the step that brings the change log.
+int layoutBeforeTheLog() {
+    const auto steps = upgradeSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (QString::fromLatin1(steps[i].purpose).contains(QLatin1String("change log")))
+            return kBaseSchemaVersion + static_cast<int>(i);
+    return -1;
+}
+const int kLayoutBeforeTheLog = layoutBeforeTheLog();
 
 const QStringList kTables{QStringLiteral("SALARY"), QStringLiteral("SALPERS"), QStringLiteral("SALHIST"),
                           QStringLiteral("SALARY_ACCESS"), QStringLiteral("SALARY_COUNT"),

@@ -128,6 +128,7 @@ private slots:
     void insertedHistoryReportsRowIds();
     void loadTakesRowsInAnyOrder();
     void loadReplacesEverything();
+    void countFollowsStatementsOfManyRows();
     void refusedLoadChangesNothing_data();
     void refusedLoadChangesNothing();
 
@@ -502,8 +503,23 @@ void StoreWriteTest::loadReplacesEverything() {
                                       true);
     QVERIFY2(w.ok(), qPrintable(w.message));
     QCOMPARE(store->employeeNames(0, 10), QStringList{QStringLiteral("ONLY")});
+    QCOMPARE(store->employeeCount(), 1);
     QCOMPARE(rowCount(*store, TableId::Salpers), 0);
     QCOMPARE(rowCount(*store, TableId::Salhist), 1);
+}
+
+// Written by another program, a statement at a time: the count moves by every row a
+// statement inserts or deletes, and not at all for one that touches none.
+void StoreWriteTest::countFollowsStatementsOfManyRows() {
+    auto store = storeWithTwoEmployees();
+    QVERIFY(store);
+    QSqlQuery q(store->database());
+    for (const char* sql : {"INSERT INTO \"SALARY\" (\"NAME\") VALUES ('M1'), ('M2'), ('M3')",
+                            "INSERT INTO \"SALARY\" (\"NAME\") SELECT \"NAME\" FROM \"SALARY\" WHERE 1 = 0",
+                            "DELETE FROM \"SALARY\" WHERE \"NAME\" IN ('M1', 'M3', 'NONE')"})
+        QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    QCOMPARE(store->employeeCount(), 3);
+    QCOMPARE(store->employeeCount(), rowCount(*store, TableId::Salary));
 }
 
 void StoreWriteTest::refusedLoadChangesNothing_data() {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/store.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace salary::bench {
+
+[[noreturn]] void fail(const QString& what);
+
+// Where a benchmark's stores live: SQLite files in a temporary folder, or, when
+// SALARY_BENCH_PG holds a postgresql:// URL of a throwaway database, a schema of their
+// own there, dropped at the end.
+class BenchStores {
+public:
+    BenchStores();
+    ~BenchStores();
+    BenchStores(const BenchStores&) = delete;
+    BenchStores& operator=(const BenchStores&) = delete;
+
+    bool postgres() const { return !url_.isEmpty(); }
+    const char* engine() const { return postgres() ? "PostgreSQL" : "SQLite"; }
+    // An empty store with the program's own schema.
+    std::unique_ptr<model::Store> fresh(QString* location = nullptr);
+
+private:
+    QString url_;
+    QTemporaryDir dir_;
+    QString admin_;
+    QStringList schemas_;
+    int next_ = 0;
+};
+
+double median(std::vector<double> seconds);
+
+// One line of the table every benchmark prints: the work, its size, the time, the
+// floor beside it measured in the same run, and their ratio against the aim.
+void printHeader();
+void printFigure(const QString& work, const char* engine, qint64 size, double seconds, const QString& floor,
+                 double floorSeconds, double aim);
+
+}  // namespace salary::bench
