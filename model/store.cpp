@@ -270,6 +270,13 @@ qint64 Store::employeeCount() const {
     return q.value(0).toLongLong();
 }
 
+qint64 Store::rowCount(TableId table) const {
+    QSqlQuery q(d->db());
+    if (!d->read(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(model::table(table).name)), {}) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
 std::optional<Record> Store::firstEmployee() const {
     return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1").arg(nameColumn()), {});
 }

@@ -102,6 +102,7 @@ public:
 
     // Employees in NAME order (byte order of the text).
     qint64 employeeCount() const;
+    qint64 rowCount(TableId table) const;  // counted: for a check before a bulk read
     std::optional<Record> firstEmployee() const;
     std::optional<Record> lastEmployee() const;
     std::optional<Record> employeeAfter(const QString& name) const;

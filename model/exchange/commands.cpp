@@ -167,9 +167,26 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
     return refused == 0 ? kExitDone : kExitSomeRowsRefused;
 }
 
+using MostRows = std::function<std::optional<qint64>(TableId)>;
+
 int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
-                 const MakeWriter& makeWriter, QTextStream& out, QTextStream& err, const Progress& progress) {
+                 const MakeWriter& makeWriter, const MostRows& mostRows, QTextStream& out, QTextStream& err,
+                 const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was written.");
+    for (const TableId id : kTables) {
+        const auto most = mostRows(id);
+        if (!most)
+            continue;
+        const qint64 rows = store.rowCount(id);
+        if (rows > *most) {
+            err << QStringLiteral("%1 holds %2 rows; its file holds at most %3.")
+                       .arg(QLatin1String(model::table(id).name))
+                       .arg(rows)
+                       .arg(*most)
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+    }
     QStringList names;
     for (const TableId id : kTables)
         names << fileNameOf(id, extension);
@@ -247,11 +264,11 @@ int exportFiles(FileFormat format, const QString& dir, const model::Store& store
                 QTextStream& err, const Progress& progress) {
     if (format == FileFormat::Paradox)
         return exportTables(
-            dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); }, out,
-            err, progress);
+            dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); },
+            [](TableId id) { return std::optional(ParadoxTableWriter::mostRows(id)); }, out, err, progress);
     return exportTables(
-        dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); }, out, err,
-        progress);
+        dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); },
+        [](TableId) { return std::optional<qint64>(); }, out, err, progress);
 }
 
 QString exchangeHelp() {

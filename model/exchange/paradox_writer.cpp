@@ -25,6 +25,18 @@ namespace L = paradox::layout;
 using model::FieldType;
 
 constexpr int kAsciiDriverCodePage = 437;
+// Block numbers are 16 bits wide in the header and in every block's links.
+constexpr qint64 kMostBlocks = 0xFFFF;
+
+// The block size pxlib gives a new table, in kilobytes, by the size of its records.
+int blockKilobytes(int recordSize) { return recordSize < 80 ? 2 : recordSize < 140 ? 3 : 16; }
+
+int recordSize(model::TableId table) {
+    int size = 0;
+    for (const model::FieldDef& f : model::table(table).fields)
+        size += paradoxLength(f);
+    return size;
+}
 constexpr double kBcdLimit = 1e30;  // 30 digits before the point, 2 after
 
 // pxlib fills its header from memory it does not clear; zeroed memory keeps stray
@@ -60,6 +72,16 @@ struct ParadoxTableWriter::Impl {
     model::TableId table = model::TableId::Salary;
     int recordSize = 0;
     QStringList pxErrors;
+    // The data block being filled: pxlib makes the header, the blocks are written here,
+    // each whole and once, in file order.
+    std::vector<char> block;
+    std::vector<char> record;
+    qint64 headerSize = 0;
+    qint64 perBlock = 0;
+    qint64 inBlock = 0;
+    qint64 blocks = 0;  // written or being filled
+    qint64 records = 0;
+    QByteArray tableName;
 
     ~Impl() { release(); }
     void release() {
@@ -75,6 +97,8 @@ struct ParadoxTableWriter::Impl {
         release();
         return false;
     }
+    bool writeBlock(bool last, QString* error);
+    bool writeHeaderCounts(QString* error);
     // Puts the value into the record; nullopt when done, else why it cannot be.
     std::optional<QString> put(char* at, const model::FieldDef& field, int fieldIndex, const QVariant& value);
 };
@@ -132,6 +156,47 @@ std::optional<QString> ParadoxTableWriter::Impl::put(char* at, const model::Fiel
     return QStringLiteral("the field has an unknown type");
 }
 
+namespace {
+
+void putLittle16(char* at, qint64 value) {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+bool writeAt(FILE* file, qint64 offset, const char* bytes, std::size_t size) {
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fwrite(bytes, 1, size, file) == size;
+}
+
+}  // namespace
+
+// The block as Paradox chains it: the next and the previous block, numbered from 1
+// (0 ends the chain), and the offset of its last record.
+bool ParadoxTableWriter::Impl::writeBlock(bool last, QString* error) {
+    putLittle16(block.data() + L::kBlockNext, last ? 0 : blocks + 1);
+    putLittle16(block.data() + L::kBlockNext + 2, blocks - 1);
+    putLittle16(block.data() + L::kBlockLastRecordOffset, (inBlock - 1) * recordSize);
+    if (!writeAt(file, headerSize + (blocks - 1) * static_cast<qint64>(block.size()), block.data(), block.size()))
+        return failed(QStringLiteral("the file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+                      error);
+    std::fill(block.begin(), block.end(), 0);
+    inBlock = 0;
+    return true;
+}
+
+// The header as pxlib writes it after its own adds: the record count and the chain
+// of blocks, which it derives from their number. Setting the table name again has
+// pxlib write its header anew.
+bool ParadoxTableWriter::Impl::writeHeaderCounts(QString* error) {
+    pxhead_t* head = doc->px_head;
+    head->px_numrecords = static_cast<int>(records);
+    head->px_fileblocks = static_cast<unsigned int>(blocks);
+    head->px_firstblock = blocks ? 1 : 0;
+    head->px_lastblock = static_cast<unsigned int>(blocks);
+    if (PX_set_tablename(doc, tableName.constData()) < 0)
+        return failed(QStringLiteral("pxlib could not write the header"), error);
+    return true;
+}
+
 ParadoxTableWriter::ParadoxTableWriter() : d(std::make_unique<Impl>()) {}
 ParadoxTableWriter::~ParadoxTableWriter() = default;
 
@@ -150,29 +215,43 @@ bool ParadoxTableWriter::open(const QString& path, model::TableId table, QString
     auto* fields = static_cast<pxfield_t*>(d->doc->malloc(d->doc, sizeof(pxfield_t) * def.fields.size(), "fields"));
     if (!fields)
         return d->failed(QStringLiteral("out of memory"), error);
-    d->recordSize = 0;
+    d->recordSize = recordSize(table);
     for (int i = 0; i < count; ++i) {
         const model::FieldDef& f = def.fields[i];
         fields[i].px_fname = PX_strdup(d->doc, f.name);
         fields[i].px_ftype = static_cast<char>(paradoxTypeCode(f.type));
         fields[i].px_flen = paradoxLength(f);
         fields[i].px_fdc = f.type == FieldType::Bcd ? model::kBcdDecimals : 0;
-        d->recordSize += fields[i].px_flen;
     }
     // From here pxlib owns the field list and frees it with the document.
     if (PX_create_fp(d->doc, fields, count, d->file, pxfFileTypNonIndexDB) < 0)
         return d->failed(QStringLiteral("pxlib could not create %1").arg(path), error);
     d->doc->px_head->px_doscodepage = kAsciiDriverCodePage;
-    const QByteArray tableName = QByteArray(def.name) + ".DB";
-    if (PX_set_tablename(d->doc, tableName.constData()) < 0)
+    d->tableName = QByteArray(def.name) + ".DB";
+    if (PX_set_tablename(d->doc, d->tableName.constData()) < 0)
         return d->failed(QStringLiteral("pxlib could not write the header of %1").arg(path), error);
+    if (d->doc->px_head->px_maxtablesize != blockKilobytes(d->recordSize))
+        return d->failed(QStringLiteral("pxlib chose blocks of %1 KB for %2, not the size this program counts with")
+                             .arg(d->doc->px_head->px_maxtablesize)
+                             .arg(path),
+                         error);
+    d->headerSize = d->doc->px_head->px_headersize;
+    d->block.assign(static_cast<std::size_t>(d->doc->px_head->px_maxtablesize) * 1024, 0);
+    d->record.assign(static_cast<std::size_t>(d->recordSize), 0);
+    d->perBlock = (static_cast<qint64>(d->block.size()) - static_cast<qint64>(L::kBlockHeaderSize)) / d->recordSize;
+    d->inBlock = d->blocks = d->records = 0;
     return true;
+}
+
+qint64 ParadoxTableWriter::mostRows(model::TableId table) {
+    const int size = recordSize(table);
+    return kMostBlocks * ((blockKilobytes(size) * 1024 - static_cast<qint64>(L::kBlockHeaderSize)) / size);
 }
 
 bool ParadoxTableWriter::add(const model::Record& row, qint64 rowNumber, QString* error) {
     const model::TableDef& def = model::table(d->table);
-    std::vector<char> record(static_cast<std::size_t>(d->recordSize), 0);
-    char* at = record.data();
+    std::fill(d->record.begin(), d->record.end(), 0);
+    char* at = d->record.data();
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
         const model::FieldDef& f = def.fields[i];
         if (const auto why = d->put(at, f, static_cast<int>(i), row.values.at(i))) {
@@ -184,13 +263,25 @@ bool ParadoxTableWriter::add(const model::Record& row, qint64 rowNumber, QString
         }
         at += paradoxLength(f);
     }
-    if (PX_put_record(d->doc, record.data()) < 0)
-        return d->failed(QStringLiteral("pxlib could not add row %1 of %2").arg(rowNumber).arg(QLatin1String(def.name)),
-                         error);
+    if (d->inBlock == d->perBlock && !d->writeBlock(false, error))
+        return false;
+    if (d->inBlock == 0) {
+        if (d->blocks == kMostBlocks)
+            return d->failed(QStringLiteral("%1 has more rows than a Paradox table file holds (%2)")
+                                 .arg(QLatin1String(def.name))
+                                 .arg(d->records),
+                             error);
+        ++d->blocks;
+    }
+    std::memcpy(d->block.data() + L::kBlockHeaderSize + d->inBlock * d->recordSize, d->record.data(), d->record.size());
+    ++d->inBlock;
+    ++d->records;
     return true;
 }
 
 bool ParadoxTableWriter::finish(QString* error) {
+    if ((d->inBlock > 0 && !d->writeBlock(true, error)) || !d->writeHeaderCounts(error))
+        return false;
     PX_delete(d->doc);
     d->doc = nullptr;
     if (!d->pxErrors.isEmpty())

@@ -8,8 +8,9 @@
 
 namespace salary::exchange {
 
-// Writes one table as a Paradox table file through pxlib: the table's fields in
-// order, text in code page 437 (the "ascii" language driver), which the header names.
+// Writes one table as a Paradox table file: pxlib makes the header (the table's fields
+// in order, text in code page 437, the "ascii" language driver, which the header
+// names); the data blocks are filled in memory and each written once.
 class ParadoxTableWriter : public TableFileWriter {
 public:
     ParadoxTableWriter();
@@ -23,6 +24,9 @@ public:
     // the point.
     bool add(const model::Record& row, qint64 rowNumber, QString* error) override;
     bool finish(QString* error) override;
+
+    // The most rows a table file of this table holds: its blocks are numbered in 16 bits.
+    static qint64 mostRows(model::TableId table);
 
 private:
     struct Impl;

@@ -349,6 +349,41 @@ private slots:
         QCOMPARE(read.table->rows.size(), std::size_t(records));
     }
 
+    // Rows over several data blocks, the last one part full: pxlib and our reader find
+    // every row in order, and the blocks a file may have bound the rows it holds.
+    void writesTablesOfManyBlocks() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("SALHIST.DB");
+        exchange::ParadoxTableWriter writer;
+        QString error;
+        QVERIFY2(writer.open(path, TableId::Salhist, &error), qPrintable(error));
+        constexpr int kRows = 250;
+        for (int i = 0; i < kRows; ++i) {
+            Record r = Record::blank(TableId::Salhist);
+            r.setValue("NAME", QStringLiteral("EMPLOYEE %1").arg(i));
+            r.setValue("PerDay", 100.0 + i);
+            QVERIFY2(writer.add(r, i + 1, &error), qPrintable(error));
+        }
+        QVERIFY2(writer.finish(&error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(L::kCommonHeaderEnd);
+        const int recordSize = static_cast<unsigned char>(head[L::kRecordSize]) |
+                               static_cast<unsigned char>(head[L::kRecordSize + 1]) << 8;
+        const int perBlock = (static_cast<int>(head[L::kBlockKilobytes]) * 1024 - int(L::kBlockHeaderSize)) / recordSize;
+        QVERIFY(kRows > 2 * perBlock && kRows % perBlock != 0);
+        QCOMPARE(exchange::ParadoxTableWriter::mostRows(TableId::Salhist), qint64(0xFFFF) * perBlock);
+
+        const auto view = testing::readWithPxlib(path);
+        QCOMPARE(view.rows.size(), std::size_t(kRows));
+        QCOMPARE(view.rows.back()[0], QString::fromLatin1(QByteArray("EMPLOYEE 249").toHex()));
+        const auto read = exchange::paradox::readTableFile(QFile::encodeName(path).toStdString());
+        QVERIFY2(read.table, read.error.c_str());
+        QCOMPARE(read.table->rows.size(), std::size_t(kRows));
+        for (int i : {0, perBlock - 1, perBlock, kRows - 1})
+            QCOMPARE(std::get<std::string>(read.table->rows[std::size_t(i)][0]), "EMPLOYEE " + std::to_string(i));
+    }
+
     // pxlib, reading the export on its own, finds the fields, types and bytes the
     // tools around the tables expect.
     void pxlibReadsTheExport() {
