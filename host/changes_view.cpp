@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTableWidget>
@@ -96,7 +97,12 @@ void addChangesCommand(Form& form, model::Store& store) {
         bar = new QMenuBar(window);
         bar->setObjectName(QStringLiteral("menu"));
     }
-    QMenu* record = bar->addMenu(QStringLiteral("&Record"));
+    auto* record = new QMenu(QStringLiteral("&Record"), bar);
+    // Before the form's last menu, its help, which stays at the end.
+    if (ownBar || bar->actions().isEmpty())
+        bar->addMenu(record);
+    else
+        bar->insertMenu(bar->actions().last(), record);
     QAction* changes = record->addAction(QStringLiteral("&Changes"));
     changes->setObjectName(QStringLiteral("Changes"));
     changes->setShortcut(QKeySequence(QString::fromLatin1(kChangesShortcut)));
