@@ -14,7 +14,11 @@ namespace salary::host {
 class EmployeeNames : public QAbstractListModel {
 public:
     EmployeeNames(RecordCursor& cursor, QSize rowSize, QObject* parent)
-        : QAbstractListModel(parent), cursor_(cursor), rowSize_(rowSize), rows_(cursor.nRecords()) {
+        : QAbstractListModel(parent),
+          cursor_(cursor),
+          rowSize_(rowSize),
+          rows_(cursor.nRecords()),
+          shown_(cursor.recordNumber() - 1) {
         connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::follow);
         connect(&cursor_, &RecordCursor::rowsMayHaveChanged, this, [this] { pages_.clear(); });
         connect(&cursor_, &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
@@ -65,20 +69,28 @@ private:
     static constexpr int kPageSize = 64;
     static constexpr qsizetype kPagesKept = 8;
 
-    // Another employee shown: the pages read stay good until rows are stored.
+    // Another employee shown: the pages read stay good until rows are stored. Only the
+    // rows of the employee shown before and now read differently (the one shown reads
+    // from the cursor): telling of every row would have the view go over all of them.
     void follow() {
+        const qint64 now = cursor_.recordNumber() - 1;
         if (rows_ != cursor_.nRecords()) {
             beginResetModel();
             rows_ = cursor_.nRecords();
+            shown_ = now;
             endResetModel();
-        } else if (rows_ > 0) {
-            emit dataChanged(index(0), index(static_cast<int>(rows_) - 1), {Qt::DisplayRole});
+            return;
         }
+        for (const qint64 row : {shown_, now})
+            if (row >= 0 && row < rows_)
+                emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {Qt::DisplayRole});
+        shown_ = now;
     }
 
     RecordCursor& cursor_;
     QSize rowSize_;
     qint64 rows_;
+    qint64 shown_;  // the row of the employee shown, as last told
     mutable QHash<qint64, QStringList> pages_;
     mutable int pagesRead_ = 0;
 };
@@ -106,6 +118,8 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     setPalette(p);
     viewport()->setAutoFillBackground(false);
     connect(&form_.cursor(), &RecordCursor::currentChanged, this, &EmployeeList::followCursor);
+    // Stored rows may have moved any name in view: the rows in view are read again.
+    connect(&form_.cursor(), &RecordCursor::rowsMayHaveChanged, viewport(), qOverload<>(&QWidget::update));
     followCursor();
 }
 

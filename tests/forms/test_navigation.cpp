@@ -246,6 +246,24 @@ private slots:
         QCOMPARE(f->beeps, 2);
         QCOMPARE(name(), QString("Employee 01"));
     }
+
+    // A move tells the list of the two rows that read differently, the employee shown
+    // before and now, and of no other: in a large office the view would go over all.
+    void aMoveRepaintsOnlyTheRowsItChanges() {
+        addEmployees(50);
+        auto& form = f->open();
+        QSignalSpy changed(list()->model(), &QAbstractItemModel::dataChanged);
+        form.PushButton("Next_Record");
+        clickName(30);
+        QCOMPARE(record(), 31);
+        QCOMPARE(changed.size(), 4);
+        QList<int> rows;
+        for (const auto& signal : changed) {
+            QCOMPARE(signal.at(0).toModelIndex(), signal.at(1).toModelIndex());
+            rows << signal.at(0).toModelIndex().row();
+        }
+        QCOMPARE(rows, (QList<int>{0, 1, 1, 30}));
+    }
 };
 
 QTEST_MAIN(TestNavigation)
