@@ -4,7 +4,7 @@
 //   export_bench [EMPLOYEES]      (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 
 #include "bench_stores.h"
-#include "generated_office.h"
+#include "generated_store.h"
 #include "model/exchange/commands.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,6 @@ namespace {
 
 using namespace salary;
 
-constexpr int kHistoryRows = 10;
 constexpr int kRounds = 3;
 
 using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, QTextStream&);
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     bench::BenchStores stores;
     auto store = stores.fresh();
-    if (const auto loaded = store->load(bench::generateOffice(employees, kHistoryRows), true); !loaded.ok())
+    if (const auto loaded = store->load(bench::generateStore(employees, QDate(1998, 3, 16)), true); !loaded.ok())
         bench::fail(loaded.message);
     std::vector<double> paradox, csv;
     for (int round = 0; round < kRounds; ++round) {

@@ -41,7 +41,7 @@ model::BatchFields fieldsAnd(const model::BatchFields& more) {
 }
 
 model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* personal,
-                           const std::vector<model::Record>& history) {
+                           const std::vector<model::Record>& history, const model::BatchFields& read) {
     const auto valuesOf = [](const model::Record* r, const QStringList& names) {
         QVariantList values;
         values.reserve(names.size());
@@ -51,10 +51,10 @@ model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* per
     };
     model::EmployeeRows rows;
     rows.name = salary.name();
-    rows.salary = valuesOf(&salary, fields().salary);
-    rows.personal = valuesOf(personal, fields().salpers);
+    rows.salary = valuesOf(&salary, read.salary);
+    rows.personal = valuesOf(personal, read.salpers);
     for (const model::Record& h : history) {
-        rows.history.push_back(valuesOf(&h, fields().salhist));
+        rows.history.push_back(valuesOf(&h, read.salhist));
         rows.historyRowIds.push_back(h.rowId);
     }
     return rows;

@@ -21,10 +21,11 @@ const model::BatchFields& fields();
 // position fields().salary.size() (and so on) on.
 model::BatchFields fieldsAnd(const model::BatchFields& more);
 
-// One employee's stored rows as the calculations read them, in fields() order:
-// personal may be null (no SALPERS row), history in historyOf order.
+// One employee's stored rows as the calculations read them, in the order of `read`
+// (fields() unless told): personal may be null (no SALPERS row), history in
+// historyOf order.
 model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* personal,
-                           const std::vector<model::Record>& history);
+                           const std::vector<model::Record>& history, const model::BatchFields& read = fields());
 
 // Which of the stored calculations to run, as flags: the forms run one at a time,
 // recompute runs all.

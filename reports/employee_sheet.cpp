@@ -128,22 +128,8 @@ bool buildEmployeeSheet(model::Store& store, const QString& name, const QDate& a
         *error = store.readError();
         return false;
     }
-    const model::BatchFields& fields = sheetFields();
-    const auto valuesOf = [](const model::Record* r, const QStringList& names) {
-        QVariantList values;
-        for (const QString& n : names)
-            values << (r ? r->value(n) : QVariant());
-        return values;
-    };
-    model::EmployeeRows rows;
-    rows.name = name;
-    rows.salary = valuesOf(&*salary, fields.salary);
-    rows.personal = valuesOf(personal ? &*personal : nullptr, fields.salpers);
-    for (const model::Record& h : history) {
-        rows.history.push_back(valuesOf(&h, fields.salhist));
-        rows.historyRowIds.push_back(h.rowId);
-    }
-    *sheet = sheetOf(rows, asOf, !store.actingUserMayUpdate());
+    *sheet = sheetOf(calc::rowsOf(*salary, personal ? &*personal : nullptr, history, sheetFields()), asOf,
+                     !store.actingUserMayUpdate());
     return true;
 }
 

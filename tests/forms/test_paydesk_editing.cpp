@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(form.cursor().historyIndex(), 2);
         } else {
             f->data.addHistory("Baker", QDate(1998, 2, 2), {{"PerDay", 100.0}});
-            form.PushButton("First_Record");
+            click("First_Record");
             click("Next_Record");
             typeCell(2, "Date", "020397");
         }

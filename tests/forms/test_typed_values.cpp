@@ -19,7 +19,7 @@ class TestTypedValues : public QObject {
 
     forms::SalaryForm& open() {
         auto& form = f->open(forms::maintenanceVariant());
-        form.PushButton("Next_Record");  // Baker
+        QTest::mouseClick(f->widget("Next_Record"), Qt::LeftButton);  // Baker
         return form;
     }
     host::LineField* line(const QString& name) const { return f->widget<host::LineField>(name); }
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(form.value("TotalPay").toDouble(), 13621.45);
         QCOMPARE(form.cursor().historyValue(1, "Total_Paid").toDouble(), 71.45);
         QCOMPARE(cellShown(1, 8), QString("$71.45"));
-        form.PushButton("First_Record");
+        press("First_Record");
         QCOMPARE(stored("TotalNet").toDouble(), 338.25);
     }
 
