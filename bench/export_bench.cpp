@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     bench::BenchStores stores;
     auto store = stores.fresh();
-    if (const auto loaded = store->load(bench::generateStore(employees, QDate(1998, 3, 16)), true); !loaded.ok())
+    if (const auto loaded = bench::fillGeneratedStore(*store, employees, QDate(1998, 3, 16)); !loaded.ok())
         bench::fail(loaded.message);
     std::vector<double> paradox, csv;
     for (int round = 0; round < kRounds; ++round) {

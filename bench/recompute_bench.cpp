@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         fail(error);
     QElapsedTimer generating;
     generating.start();
-    if (const auto loaded = store->load(bench::generateStore(employees, kToday), true); !loaded.ok())
+    if (const auto loaded = bench::fillGeneratedStore(*store, employees, kToday); !loaded.ok())
         fail(loaded.message);
     std::printf("store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
                 kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     auto store = model::Store::open(dir.filePath("bench.sqlite"), &error);
     if (!store)
         fail(error);
-    if (const auto loaded = store->load(bench::generateStore(employees, kToday), true); !loaded.ok())
+    if (const auto loaded = bench::fillGeneratedStore(*store, employees, kToday); !loaded.ok())
         fail(loaded.message);
     std::printf("store: %d employees, %d history rows each; best of %d rounds\n", employees, bench::kHistoryRows,
                 kRounds);
