@@ -27,11 +27,11 @@ constexpr auto kChartName = "salaryChart";
 
 }  // namespace
 
-SalaryChartPoints salaryChartPoints(const model::EmployeeRows& rows, const QDate& today) {
+SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDate& today) {
     SalaryChartPoints points;
     std::optional<qreal> rate;
     QDate last;
-    for (const QVariantList& h : rows.history) {
+    for (const QVariantList& h : shown.rows.history) {
         if (h[Date_History].isNull())
             continue;
         const QDate date = h[Date_History].toDate();
@@ -66,7 +66,7 @@ void SalaryChart::refresh() {
     const host::RecordSnapshot shown = currentEmployee(form_);
     const QString name = shown.rows.name;
     setWindowTitle(name.isEmpty() ? QStringLiteral("Salary chart") : QStringLiteral("Salary chart: %1").arg(name));
-    const SalaryChartPoints points = salaryChartPoints(shown.rows, host::services().Today());
+    const SalaryChartPoints points = salaryChartPoints(shown, host::services().Today());
 
     auto* chart = new QChart;
     chart->setTitle(name.isEmpty() ? QStringLiteral("No employee") : name);

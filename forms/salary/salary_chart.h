@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/store.h"
+#include "host/record_cursor.h"
 
 #include <QDate>
 #include <QDialog>
@@ -20,7 +20,7 @@ struct SalaryChartPoints {
     QList<QPointF> rates;
     QList<QPointF> awards;
 };
-SalaryChartPoints salaryChartPoints(const model::EmployeeRows& rows, const QDate& today);
+SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDate& today);
 
 // The employee shown, as a chart in a window of its own that follows the form's
 // moves from employee to employee and its stored changes.

@@ -1,11 +1,11 @@
 #include "window_menu.h"
 
 #include "salary_form.h"
-#include "window_exchange.h"
 
 #include "host/form_status_bar.h"
 #include "host/record_editing.h"
 #include "host/services.h"
+#include "host/table_files.h"
 
 #include <QDir>
 #include <QMenuBar>
@@ -86,11 +86,11 @@ void addWindowMenu(SalaryForm& form) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     if (mayUpdate) {
         file->addAction(QStringLiteral("Import Paradox tables..."), &form,
-                        [&form] { importTables(form, exchange::FileFormat::Paradox); });
-        file->addAction(QStringLiteral("Import CSV files..."), &form, [&form] { importTables(form, exchange::FileFormat::Csv); });
+                        [&form] { host::importTableFiles(form, host::TableFileFormat::Paradox); });
+        file->addAction(QStringLiteral("Import CSV files..."), &form, [&form] { host::importTableFiles(form, host::TableFileFormat::Csv); });
     }
-    file->addAction(QStringLiteral("Export Paradox tables..."), &form, [&form] { exportTables(form, exchange::FileFormat::Paradox); });
-    file->addAction(QStringLiteral("Export CSV files..."), &form, [&form] { exportTables(form, exchange::FileFormat::Csv); });
+    file->addAction(QStringLiteral("Export Paradox tables..."), &form, [&form] { host::exportTableFiles(form, host::TableFileFormat::Paradox); });
+    file->addAction(QStringLiteral("Export CSV files..."), &form, [&form] { host::exportTableFiles(form, host::TableFileFormat::Csv); });
     file->addSeparator();
     file->addAction(tool("reportsAction"));
     file->addAction(tool("salaryChartAction"));

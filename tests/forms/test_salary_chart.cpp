@@ -50,12 +50,12 @@ private slots:
     void cleanup() { f.reset(); }
 
     void pointsStepFromRateToRateAndRunOnToToday() {
-        model::EmployeeRows rows;
-        rows.history = {{QDate(1997, 6, 2), 110.0, QVariant()},
+        host::RecordSnapshot shown;
+        shown.rows.history = {{QDate(1997, 6, 2), 110.0, QVariant()},
                         {QDate(1997, 11, 3), QVariant(), 500.0},
                         {QVariant(), 999.0, 999.0},  // no date: not drawn
                         {QDate(1998, 1, 12), 120.0, 0.0}};
-        const auto points = forms::salaryChartPoints(rows, QDate(1998, 3, 16));
+        const auto points = forms::salaryChartPoints(shown, QDate(1998, 3, 16));
         QCOMPARE(points.rates, (QList<QPointF>{{at(QDate(1997, 6, 2)), 110.0},
                                                {at(QDate(1998, 1, 12)), 110.0},
                                                {at(QDate(1998, 1, 12)), 120.0},

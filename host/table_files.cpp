@@ -1,23 +1,28 @@
-#include "window_exchange.h"
+#include "table_files.h"
 
-#include "salary_form.h"
+#include "form.h"
+#include "services.h"
 
-#include "host/services.h"
+#include "model/exchange/commands.h"
+#include "model/schema.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProgressDialog>
 
-namespace salary::forms {
+namespace salary::host {
 namespace {
 
-QString extensionOf(exchange::FileFormat format) {
-    return format == exchange::FileFormat::Paradox ? QStringLiteral(".DB") : QStringLiteral(".csv");
+exchange::FileFormat exchangeFormat(TableFileFormat format) {
+    return format == TableFileFormat::Paradox ? exchange::FileFormat::Paradox : exchange::FileFormat::Csv;
 }
 
+QString extensionOf(TableFileFormat format) {
+    return format == TableFileFormat::Paradox ? QStringLiteral(".DB") : QStringLiteral(".csv");
+}
 
 // Runs a command with a progress dialog; its report goes to the user when it is done.
-template <class Run> void withProgress(SalaryForm& form, const QString& title, Run run) {
+template <class Run> void withProgress(Form& form, const QString& title, Run run) {
     QProgressDialog progress(title, QStringLiteral("Cancel"), 0, 1, form.window());
     progress.setObjectName(QStringLiteral("exchangeProgress"));
     progress.setWindowModality(Qt::WindowModal);
@@ -31,47 +36,47 @@ template <class Run> void withProgress(SalaryForm& form, const QString& title, R
     };
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
-    host::services().SetMouseShape(host::MouseShape::Wait);
+    services().SetMouseShape(MouseShape::Wait);
     run(out, err, goOn);
-    host::services().SetMouseShape(host::MouseShape::Arrow);
+    services().SetMouseShape(MouseShape::Arrow);
     progress.reset();
     out.flush();
     err.flush();
-    host::services().MsgInfo(title, (outText + errText).trimmed());
+    services().MsgInfo(title, (outText + errText).trimmed());
 }
 
 }  // namespace
 
-void importTables(SalaryForm& form, exchange::FileFormat format) {
+void importTableFiles(Form& form, TableFileFormat format) {
     // The record shown is stored first, or nothing is imported.
     if (!form.storeRecord().ok())
         return;
-    const QString title = format == exchange::FileFormat::Paradox ? QStringLiteral("Import Paradox tables")
+    const QString title = format == TableFileFormat::Paradox ? QStringLiteral("Import Paradox tables")
                                                            : QStringLiteral("Import CSV files");
-    const QString dir = host::services().chooseFolder(title);
+    const QString dir = services().chooseFolder(title);
     if (dir.isEmpty())
         return;
     model::Store& store = form.cursor().store();
     const qint64 employees = store.employeeCount();
     const bool replace = employees > 0;
-    if (replace && !host::services().msgQuestion(
+    if (replace && !services().msgQuestion(
                        title, QStringLiteral("The store holds %1 employees. Replace all its rows with the rows of "
                                              "the files in %2?")
                                   .arg(employees)
                                   .arg(QDir::toNativeSeparators(dir))))
         return;
     withProgress(form, title, [&](QTextStream& out, QTextStream& err, const exchange::Progress& goOn) {
-        exchange::importFiles(format, dir, store, replace, out, err, goOn);
+        exchange::importFiles(exchangeFormat(format), dir, store, replace, out, err, goOn);
     });
     form.cursor().reload();
 }
 
-void exportTables(SalaryForm& form, exchange::FileFormat format) {
+void exportTableFiles(Form& form, TableFileFormat format) {
     if (!form.storeRecord().ok())
         return;
-    const QString title = format == exchange::FileFormat::Paradox ? QStringLiteral("Export Paradox tables")
+    const QString title = format == TableFileFormat::Paradox ? QStringLiteral("Export Paradox tables")
                                                            : QStringLiteral("Export CSV files");
-    const QString dir = host::services().chooseFolder(title);
+    const QString dir = services().chooseFolder(title);
     if (dir.isEmpty())
         return;
     QStringList existing;
@@ -79,14 +84,14 @@ void exportTables(SalaryForm& form, exchange::FileFormat format) {
         if (const QString name = QLatin1String(t.name) + extensionOf(format); QDir(dir).exists(name))
             existing << name;
     const bool force = !existing.isEmpty();
-    if (force && !host::services().msgQuestion(
+    if (force && !services().msgQuestion(
                      title, QStringLiteral("%1 already holds %2. Replace them?")
                                 .arg(QDir::toNativeSeparators(dir), existing.join(QStringLiteral(", ")))))
         return;
     const model::Store& store = form.cursor().store();
     withProgress(form, title, [&](QTextStream& out, QTextStream& err, const exchange::Progress& goOn) {
-        exchange::exportFiles(format, dir, store, force, out, err, goOn);
+        exchange::exportFiles(exchangeFormat(format), dir, store, force, out, err, goOn);
     });
 }
 
-}  // namespace salary::forms
+}  // namespace salary::host
