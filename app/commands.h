@@ -13,9 +13,9 @@ struct Command {
     const char* name;
     const char* usage;    // shown by --help
     const char* summary;
-    std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;
+    std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;  // empty when it paints
     bool takesAsOf = false;
-    bool paints = false;  // makes pages, which need fonts
+    bool paints = false;  // makes pages, which need fonts: runs in the report part (parts.h)
 };
 
 std::vector<Command> accessCommands();

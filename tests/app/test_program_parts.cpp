@@ -1,0 +1,96 @@
+#include "support/test_store.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace salary;
+
+// The commands that show no window start without Qt's widget and GUI libraries and
+// without the form host; those come with the window, and the GUI library alone with
+// the report, from the parts the program opens when they are asked for.
+class TestProgramParts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::TestStore> data;
+
+    // salary started with the dynamic loader telling on stderr of every library it
+    // loads, the program's own ones included.
+    static void startTracing(QProcess& p, const QStringList& args, const QString& folder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SALARY_DB");
+        env.remove("SALARY_AS_OF");
+        env.insert("LD_DEBUG", "libs");
+        env.insert("QT_LOGGING_RULES", "salary.library.debug=true");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        p.start(SALARY_EXECUTABLE, args);
+    }
+    // The file names of the libraries the loader started, from its trace.
+    static QStringList loaded(const QString& trace) {
+        static const QRegularExpression init(QStringLiteral("calling init: (\\S+)"));
+        QStringList names;
+        for (auto it = init.globalMatch(trace); it.hasNext();)
+            names << it.next().captured(1).section('/', -1);
+        return names;
+    }
+
+private slots:
+    void init() { data = std::make_unique<testing::TestStore>(); }
+
+    void aWindowlessCommandLoadsNoWidgets_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("paints");
+        QTest::newRow("help") << QStringList{"--help"} << false;
+        QTest::newRow("a command's help") << QStringList{"recompute", "--help"} << false;
+        QTest::newRow("bad option") << QStringList{"--no-such-option"} << false;
+        QTest::newRow("info") << QStringList{"info"} << false;
+        QTest::newRow("recompute") << QStringList{"recompute", "--as-of", "2026-01-15"} << false;
+        QTest::newRow("users") << QStringList{"users"} << false;
+        QTest::newRow("grant") << QStringList{"grant", "someone"} << false;
+        QTest::newRow("audit") << QStringList{"audit"} << false;
+        QTest::newRow("export-csv") << QStringList{"export-csv", "csv"} << false;
+        QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << false;
+        QTest::newRow("report as JSON") << QStringList{"report", "cost", "--json"} << true;
+        QTest::newRow("report as PDF") << QStringList{"report", "due", "--pdf", "due.pdf"} << true;
+    }
+    void aWindowlessCommandLoadsNoWidgets() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, paints);
+        data->addEmployee("ADAMS");
+        QProcess p;
+        startTracing(p, args + QStringList{"--db", data->location}, data->dir.path());
+        QVERIFY(p.waitForFinished(60000));
+        const QString trace = QString::fromLocal8Bit(p.readAllStandardError());
+        const QStringList libraries = loaded(trace);
+        QVERIFY2(libraries.contains("libQt6Core.so.6"), "the trace lists no libraries");
+        for (const char* window : {"libQt6Widgets.so.6", "libhost.so", "window_part.so"})
+            QVERIFY2(!libraries.contains(window), window);
+        QCOMPARE(libraries.contains("libQt6Gui.so.6"), paints);
+        QCOMPARE(libraries.contains("report_part.so"), paints);
+        if (!args.contains("--no-such-option"))
+            QCOMPARE(p.exitCode(), 0);
+    }
+
+    void theWindowOpensFromItsPart() {
+        data->addEmployee("ADAMS");
+        QProcess p;
+        startTracing(p, {"--db", data->location}, data->dir.path());
+        QString trace;
+        // The viewing form has opened when it has opened its shared-variable library.
+        for (int waited = 0; !trace.contains("opened \":VOR:VarLib\"") && waited < 60000; waited += 100) {
+            QVERIFY2(p.state() != QProcess::NotRunning, qPrintable(trace.right(2000)));
+            p.waitForReadyRead(100);
+            trace += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        p.kill();
+        p.waitForFinished();
+        const QStringList libraries = loaded(trace);
+        QVERIFY2(libraries.contains("window_part.so"), qPrintable(trace.right(2000)));
+        QVERIFY(libraries.contains("libQt6Widgets.so.6"));
+        QVERIFY(libraries.contains("salary.so"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramParts)
+#include "test_program_parts.moc"
