@@ -117,10 +117,10 @@ int main(int argc, char** argv) {
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
-        if (command->paints)
-            return salary::app::runReport(argc, argv, options, out, err);
-        QCoreApplication app(argc, argv);
         model::setDefaultChangeSource(QString::fromLatin1(command->name));
+        if (command->part)
+            return salary::app::runInPart(command->part, argc, argv, command->name, options, out, err);
+        QCoreApplication app(argc, argv);
         return command->run(options, out, err);
     }
     if (!options.positional.isEmpty() || !options.flags.isEmpty()) {

@@ -38,9 +38,10 @@ int runWindow(int& argc, char** argv, const CommonOptions& options, bool demo, Q
     return entry ? entry(argc, argv, options, demo) : 1;
 }
 
-int runReport(int& argc, char** argv, const CommonOptions& options, QTextStream& out, QTextStream& err) {
-    const auto entry = reinterpret_cast<decltype(&salary_run_report)>(partEntry(kReportPart, "salary_run_report", err));
-    return entry ? entry(argc, argv, options, out, err) : 1;
+int runInPart(const char* part, int& argc, char** argv, const char* name, const CommonOptions& options,
+              QTextStream& out, QTextStream& err) {
+    const auto entry = reinterpret_cast<decltype(&salary_run_command)>(partEntry(part, "salary_run_command", err));
+    return entry ? entry(argc, argv, name, options, out, err) : 1;
 }
 
 }  // namespace salary::app

@@ -251,8 +251,8 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 }  // namespace salary::app
 
-int salary_run_report(int& argc, char** argv, const salary::app::CommonOptions& options, QTextStream& out,
-                      QTextStream& err) {
+int salary_run_command(int& argc, char** argv, const char*, const salary::app::CommonOptions& options,
+                       QTextStream& out, QTextStream& err) {
     // Pages need fonts, which come with a GUI application; the command shows no window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

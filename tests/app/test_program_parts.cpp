@@ -6,9 +6,9 @@
 
 using namespace salary;
 
-// The commands that show no window start without Qt's widget and GUI libraries and
-// without the form host; those come with the window, and the GUI library alone with
-// the report, from the parts the program opens when they are asked for.
+// The commands that show no window start without Qt's widget libraries and the form
+// host, which come with the window; Qt GUI comes with the report alone and pxlib with
+// the exchange commands and the report, each from the part the program opens when it is asked for.
 class TestProgramParts : public QObject {
     Q_OBJECT
 
@@ -40,23 +40,23 @@ private slots:
 
     void aWindowlessCommandLoadsNoWidgets_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("paints");
-        QTest::newRow("help") << QStringList{"--help"} << false;
-        QTest::newRow("a command's help") << QStringList{"recompute", "--help"} << false;
-        QTest::newRow("bad option") << QStringList{"--no-such-option"} << false;
-        QTest::newRow("info") << QStringList{"info"} << false;
-        QTest::newRow("recompute") << QStringList{"recompute", "--as-of", "2026-01-15"} << false;
-        QTest::newRow("users") << QStringList{"users"} << false;
-        QTest::newRow("grant") << QStringList{"grant", "someone"} << false;
-        QTest::newRow("audit") << QStringList{"audit"} << false;
-        QTest::newRow("export-csv") << QStringList{"export-csv", "csv"} << false;
-        QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << false;
-        QTest::newRow("report as JSON") << QStringList{"report", "cost", "--json"} << true;
-        QTest::newRow("report as PDF") << QStringList{"report", "due", "--pdf", "due.pdf"} << true;
+        QTest::addColumn<QString>("part");  // the module the command runs in, if any
+        QTest::newRow("help") << QStringList{"--help"} << "";
+        QTest::newRow("a part's command's help") << QStringList{"export-csv", "--help"} << "";
+        QTest::newRow("bad option") << QStringList{"--no-such-option"} << "";
+        QTest::newRow("info") << QStringList{"info"} << "";
+        QTest::newRow("recompute") << QStringList{"recompute", "--as-of", "2026-01-15"} << "";
+        QTest::newRow("users") << QStringList{"users"} << "";
+        QTest::newRow("grant") << QStringList{"grant", "someone"} << "";
+        QTest::newRow("audit") << QStringList{"audit"} << "exchange_part.so";
+        QTest::newRow("export-csv") << QStringList{"export-csv", "csv"} << "exchange_part.so";
+        QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << "exchange_part.so";
+        QTest::newRow("report as JSON") << QStringList{"report", "cost", "--json"} << "report_part.so";
+        QTest::newRow("report as PDF") << QStringList{"report", "due", "--pdf", "due.pdf"} << "report_part.so";
     }
     void aWindowlessCommandLoadsNoWidgets() {
         QFETCH(QStringList, args);
-        QFETCH(bool, paints);
+        QFETCH(QString, part);
         data->addEmployee("ADAMS");
         QProcess p;
         startTracing(p, args + QStringList{"--db", data->location}, data->dir.path());
@@ -66,8 +66,10 @@ private slots:
         QVERIFY2(libraries.contains("libQt6Core.so.6"), "the trace lists no libraries");
         for (const char* window : {"libQt6Widgets.so.6", "libhost.so", "window_part.so"})
             QVERIFY2(!libraries.contains(window), window);
-        QCOMPARE(libraries.contains("libQt6Gui.so.6"), paints);
-        QCOMPARE(libraries.contains("report_part.so"), paints);
+        QCOMPARE(libraries.filter(QRegularExpression("_part\\.so$")), part.isEmpty() ? QStringList() : QStringList{part});
+        QCOMPARE(libraries.contains("libQt6Gui.so.6"), part == "report_part.so");
+        // Both parts use the exchange library, the reports for their CSV.
+        QCOMPARE(libraries.contains("libpx.so.0"), !part.isEmpty());
         if (!args.contains("--no-such-option"))
             QCOMPARE(p.exitCode(), 0);
     }
