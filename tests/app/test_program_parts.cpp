@@ -92,6 +92,32 @@ private slots:
         QVERIFY(libraries.contains("libQt6Widgets.so.6"));
         QVERIFY(libraries.contains("salary.so"));
     }
+
+    // A part is looked for beside the program only: one in the working folder or on
+    // the library path is never opened, and a missing part is named with its place.
+    void aPartIsFoundFromTheProgramsOwnPathOnly() {
+        QTemporaryDir copy;
+        QVERIFY(QDir(copy.path()).mkpath("bin") && QDir(copy.path()).mkpath("work"));
+        const QString program = copy.filePath("bin/salary");
+        QVERIFY(QFile::copy(SALARY_EXECUTABLE, program));
+        for (const QString planted : {"work/exchange_part.so", "work/lib/salary/exchange_part.so"}) {
+            QVERIFY(QDir(copy.path()).mkpath(QFileInfo(planted).path()));
+            QFile file(copy.filePath(planted));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a library");
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", copy.filePath("work"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(copy.filePath("work"));
+        p.start(program, {"export-csv", "out", "--db", data->location});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains("Cannot open the program's part exchange_part.so"), qPrintable(err));
+        QVERIFY2(!err.contains("work/"), qPrintable(err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramParts)
