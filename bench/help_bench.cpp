@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     bench::printHeader();
     bench::printFigure(QStringLiteral("salary --help"), "-", kRuns, bench::median(help),
                        QStringLiteral("a Qt Core program printing a line"), bench::median(floor), 1.5);
+    std::printf("median: salary --help %.2f ms, the Qt Core program %.2f ms\n", bench::median(help) * 1e3,
+                bench::median(floor) * 1e3);
     std::printf("shared libraries loaded: salary --help %d, the Qt Core program %d\n",
                 librariesLoaded(salary, "--help"), librariesLoaded(CORE_ONLY_PROGRAM, "--help"));
     return 0;
