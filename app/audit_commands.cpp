@@ -1,21 +1,215 @@
-#include "commands.h"
+#include "audit_commands.h"
 
+#include "audit_listing.h"
 #include "audit_usage.h"
-#include "parts.h"
+
+#include "model/audit_chain.h"
+#include "model/change_log.h"
+#include "model/exchange/export_files.h"
+#include "model/store.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace salary::app {
+namespace {
 
-// The change log's export is written through the exchange library, and the listing
-// shares its CSV with it: both run in the exchange part.
-std::vector<Command> auditCommands() {
-    return {
-        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden without the update right",
-         {}, false, kExchangePart},
-        {"audit", kSealUsage,
-         "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
-         {}, false, kExchangePart},
-        {"export-audit", kExportUsage, "write the change log with its seals as CSV into DIR", {}, false, kExchangePart},
-    };
+constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
+
+int usage(QTextStream& err, const QString& error, const char* text) {
+    if (!error.isEmpty())
+        err << error << "\n";
+    err << "Usage: salary " << text << "\n";
+    return 2;
+}
+
+struct ListingOptions {
+    model::ChangeFilter filter;
+    using Format = EntryWriter::Format;
+    Format format = Format::Table;
+};
+
+std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
+    ListingOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value.").arg(a);
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        const auto day = [&](std::optional<QDate>* into) {
+            const auto text = value();
+            if (!text)
+                return false;
+            *into = QDate::fromString(*text, Qt::ISODate);
+            if (!into->value().isValid()) {
+                *error = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(a, *text);
+                return false;
+            }
+            return true;
+        };
+        if (a == QLatin1String("--employee") || a == QLatin1String("--table")) {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            (a == QLatin1String("--employee") ? o.filter.employee : o.filter.table) = *text;
+        } else if (a == QLatin1String("--since")) {
+            if (!day(&o.filter.since))
+                return std::nullopt;
+        } else if (a == QLatin1String("--until")) {
+            if (!day(&o.filter.until))
+                return std::nullopt;
+        } else if (a == QLatin1String("--json") || a == QLatin1String("--csv")) {
+            if (o.format != ListingOptions::Format::Table) {
+                *error = QStringLiteral("Give --json or --csv, not both.");
+                return std::nullopt;
+            }
+            o.format = a == QLatin1String("--json") ? ListingOptions::Format::Json : ListingOptions::Format::Csv;
+        } else {
+            *error = QStringLiteral("Unknown argument %1.").arg(a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    QString error;
+    const auto listing = parseListing(o.rest, &error);
+    if (!listing)
+        return usage(err, error, kAuditUsage);
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    EntryWriter writer(listing->format, out);
+    if (!model::forEachChange(*store, listing->filter, [&writer](const model::ChangeEntry& e) { writer.add(e); },
+                              &error)) {
+        err << "The change log cannot be read: " << error << "\n";
+        return 1;
+    }
+    writer.finish();
+    return 0;
+}
+
+std::optional<model::ChainCheck> check(const model::Store& store, const QString& head, QTextStream& err) {
+    QString error;
+    auto result = model::checkChain(store.database(), head, &error);
+    if (!result)
+        err << "The change log cannot be read: " << error << "\n";
+    return result;
+}
+
+int seal(model::Store& store, QTextStream& out, QTextStream& err) {
+    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
+    model::LoggedWrite tx(store.database(), dialect,
+                          {model::Store::currentOsUser(), model::defaultChangeSource(), false});
+    QString error;
+    qint64 sealed = 0;
+    if (!tx.begin(&error) || !model::sealPending(store.database(), dialect, &error, &sealed) || !tx.commit(&error)) {
+        err << "The change log cannot be sealed: " << error << "\n";
+        return 1;
+    }
+    out << "Sealed " << sealed << " entries.\n";
+    return 0;
+}
+
+int verify(const model::Store& store, const QString& head, QTextStream& out, QTextStream& err) {
+    const auto result = check(store, head, err);
+    if (!result)
+        return 1;
+    if (result->brokenEntry) {
+        err << "The change log is broken at entry " << *result->brokenEntry
+            << ": its seal does not follow from its columns and the entry before it; it, or an entry before it, "
+               "was changed, removed or moved.\n";
+        return 1;
+    }
+    if (!result->headFound) {
+        err << "The seal given is not in the change log: entries up to it have been removed.\n";
+        return 1;
+    }
+    out << result->entries << " entries, " << result->unsealed << " unsealed; the sealed entries are intact.\n";
+    return 0;
+}
+
+}  // namespace
+
+int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    const QString action = o.rest.value(0);
+    if (action != QLatin1String("seal") && action != QLatin1String("verify") && action != QLatin1String("head"))
+        return list(o, out, err);
+    QString head;
+    const QStringList args = o.rest.mid(1);
+    if (action == QLatin1String("verify") && args.size() == 2 && args[0] == QLatin1String("--head"))
+        head = args[1];
+    else if (!args.isEmpty())
+        return usage(err, {}, kSealUsage);
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    if (action == QLatin1String("seal"))
+        return seal(*store, out, err);
+    if (action == QLatin1String("verify"))
+        return verify(*store, head, out, err);
+    const auto result = check(*store, {}, err);
+    if (!result)
+        return 1;
+    if (result->head.isEmpty()) {
+        err << "The change log has no sealed entry yet.\n";
+        return 1;
+    }
+    out << result->head << "\n";
+    return 0;
+}
+
+int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    QString error;
+    if (o.positional.size() != 1 || !onlyKnownFlags(o, {QStringLiteral("--force")}, &error))
+        return usage(err, error, kExportUsage);
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    const QString me = model::Store::currentOsUser();
+    if (!store->hasUpdateRight(me)) {
+        err << "Only a user who holds the update right may export the change log; " << me << " does not.\n";
+        return 1;
+    }
+    exchange::ExportFiles files;
+    if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
+                     &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    QFile file(files.writePath(0));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        err << "Cannot write " << QDir::toNativeSeparators(file.fileName()) << ": " << file.errorString() << "\n";
+        return 1;
+    }
+    QTextStream csv(&file);
+    csv.setEncoding(QStringConverter::Utf8);
+    EntryWriter writer(EntryWriter::Format::Csv, csv);
+    qint64 written = 0;
+    const bool read = model::forEachLoggedChange(
+        store->database(), 0,
+        [&](const model::ChangeEntry& e) {
+            writer.add(e);
+            ++written;
+        },
+        &error);
+    csv.flush();
+    file.close();
+    if (!read) {
+        err << "The change log cannot be read: " << error << "\n";
+        return 1;
+    }
+    if (csv.status() != QTextStream::Ok || file.error() != QFile::NoError || !files.commit(&error)) {
+        err << (error.isEmpty() ? file.errorString() : error) << "\n";
+        return 1;
+    }
+    out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";
+    return 0;
 }
 
 }  // namespace salary::app

@@ -1,45 +1,75 @@
-#include "commands.h"
-
+#include "audit_commands.h"
 #include "parts.h"
 
-namespace salary::app {
+#include "model/exchange/commands.h"
 
-// The files of other programs are read and written through the exchange library and
-// pxlib, which the exchange part brings.
-std::vector<Command> exchangeCommands() {
-    return {
-        {"import-paradox", "import-paradox DIR [--replace] [--db PATH]",
-         "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store", {}, false, kExchangePart},
-        {"export-paradox", "export-paradox DIR [--force] [--db PATH]",
-         "write the three tables as Paradox table files into DIR", {}, false, kExchangePart},
-        {"import-csv", "import-csv DIR [--replace] [--db PATH]",
-         "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", {}, false, kExchangePart},
-        {"export-csv", "export-csv DIR [--force] [--db PATH]", "write the three tables as CSV files into DIR", {},
-         false, kExchangePart},
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace salary::app {
+namespace {
+
+using Import = int (*)(const QString&, model::Store&, bool, QTextStream&, QTextStream&);
+using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, QTextStream&);
+
+// DIR and one optional flag, the same for all four commands.
+template <class Run>
+int withFolder(const CommonOptions& o, QTextStream& out, QTextStream& err, const char* name,
+               const QString& flag, Run run) {
+    QString error;
+    if (o.positional.size() != 1 || !onlyKnownFlags(o, {flag}, &error)) {
+        err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << name << " DIR [" << flag
+            << "] [--db PATH]\n";
+        return 2;
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
+}
+
+using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
+
+Run importRun(const char* name, Import run) {
+    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        return withFolder(o, out, err, name, QStringLiteral("--replace"), run);
     };
 }
 
-QString exchangeCommandsHelp() {
-    return QStringLiteral(
-        "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
-        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
-        "YYYY-MM-DD, logicals as true or false, blanks as empty cells, and text that a spreadsheet would "
-        "take for a formula, starting with =, +, -, @, a tab, a carriage return or ', behind one ' that "
-        "import-csv removes). Either imports in one transaction, "
-        "into an empty store or, with --replace, in place of every row the store holds. A row is refused, "
-        "and listed with its file, row number (from 1, a CSV header row not counted), field and reason, "
-        "when a value does not fit its field (text longer than the field or holding a control character "
-        "other than the tab, a value that is no date, number "
-        "or logical), when its NAME is blank, or when a SALPERS or SALHIST row has no imported employee of "
-        "its NAME; the other rows are imported. The whole import is refused and the store left as it was "
-        "when a file is missing, unreadable or damaged, when a file's fields are not the table's (one is "
-        "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
-        "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
-        "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
-        "files already there only with --force; a text holding a character that code page 437 cannot "
-        "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
-        "other than the NAME. Exit status: 0 when everything went through, 3 when some rows were refused, "
-        "1 when nothing was done.");
+Run exportRun(const char* name, Export run) {
+    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        return withFolder(o, out, err, name, QStringLiteral("--force"), run);
+    };
 }
 
+// The commands of the exchange part: those that read and write files through the
+// exchange library, the change log's listing and export among them.
+const std::map<QString, Run>& exchangePartCommands() {
+    static const std::map<QString, Run> all = {
+        {"import-paradox", importRun("import-paradox", exchange::importParadox)},
+        {"export-paradox", exportRun("export-paradox", exchange::exportParadox)},
+        {"import-csv", importRun("import-csv", exchange::importCsv)},
+        {"export-csv", exportRun("export-csv", exchange::exportCsv)},
+        {"audit", audit},
+        {"export-audit", exportAudit},
+    };
+    return all;
+}
+
+}  // namespace
 }  // namespace salary::app
+
+// The exchange part's entry.
+int salary_run_command(int& argc, char** argv, const char* name, const salary::app::CommonOptions& options,
+                       QTextStream& out, QTextStream& err) {
+    QCoreApplication app(argc, argv);
+    const auto& commands = salary::app::exchangePartCommands();
+    const auto command = commands.find(QString::fromLatin1(name));
+    if (command == commands.end()) {
+        err << "The exchange part has no command " << name << ".\n";
+        return 2;
+    }
+    return command->second(options, out, err);
+}

@@ -1,13 +1,261 @@
-#include "commands.h"
 #include "parts.h"
 #include "report_usage.h"
 
-namespace salary::app {
+#include "reports/cost_report.h"
+#include "reports/cost_report_output.h"
+#include "reports/due_report.h"
+#include "reports/employee_sheet.h"
+#include "reports/page_document.h"
 
-// The report makes pages and so runs in the report part.
-std::vector<Command> reportCommands() {
-    return {{"report", kReportUsage, "the fiscal-year cost, the due increases or one employee's sheet", {}, true,
-             kReportPart}};
+#include "model/store.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <map>
+
+namespace salary::app {
+namespace {
+
+// The report's own options, read from the command line as typed: the shared options
+// (--db, --as-of) are read by the common parser and only skipped here.
+struct ReportArgs {
+    QStringList positional;
+    std::map<QString, QString> values;  // --fiscal-year, --by, --pdf, --csv, --within
+    bool json = false;
+    bool asOfGiven = false;
+    QString error;
+};
+
+ReportArgs reportArgs() {
+    static const QStringList valued = {"--fiscal-year", "--by", "--pdf", "--csv", "--within"};
+    static const QStringList shared = {"--db", "--as-of"};
+    ReportArgs r;
+    // The program, then the command's name, then its arguments.
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (valued.contains(a) || shared.contains(a)) {
+            if (i + 1 >= args.size()) {
+                r.error = QStringLiteral("%1 needs a value.").arg(a);
+                return r;
+            }
+            if (a == QLatin1String("--as-of"))
+                r.asOfGiven = true;
+            if (valued.contains(a)) {
+                if (r.values.count(a)) {
+                    r.error = QStringLiteral("%1 is given twice.").arg(a);
+                    return r;
+                }
+                r.values[a] = args[i + 1];
+            }
+            ++i;
+        } else if (a == QLatin1String("--json")) {
+            r.json = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        } else if (a.startsWith(QLatin1String("--"))) {
+            r.error = QStringLiteral("Unknown option %1.").arg(a);
+            return r;
+        } else {
+            r.positional << a;
+        }
+    }
+    return r;
 }
 
+int usage(QTextStream& err, const QString& why) {
+    if (!why.isEmpty())
+        err << why << "\n";
+    err << "Usage: salary " << kReportUsage << "\n";
+    return 2;
+}
+
+QLocale paperLocale() {
+    const QString name = qEnvironmentVariable("SALARY_LOCALE");
+    return name.isEmpty() ? QLocale() : QLocale(name);
+}
+
+// Where the report goes: exactly one of the outputs the report allows.
+struct Output {
+    enum Kind { Pdf, Csv, Json } kind = Json;
+    QString file;
+};
+
+std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* why) {
+    std::vector<Output> given;
+    if (a.values.count("--pdf"))
+        given.push_back({Output::Pdf, a.values.at("--pdf")});
+    if (a.values.count("--csv")) {
+        if (!csvAllowed) {
+            *why = QStringLiteral("This report has no CSV form.");
+            return std::nullopt;
+        }
+        given.push_back({Output::Csv, a.values.at("--csv")});
+    }
+    if (a.json)
+        given.push_back({Output::Json, {}});
+    if (given.size() != 1) {
+        *why = QStringLiteral("Give exactly one of %1.").arg(csvAllowed ? "--pdf FILE, --csv FILE and --json"
+                                                                          : "--pdf FILE and --json");
+        return std::nullopt;
+    }
+    return given.front();
+}
+
+// Writes text into file whole, or leaves what was there.
+bool writeText(const QString& file, const QString& text, QTextStream& err) {
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
+        err << "Cannot write " << file << ": " << f.errorString() << "\n";
+        return false;
+    }
+    return true;
+}
+
+int deliver(const Output& output, const QJsonObject& json, const std::function<QString()>& csv,
+            const std::function<reports::PageDocument()>& pages, QTextStream& out, QTextStream& err) {
+    switch (output.kind) {
+    case Output::Json:
+        out << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
+        return 0;
+    case Output::Csv: return writeText(output.file, csv(), err) ? 0 : 1;
+    case Output::Pdf: {
+        QString error;
+        if (!reports::writePdf(pages(), output.file, paperLocale(), &error)) {
+            err << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    }
+    return 1;
+}
+
+// The day the report is made for: --fiscal-year YYYY is September 30 of YYYY, else
+// --as-of (or SALARY_AS_OF), else today.
+std::optional<QDate> reportDay(const CommonOptions& o, const ReportArgs& a, QString* why) {
+    if (!a.values.count("--fiscal-year"))
+        return o.asOf.value_or(QDate::currentDate());
+    if (a.asOfGiven) {
+        *why = QStringLiteral("Give --as-of or --fiscal-year, not both.");
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QString& text = a.values.at("--fiscal-year");
+    const int year = text.toInt(&ok);
+    if (!ok || text.size() != 4 || year < 1901 || year > 2099) {
+        *why = QStringLiteral("--fiscal-year expects the year the fiscal year ends in, such as 1998, not \"%1\".")
+                   .arg(text);
+        return std::nullopt;
+    }
+    return QDate(year, 9, 30);
+}
+
+int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    if (a.positional.size() != 1 || a.values.count("--within"))
+        return usage(err, a.positional.size() > 1 ? QStringLiteral("The cost report takes no NAME.") : QString());
+    const auto day = reportDay(o, a, &why);
+    const auto output = outputOf(a, true, &why);
+    if (!day || !output)
+        return usage(err, why);
+    const QString by = a.values.count("--by") ? a.values.at("--by") : QStringLiteral("fund");
+    const auto depth = reports::costDepthNamed(by);
+    if (!depth)
+        return usage(err, QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by));
+
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    reports::CostReport report;
+    if (!reports::buildCostReport(*store, *day, *depth, &report, &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    const QLocale locale = paperLocale();
+    return deliver(
+        *output, reports::costJson(report), [&] { return reports::costCsv(report); },
+        [&] { return reports::costPages(report, locale, QDate::currentDate()); }, out, err);
+}
+
+int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    if (a.positional.size() != 1 || a.values.count("--by") || a.values.count("--fiscal-year"))
+        return usage(err, QString());
+    const auto output = outputOf(a, true, &why);
+    if (!output)
+        return usage(err, why);
+    int within = 90;
+    if (a.values.count("--within")) {
+        bool ok = false;
+        within = a.values.at("--within").toInt(&ok);
+        if (!ok || within < 0 || within > reports::kLongestDueWindow)
+            return usage(err, QStringLiteral("--within takes a number of days from 0 to %1, not \"%2\".")
+                                  .arg(reports::kLongestDueWindow)
+                                  .arg(a.values.at("--within")));
+    }
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    reports::DueReport report;
+    if (!reports::buildDueReport(*store, o.asOf.value_or(QDate::currentDate()), within, &report, &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    const QLocale locale = paperLocale();
+    return deliver(
+        *output, reports::dueJson(report), [&] { return reports::dueCsv(report); },
+        [&] { return reports::duePages(report, locale, QDate::currentDate()); }, out, err);
+}
+
+int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    if (a.positional.size() != 2 || a.values.count("--by") || a.values.count("--fiscal-year") ||
+        a.values.count("--within"))
+        return usage(err, a.positional.size() < 2 ? QStringLiteral("The sheet needs the employee's NAME.") : QString());
+    const auto output = outputOf(a, false, &why);
+    if (!output)
+        return usage(err, why);
+    auto store = openStore(o, err);
+    if (!store)
+        return 1;
+    reports::EmployeeSheet sheet;
+    if (!reports::buildEmployeeSheet(*store, a.positional[1], o.asOf.value_or(QDate::currentDate()), &sheet, &why)) {
+        err << why << "\n";
+        return 1;
+    }
+    const QLocale locale = paperLocale();
+    return deliver(
+        *output, reports::sheetJson(sheet), [] { return QString(); },
+        [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }, out, err);
+}
+
+int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    const ReportArgs a = reportArgs();
+    if (!a.error.isEmpty() || a.positional.isEmpty())
+        return usage(err, a.error);
+    const QString& kind = a.positional.first();
+    if (kind == QLatin1String("cost"))
+        return costReport(o, a, out, err);
+    if (kind == QLatin1String("due"))
+        return dueReport(o, a, out, err);
+    if (kind == QLatin1String("sheet"))
+        return employeeSheet(o, a, out, err);
+    return usage(err, QStringLiteral("There is no report \"%1\".").arg(kind));
+}
+
+}  // namespace
 }  // namespace salary::app
+
+// The report part's entry.
+int salary_run_command(int& argc, char** argv, const char*, const salary::app::CommonOptions& options,
+                       QTextStream& out, QTextStream& err) {
+    // Pages need fonts, which come with a GUI application; the command shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return salary::app::report(options, out, err);
+}
