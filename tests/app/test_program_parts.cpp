@@ -7,8 +7,8 @@
 using namespace salary;
 
 // The commands that show no window start without Qt's widget libraries and the form
-// host, which come with the window; Qt GUI comes with the report alone and pxlib with
-// the exchange commands and the report, each from the part the program opens when it is asked for.
+// host, which come with the window. Qt GUI comes with the report alone, pxlib with the
+// exchange commands and the report: each from the part the program opens for them.
 class TestProgramParts : public QObject {
     Q_OBJECT
 
