@@ -1,6 +1,7 @@
-#include "commands.h"
+#include "audit_commands.h"
 
 #include "audit_listing.h"
+#include "audit_usage.h"
 
 #include "model/audit_chain.h"
 #include "model/change_log.h"
@@ -13,10 +14,6 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kAuditUsage =
-    "audit [--employee NAME] [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--table T] [--json | --csv] [--db PATH]";
-constexpr const char* kSealUsage = "audit seal | verify [--head SEAL] | head [--db PATH]";
-constexpr const char* kExportUsage = "export-audit DIR [--force] [--db PATH]";
 constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
 
 int usage(QTextStream& err, const QString& error, const char* text) {
@@ -137,6 +134,8 @@ int verify(const model::Store& store, const QString& head, QTextStream& out, QTe
     return 0;
 }
 
+}  // namespace
+
 int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QString action = o.rest.value(0);
     if (action != QLatin1String("seal") && action != QLatin1String("verify") && action != QLatin1String("head"))
@@ -165,7 +164,6 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// For an auditor: every entry in full, seals included.
 int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     if (o.positional.size() != 1 || !onlyKnownFlags(o, {QStringLiteral("--force")}, &error))
@@ -212,19 +210,6 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     }
     out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";
     return 0;
-}
-
-}  // namespace
-
-std::vector<Command> auditCommands() {
-    return {
-        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden without the update right",
-         audit},
-        {"audit", kSealUsage,
-         "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
-         audit},
-        {"export-audit", kExportUsage, "write the change log with its seals as CSV into DIR", exportAudit},
-    };
 }
 
 }  // namespace salary::app

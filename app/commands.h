@@ -13,9 +13,9 @@ struct Command {
     const char* name;
     const char* usage;    // shown by --help
     const char* summary;
-    std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;
+    std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;  // empty for a part's
     bool takesAsOf = false;
-    bool paints = false;  // makes pages, which need fonts
+    const char* part = nullptr;  // the module that runs it, when it needs libraries the program starts without
 };
 
 std::vector<Command> accessCommands();

@@ -1,6 +1,12 @@
-#include "commands.h"
+#include "audit_commands.h"
+#include "parts.h"
 
 #include "model/exchange/commands.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
 
 namespace salary::app {
 namespace {
@@ -24,33 +30,46 @@ int withFolder(const CommonOptions& o, QTextStream& out, QTextStream& err, const
     return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
 }
 
-Command importCommand(const char* name, const char* usage, const char* summary, Import run) {
-    return {name, usage, summary, [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-                return withFolder(o, out, err, name, QStringLiteral("--replace"), run);
-            }};
-}
+using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
 
-Command exportCommand(const char* name, const char* usage, const char* summary, Export run) {
-    return {name, usage, summary, [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-                return withFolder(o, out, err, name, QStringLiteral("--force"), run);
-            }};
-}
-
-}  // namespace
-
-std::vector<Command> exchangeCommands() {
-    return {
-        importCommand("import-paradox", "import-paradox DIR [--replace] [--db PATH]",
-                      "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store", exchange::importParadox),
-        exportCommand("export-paradox", "export-paradox DIR [--force] [--db PATH]",
-                      "write the three tables as Paradox table files into DIR", exchange::exportParadox),
-        importCommand("import-csv", "import-csv DIR [--replace] [--db PATH]",
-                      "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", exchange::importCsv),
-        exportCommand("export-csv", "export-csv DIR [--force] [--db PATH]",
-                      "write the three tables as CSV files into DIR", exchange::exportCsv),
+Run importRun(const char* name, Import run) {
+    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        return withFolder(o, out, err, name, QStringLiteral("--replace"), run);
     };
 }
 
-QString exchangeCommandsHelp() { return exchange::exchangeHelp(); }
+Run exportRun(const char* name, Export run) {
+    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        return withFolder(o, out, err, name, QStringLiteral("--force"), run);
+    };
+}
 
+// The commands of the exchange part: those that read and write files through the
+// exchange library, the change log's listing and export among them.
+const std::map<QString, Run>& exchangePartCommands() {
+    static const std::map<QString, Run> all = {
+        {"import-paradox", importRun("import-paradox", exchange::importParadox)},
+        {"export-paradox", exportRun("export-paradox", exchange::exportParadox)},
+        {"import-csv", importRun("import-csv", exchange::importCsv)},
+        {"export-csv", exportRun("export-csv", exchange::exportCsv)},
+        {"audit", audit},
+        {"export-audit", exportAudit},
+    };
+    return all;
+}
+
+}  // namespace
 }  // namespace salary::app
+
+// The exchange part's entry.
+int salary_run_command(int& argc, char** argv, const char* name, const salary::app::CommonOptions& options,
+                       QTextStream& out, QTextStream& err) {
+    QCoreApplication app(argc, argv);
+    const auto& commands = salary::app::exchangePartCommands();
+    const auto command = commands.find(QString::fromLatin1(name));
+    if (command == commands.end()) {
+        err << "The exchange part has no command " << name << ".\n";
+        return 2;
+    }
+    return command->second(options, out, err);
+}

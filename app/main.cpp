@@ -1,11 +1,10 @@
 #include "commands.h"
-#include "gui.h"
+#include "parts.h"
 #include "program_version.h"
 
 #include "model/change_log.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -118,19 +117,15 @@ int main(int argc, char** argv) {
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
-        if (command->paints) {
-            // Pages need fonts, which come with a GUI application; a command shows no window.
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            QGuiApplication app(argc, argv);
-            return command->run(options, out, err);
-        }
-        QCoreApplication app(argc, argv);
         model::setDefaultChangeSource(QString::fromLatin1(command->name));
+        if (command->part)
+            return salary::app::runInPart(command->part, argc, argv, command->name, options, out, err);
+        QCoreApplication app(argc, argv);
         return command->run(options, out, err);
     }
     if (!options.positional.isEmpty() || !options.flags.isEmpty()) {
         err << "Unknown command or option: " << (options.positional + options.flags).join(' ') << "\nTry salary --help.\n";
         return 2;
     }
-    return salary::app::runForms(argc, argv, options, demo);
+    return salary::app::runWindow(argc, argv, options, demo, err);
 }

@@ -1,4 +1,5 @@
-#include "commands.h"
+#include "parts.h"
+#include "report_usage.h"
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSaveFile>
@@ -18,12 +20,6 @@
 
 namespace salary::app {
 namespace {
-
-constexpr const char* kReportUsage =
-    "report cost [--as-of DATE | --fiscal-year YYYY] [--by fund|program|org|employee] (--pdf FILE | --csv FILE | "
-    "--json)\n"
-    "       salary report due [--within DAYS] [--as-of DATE] (--pdf FILE | --csv FILE | --json)\n"
-    "       salary report sheet NAME [--as-of DATE] (--pdf FILE | --json)";
 
 // The report's own options, read from the command line as typed: the shared options
 // (--db, --as-of) are read by the common parser and only skipped here.
@@ -253,10 +249,13 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }
 
 }  // namespace
-
-std::vector<Command> reportCommands() {
-    return {{"report", kReportUsage, "the fiscal-year cost, the due increases or one employee's sheet", report, true,
-             true}};
-}
-
 }  // namespace salary::app
+
+// The report part's entry.
+int salary_run_command(int& argc, char** argv, const char*, const salary::app::CommonOptions& options,
+                       QTextStream& out, QTextStream& err) {
+    // Pages need fonts, which come with a GUI application; the command shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return salary::app::report(options, out, err);
+}

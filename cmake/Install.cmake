@@ -7,6 +7,7 @@
 
 file(RELATIVE_PATH salary_plugin_dir_from_bin ${SALARY_BIN_DIR} ${SALARY_LIB_DIR})
 target_compile_definitions(host PRIVATE SALARY_PLUGIN_DIR_FROM_BIN="${salary_plugin_dir_from_bin}")
+target_compile_definitions(salary PRIVATE SALARY_PLUGIN_DIR_FROM_BIN="${salary_plugin_dir_from_bin}")
 
 # Every target of the program's own folders (not tests/ or bench/).
 function(salary_collect_targets dir out)

@@ -28,6 +28,9 @@ dpkg -x "$deb" "$root/usr-root"
 salary="$root/usr-root/usr/bin/salary"
 private="$(dirname "$(find "$root/usr-root/usr/lib" -name libhost.so)")"
 [ -f "$private/forms/salary.so" ] && [ -f "$private/vor/VarLib.so" ] || fail "the plug-ins are not in $private"
+for part in window_part report_part exchange_part; do
+  [ -f "$private/$part.so" ] || fail "the program's part $part.so is not in $private"
+done
 # Every library is found beside the program, wherever the package is unpacked.
 for elf in "$salary" $(find "$private" -name '*.so'); do
   runpath="$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
@@ -45,6 +48,15 @@ echo "$version"
 "${run[@]}" "$salary" recompute --db new.sqlite --as-of 2026-01-15 || fail "recompute on a new store"
 "${run[@]}" "$salary" info --db new.sqlite
 "${run[@]}" "$salary" info --db new.sqlite | grep -q '^Employees: *0$' || fail "info does not count the new store's employees"
+# The parts, from the package: the exchange commands and the report.
+"${run[@]}" "$salary" export-csv csv --db new.sqlite || fail "export-csv from the exchange part"
+"${run[@]}" "$salary" report cost --as-of 2026-01-15 --pdf cost.pdf --db new.sqlite || fail "report from the report part"
+[ -s cost.pdf ] || fail "the report wrote no PDF"
+# A command that shows no window loads no widget library.
+if "${run[@]}" LD_DEBUG=libs "$salary" recompute --db new.sqlite --as-of 2026-01-15 2>&1 >/dev/null |
+  grep 'calling init:.*\(libQt6Widgets\|libhost\)'; then
+  fail "recompute loaded the window's libraries"
+fi
 
 # The viewing form, offscreen: it has opened when the form's library has.
 "${run[@]}" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="salary.library.debug=true" \

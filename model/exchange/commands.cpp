@@ -271,27 +271,4 @@ int exportFiles(FileFormat format, const QString& dir, const model::Store& store
         [](TableId) { return std::optional<qint64>(); }, out, err, progress);
 }
 
-QString exchangeHelp() {
-    return QStringLiteral(
-        "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
-        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
-        "YYYY-MM-DD, logicals as true or false, blanks as empty cells, and text that a spreadsheet would "
-        "take for a formula, starting with =, +, -, @, a tab, a carriage return or ', behind one ' that "
-        "import-csv removes). Either imports in one transaction, "
-        "into an empty store or, with --replace, in place of every row the store holds. A row is refused, "
-        "and listed with its file, row number (from 1, a CSV header row not counted), field and reason, "
-        "when a value does not fit its field (text longer than the field or holding a control character "
-        "other than the tab, a value that is no date, number "
-        "or logical), when its NAME is blank, or when a SALPERS or SALHIST row has no imported employee of "
-        "its NAME; the other rows are imported. The whole import is refused and the store left as it was "
-        "when a file is missing, unreadable or damaged, when a file's fields are not the table's (one is "
-        "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
-        "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
-        "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
-        "files already there only with --force; a text holding a character that code page 437 cannot "
-        "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
-        "other than the NAME. Exit status: 0 when everything went through, 3 when some rows were refused, "
-        "1 when nothing was done.");
-}
-
 }  // namespace salary::exchange

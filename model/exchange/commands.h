@@ -35,7 +35,4 @@ int importFiles(FileFormat format, const QString& dir, model::Store& store, bool
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
                 QTextStream& err, const Progress& progress);
 
-// The paragraph of --help on these commands: what refuses a row, what the import.
-QString exchangeHelp();
-
 }  // namespace salary::exchange

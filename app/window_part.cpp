@@ -1,4 +1,4 @@
-#include "gui.h"
+#include "parts.h"
 
 #include "host/form_host.h"
 #include "host/library.h"
@@ -13,8 +13,10 @@
 #include <QLocale>
 #include <QMessageBox>
 
-namespace salary::app {
 namespace {
+
+namespace host = salary::host;
+namespace model = salary::model;
 
 bool prepareDemoStore(const QString& location, QString* error) {
     if (QFileInfo::exists(location))
@@ -27,7 +29,7 @@ bool prepareDemoStore(const QString& location, QString* error) {
 
 }  // namespace
 
-int runForms(int& argc, char** argv, const CommonOptions& options, bool demo) {
+int salary_run_window(int& argc, char** argv, const salary::app::CommonOptions& options, bool demo) {
     QApplication app(argc, argv);
     // The forms end the program themselves: closing the maintenance form while the
     // viewing form waits hidden must not.
@@ -52,5 +54,3 @@ int runForms(int& argc, char** argv, const CommonOptions& options, bool demo) {
     QObject::connect(entry, &host::Form::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
-
-}  // namespace salary::app

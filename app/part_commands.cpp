@@ -1,0 +1,68 @@
+#include "commands.h"
+
+#include "audit_usage.h"
+#include "parts.h"
+#include "report_usage.h"
+
+// The commands that run in the program's parts, as --help shows them. The program
+// itself names their part and loads it only to run one of them.
+namespace salary::app {
+
+// The files of other programs are read and written through the exchange library and
+// pxlib, which the exchange part brings.
+std::vector<Command> exchangeCommands() {
+    return {
+        {"import-paradox", "import-paradox DIR [--replace] [--db PATH]",
+         "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store", {}, false, kExchangePart},
+        {"export-paradox", "export-paradox DIR [--force] [--db PATH]",
+         "write the three tables as Paradox table files into DIR", {}, false, kExchangePart},
+        {"import-csv", "import-csv DIR [--replace] [--db PATH]",
+         "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", {}, false, kExchangePart},
+        {"export-csv", "export-csv DIR [--force] [--db PATH]", "write the three tables as CSV files into DIR", {},
+         false, kExchangePart},
+    };
+}
+
+QString exchangeCommandsHelp() {
+    return QStringLiteral(
+        "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
+        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
+        "YYYY-MM-DD, logicals as true or false, blanks as empty cells, and text that a spreadsheet would "
+        "take for a formula, starting with =, +, -, @, a tab, a carriage return or ', behind one ' that "
+        "import-csv removes). Either imports in one transaction, "
+        "into an empty store or, with --replace, in place of every row the store holds. A row is refused, "
+        "and listed with its file, row number (from 1, a CSV header row not counted), field and reason, "
+        "when a value does not fit its field (text longer than the field or holding a control character "
+        "other than the tab, a value that is no date, number "
+        "or logical), when its NAME is blank, or when a SALPERS or SALHIST row has no imported employee of "
+        "its NAME; the other rows are imported. The whole import is refused and the store left as it was "
+        "when a file is missing, unreadable or damaged, when a file's fields are not the table's (one is "
+        "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
+        "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
+        "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
+        "files already there only with --force; a text holding a character that code page 437 cannot "
+        "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
+        "other than the NAME. Exit status: 0 when everything went through, 3 when some rows were refused, "
+        "1 when nothing was done.");
+}
+
+// The change log's export is written through the exchange library, and its listing
+// shares the CSV of export-csv: both run in the exchange part.
+std::vector<Command> auditCommands() {
+    return {
+        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden without the update right",
+         {}, false, kExchangePart},
+        {"audit", kSealUsage,
+         "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
+         {}, false, kExchangePart},
+        {"export-audit", kExportUsage, "write the change log with its seals as CSV into DIR", {}, false, kExchangePart},
+    };
+}
+
+// The report makes pages, which need Qt GUI and fonts.
+std::vector<Command> reportCommands() {
+    return {{"report", kReportUsage, "the fiscal-year cost, the due increases or one employee's sheet", {}, true,
+             kReportPart}};
+}
+
+}  // namespace salary::app
