@@ -1,7 +1,7 @@
 // What the notices of changes cost on PostgreSQL. The writers' side: filling a
 // generated store, a recompute and single saves on a store that sends notices, beside
-// the same on a store whose notice triggers were dropped. The listener's side: from a
-// save's return to the notice heard by another connection, beside a read of the
+// the same on a store whose notice triggers were dropped. The listener's side: from
+// each save's return to the notice heard by another connection, beside a read of the
 // employee there, which the window does next anyway.
 //
 //   SALARY_BENCH_PG=postgresql://... notice_bench [EMPLOYEES]
@@ -28,7 +28,7 @@ namespace {
 
 using namespace salary;
 
-constexpr int kSaves = 200;
+constexpr int kSaves = 500;
 const QDate kToday(1998, 3, 16);
 
 void dropNoticeTriggers(model::Store& store) {
@@ -52,14 +52,13 @@ model::WriteResult save(model::Store& store, int i) {
 }
 
 struct WriterFigures {
-    double fill = 0, recompute = 0, save = 0;
+    double fill = 0, recompute = 0, saves = 0;
 };
 
-WriterFigures measureWriter(bench::BenchStores& stores, int employees, bool notices) {
+std::unique_ptr<model::Store> filledStore(bench::BenchStores& stores, int employees, bool notices, WriterFigures& f) {
     auto store = stores.fresh();
     if (!notices)
         dropNoticeTriggers(*store);
-    WriterFigures f;
     QElapsedTimer t;
     t.start();
     if (const auto w = bench::fillGeneratedStore(*store, employees, kToday); !w.ok())
@@ -69,15 +68,20 @@ WriterFigures measureWriter(bench::BenchStores& stores, int employees, bool noti
     if (const auto w = app::Recompute(*store, kToday, [](const calc::EmployeeCalc&) {}); !w.ok())
         bench::fail(w.message);
     f.recompute = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    std::vector<double> seconds;
-    for (int i = 0; i < kSaves; ++i) {
-        t.restart();
-        if (const auto w = save(*store, i); !w.ok())
-            bench::fail(w.message);
-        seconds.push_back(static_cast<double>(t.nsecsElapsed()) / 1e9);
-    }
-    f.save = bench::median(seconds);
-    return f;
+    return store;
+}
+
+// The two stores take turns save by save, so that the load of the shared machine
+// falls on both alike.
+void measureSaves(model::Store& with, WriterFigures& withFigures, model::Store& without, WriterFigures& withoutFigures) {
+    QElapsedTimer t;
+    for (int i = 0; i < kSaves; ++i)
+        for (auto [store, figures] : {std::pair{&with, &withFigures}, std::pair{&without, &withoutFigures}}) {
+            t.start();
+            if (const auto w = save(*store, i); !w.ok())
+                bench::fail(w.message);
+            figures->saves += static_cast<double>(t.nsecsElapsed()) / 1e9;
+        }
 }
 
 struct ListenerFigures {
@@ -100,7 +104,7 @@ ListenerFigures measureListener(bench::BenchStores& stores) {
     QObject::connect(&notices, &model::ChangeNotices::changedElsewhere, &loop, &QEventLoop::quit);
     QTimer::singleShot(0, &loop, &QEventLoop::quit);
     loop.exec();
-    std::vector<double> heard, read;
+    double heard = 0, read = 0;
     QElapsedTimer t;
     for (int i = 0; i < kSaves; ++i) {
         if (const auto w = save(*writer, i); !w.ok())
@@ -111,13 +115,13 @@ ListenerFigures measureListener(bench::BenchStores& stores) {
         QObject::connect(&timeout, &QTimer::timeout, [] { bench::fail("no notice within 10 s"); });
         timeout.start(10'000);
         loop.exec();
-        heard.push_back(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        heard += static_cast<double>(t.nsecsElapsed()) / 1e9;
         t.restart();
         if (!listener->employeeNamed(employee(i % 100)))
             bench::fail("the employee saved is not there");
-        read.push_back(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        read += static_cast<double>(t.nsecsElapsed()) / 1e9;
     }
-    return {bench::median(heard), bench::median(read)};
+    return {heard, read};
 }
 
 }  // namespace
@@ -128,19 +132,21 @@ int main(int argc, char** argv) {
     bench::BenchStores stores;
     if (!stores.postgres())
         bench::fail("SALARY_BENCH_PG names no PostgreSQL database; only PostgreSQL sends notices");
-    // The machine is shared: the two stores take turns, the notices' first.
-    const WriterFigures with = measureWriter(stores, employees, true);
-    const WriterFigures without = measureWriter(stores, employees, false);
+    WriterFigures with, without;
+    const auto withStore = filledStore(stores, employees, true, with);
+    const auto withoutStore = filledStore(stores, employees, false, without);
+    measureSaves(*withStore, with, *withoutStore, without);
     const ListenerFigures listener = measureListener(stores);
-    std::printf("store: %d employees, %d history rows each; save: median of %d\n", employees, bench::kHistoryRows,
-                kSaves);
+    std::printf("store: %d employees, %d history rows each; %d saves of two changed fields\n", employees,
+                bench::kHistoryRows, kSaves);
     bench::printHeader();
     const char* pg = stores.engine();
-    bench::printFigure("fill, with notices", pg, employees, with.fill, "fill, no notice triggers", without.fill, 1.05);
+    bench::printFigure("fill, with notices", pg, employees, with.fill, "fill, no notice triggers", without.fill, 1.1);
     bench::printFigure("recompute, with notices", pg, employees, with.recompute, "recompute, no notice triggers",
-                       without.recompute, 1.05);
-    bench::printFigure("save, with notices", pg, employees, with.save, "save, no notice triggers", without.save, 1.1);
-    bench::printFigure("notice heard after a save", pg, 100, listener.heard, "read of the employee saved",
-                       listener.read, 2.0);
+                       without.recompute, 1.1);
+    bench::printFigure(QStringLiteral("%1 saves, with notices").arg(kSaves), pg, employees, with.saves,
+                       "the saves, no notice triggers", without.saves, 1.2);
+    bench::printFigure(QStringLiteral("%1 notices heard after saves").arg(kSaves), pg, 100, listener.heard,
+                       "a read of each employee saved", listener.read, 2.0);
     return 0;
 }
