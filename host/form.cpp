@@ -97,9 +97,11 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
         statusBar_->showChangedElsewhere(false);
         statusBar_->showRecord(cursor_.recordNumber(), cursor_.nRecords());
     });
-    watch_ = std::make_unique<StoreWatch>(store);
+    watch_ = std::make_unique<StoreWatch>(store, [this] { lookForChangesElsewhere(); });
     refreshTimer_ = new QTimer(this);
-    refreshTimer_->setInterval(3000);
+    // Where the store tells of changes, the timer only covers a connection that has
+    // lost its notices.
+    refreshTimer_->setInterval(watch_->hearsOfChanges() ? 30'000 : 3000);
     connect(refreshTimer_, &QTimer::timeout, this, &Form::lookForChangesElsewhere);
 }
 

@@ -122,9 +122,10 @@ public:
     // the user's changes were stored and what was asked for can go on.
     bool settleConflict();
 
-    // Changes other users store are looked for when the window is activated and every
-    // few seconds: a record without unstored changes is read again at once, one with
-    // them is marked as changed elsewhere.
+    // Changes other users store are looked for when the store tells of them, when the
+    // window is activated and on a timer (every few seconds where the store tells
+    // nothing): a record without unstored changes is read again at once, one with them
+    // is marked as changed elsewhere.
     void lookForChangesElsewhere();
     void setRefreshInterval(int milliseconds);
     bool changedElsewhere() const { return changedElsewhere_; }

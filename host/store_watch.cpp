@@ -1,5 +1,6 @@
 #include "store_watch.h"
 
+#include "model/change_notices.h"
 #include "model/store.h"
 
 #include <QSqlQuery>
@@ -7,7 +8,19 @@
 
 namespace salary::host {
 
-StoreWatch::StoreWatch(model::Store& store) : store_(store), seen_(version()) {}
+StoreWatch::StoreWatch(model::Store& store, std::function<void()> heardOfChanges)
+    : store_(store), notices_(std::make_unique<model::ChangeNotices>(store)), seen_(version()) {
+    QObject::connect(notices_.get(), &model::ChangeNotices::changedElsewhere, notices_.get(),
+                     [this, heardOfChanges = std::move(heardOfChanges)] {
+                         heard_ = true;
+                         if (heardOfChanges)
+                             heardOfChanges();
+                     });
+}
+
+StoreWatch::~StoreWatch() = default;
+
+bool StoreWatch::hearsOfChanges() const { return notices_->listening(); }
 
 std::optional<qint64> StoreWatch::version() const {
     if (store_.isPostgres())
@@ -19,6 +32,10 @@ std::optional<qint64> StoreWatch::version() const {
 }
 
 StoreWatch::Seen StoreWatch::lookAgain() {
+    if (heard_) {
+        heard_ = false;
+        return Seen::Changes;
+    }
     const auto now = version();
     if (!now || !seen_) {
         seen_ = now;

@@ -2,30 +2,39 @@
 
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace salary::model {
+class ChangeNotices;
 class Store;
-}
+}  // namespace salary::model
 
 namespace salary::host {
 
 // Tells whether another connection has stored anything since the last look. On
-// SQLite the database's data_version says so without reading any table; PostgreSQL
-// cannot tell without notifications of its own, so there each look may have missed
-// something and the caller compares the record it shows with the store.
+// SQLite the database's data_version says so without reading any table. PostgreSQL
+// sends a notice of each change, and the watch calls heardOfChanges at once; between
+// notices it cannot tell (a lost connection hears nothing), so there the caller
+// compares the record it shows with the store, less often.
 class StoreWatch {
 public:
     enum class Seen { Nothing, Changes, CannotTell };
 
-    explicit StoreWatch(model::Store& store);
+    StoreWatch(model::Store& store, std::function<void()> heardOfChanges);
+    ~StoreWatch();
     Seen lookAgain();
+    // Whether the store itself tells of changes, so that looks may be rare.
+    bool hearsOfChanges() const;
 
 private:
     std::optional<qint64> version() const;
 
     model::Store& store_;
+    std::unique_ptr<model::ChangeNotices> notices_;
     std::optional<qint64> seen_;
+    bool heard_ = false;
 };
 
 }  // namespace salary::host

@@ -265,6 +265,37 @@ bool countEmployeesPerStatement(QSqlQuery& q, SqlDialect dialect, QString* error
     return runAll(q, sql, error);
 }
 
+// On PostgreSQL every statement that changes an employee's rows tells the programs
+// listening, so that a window shows what another desktop stored without polling.
+// The notice names only the table: nothing personal leaves the server this way, and
+// the listener reads what it shows itself. Notices stay within their database, so the
+// channel is named after the store's schema; a schema whose name could not stand in
+// a channel name as it is (too long, or outside lower-case letters, digits and _)
+// gives its digest instead. The program asks salary_change_channel() for the name.
+bool noticeChanges(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    QStringList sql{QStringLiteral(R"(
+DO $salary$
+DECLARE
+    store text := current_schema();
+    channel text := 'salary_changes' || CASE
+        WHEN store = 'public' THEN ''
+        WHEN store COLLATE "C" ~ '^[a-z0-9_]{1,40}$' THEN '_' || store
+        ELSE '_' || md5(store) END;
+BEGIN
+    EXECUTE format('CREATE FUNCTION salary_change_channel() RETURNS text LANGUAGE sql IMMUTABLE AS %L',
+                   'SELECT ' || quote_literal(channel));
+    EXECUTE format('CREATE FUNCTION salary_notice_change() RETURNS trigger LANGUAGE plpgsql AS %L',
+                   format('BEGIN PERFORM pg_notify(%L, TG_TABLE_NAME); RETURN NULL; END', channel));
+END $salary$)")};
+    for (const char* t : {"SALARY", "SALPERS", "SALHIST"})
+        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION salary_notice_change()")
+                   .arg(quoted(QLatin1String(t) + QStringLiteral("_NOTICE")), quoted(t));
+    return runAll(q, sql, error);
+}
+
 constexpr std::array kSteps{
     UpgradeStep{"mark the store as this program's and keep the program versions", stampStore},
     UpgradeStep{"let no personal or history row be without its employee", linkDetailsToEmployees},
@@ -272,6 +303,7 @@ constexpr std::array kSteps{
     UpgradeStep{"keep a version of each employee's inputs", versionEmployees},
     UpgradeStep{"keep a change log of every change, written by triggers", keepChangeLog},
     UpgradeStep{"count the employees once per statement", countEmployeesPerStatement},
+    UpgradeStep{"tell listening programs of every change", noticeChanges},
 };
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "change_notices.h"
+
+#include "store.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace salary::model {
+
+ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(parent) {
+    if (!store.isPostgres())
+        return;
+    QSqlDatabase db = store.database();
+    QString channel;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT salary_change_channel()")) || !q.next())
+            return;
+        channel = q.value(0).toString();
+    }
+    driver_ = db.driver();
+    if (channel.isEmpty() || !driver_ || !driver_->subscribeToNotification(channel))
+        return;
+    channel_ = channel;
+    connect(driver_, &QSqlDriver::notification, this,
+            [this](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
+                heard(name, source == QSqlDriver::OtherSource);
+            });
+}
+
+ChangeNotices::~ChangeNotices() {
+    if (listening() && driver_ && driver_->isOpen())
+        driver_->unsubscribeFromNotification(channel_);
+}
+
+void ChangeNotices::heard(const QString& channel, bool fromElsewhere) {
+    if (channel != channel_ || !fromElsewhere || told_)
+        return;
+    // Once the notices that came in together are all taken.
+    told_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            told_ = false;
+            emit changedElsewhere();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace salary::model
