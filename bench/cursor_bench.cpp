@@ -75,6 +75,7 @@ double secondsFor(int repeats, const std::function<void(int)>& op, const std::fu
 struct Figures {
     double pageDown = 0, home = 0, end = 0, click = 0, scrollToMiddle = 0, recordNumber = 0, find = 0;
     double residentGrowth = 0;  // MB over the moves
+    double blocksRead = 0;      // seconds, in the background
 };
 
 constexpr int kPageDowns = 50, kEnds = 10, kClicks = 20, kJumps = 10, kFinds = 20;
@@ -88,6 +89,12 @@ public:
             bench::fail(filled.message);
         if (store_->isPostgres())
             QSqlQuery(store_->database()).exec(QStringLiteral("VACUUM ANALYZE"));
+        // The names of the blocks, read in the background at the first far move: here
+        // waited for, so that every move below goes by block.
+        const auto start = Clock::now();
+        if (!store_->awaitPositions(std::chrono::minutes(10)))
+            bench::fail(QStringLiteral("the names of the blocks were not read"));
+        blocksRead_ = std::chrono::duration<double>(Clock::now() - start).count();
         host_ = std::make_unique<host::FormHost>(location, QStringLiteral(SALARY_FORMS_DIR));
         owned_ = forms::createSalaryForm(*host_, *store_, forms::viewingVariant());
         form_ = static_cast<forms::SalaryForm*>(owned_.get());
@@ -104,6 +111,7 @@ public:
 
     Figures measure() {
         Figures f;
+        f.blocksRead = blocksRead_;
         const double resident = residentMegabytes();
         const qint64 middle = employees_ / 2;
         moveTo(middle);
@@ -153,6 +161,7 @@ private:
     }
 
     int employees_;
+    double blocksRead_ = 0;
     std::unique_ptr<model::Store> store_;
     std::unique_ptr<host::FormHost> host_;
     std::unique_ptr<host::Form> owned_;
@@ -169,6 +178,11 @@ Figures measureStore(bench::BenchStores& stores, int employees) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The offscreen platform says at every window shown what it cannot do.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -199,5 +213,7 @@ int main(int argc, char** argv) {
                        QStringLiteral("one frame a jump"), kJumps * kFrame, 1.0);
     std::printf("resident memory grown over the moves: %.1f MB at %d, %.1f MB at %d\n", small.residentGrowth, kSmall,
                 big.residentGrowth, large);
+    std::printf("names of the blocks read in the background: %.3f s at %d, %.3f s at %d\n", small.blocksRead, kSmall,
+                big.blocksRead, large);
     return 0;
 }
