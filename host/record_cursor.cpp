@@ -48,8 +48,12 @@ PostResult RecordCursor::open() {
 
 void RecordCursor::recount() {
     // The version first: a change after it is seen as one at the next look.
-    orderVersion_ = store_.nameOrderVersion();
-    count_ = store_.employeeCount();
+    const auto order = store_.nameOrderVersion();
+    const qint64 count = store_.employeeCount();
+    if (!readFailure().ok())
+        return;
+    orderVersion_ = order;
+    count_ = count;
 }
 
 bool RecordCursor::orderChangedElsewhere() const { return store_.nameOrderVersion() != orderVersion_; }

@@ -172,7 +172,9 @@ private:
     void restore(const FieldChange& change, const QVariant& value);
     // The rows as stored now, with the user's changed values on top.
     void rebaseOnStored();
-    void recount();  // the employee count and the name order's version, as stored now
+    // The employee count and the name order's version as stored now; on a failed
+    // read they stay as they were.
+    void recount();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
                        QString* error) const;
 
