@@ -1,12 +1,28 @@
-// Opens and moves the record cursor over a small and a large generated store, to
-// show that neither depends on the number of employees. Prints microseconds per
-// operation. Usage: cursor_bench [LARGE_COUNT]
-#include "host/employee_find.h"
-#include "host/record_cursor.h"
-#include "model/store.h"
+// The viewing form's moves over a small and a large generated store, driven as a user
+// drives them: keys on the form, a click on a name in the employee list, the list
+// scrolled to its middle, a record number asked for, the find box. Each move is
+// timed up to the window painted again. Moves that must not depend on the number of
+// employees are printed as the large store's time beside the small one's; far jumps
+// beside one frame (16 ms a jump).
+// Usage: cursor_bench [LARGE_COUNT]   (SALARY_BENCH_PG: on PostgreSQL)
+#include "bench_stores.h"
+#include "generated_store.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "forms/salary/find_box.h"
+#include "forms/salary/form_variant.h"
+#include "forms/salary/salary_form.h"
+#include "host/employee_list.h"
+#include "host/form_host.h"
+#include "host/services.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
 
 #include <chrono>
 #include <cstdio>
@@ -14,80 +30,219 @@
 
 namespace {
 
-using salary::host::RecordAction;
-using salary::host::RecordCursor;
-using salary::model::Record;
-using salary::model::TableId;
+using namespace salary;
+using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<salary::model::Store> generate(const QString& path, int employees) {
-    QString error;
-    auto store = salary::model::Store::open(path, &error);
-    std::vector<Record> rows;
-    rows.reserve(static_cast<std::size_t>(employees) * 2);
-    for (int i = 0; i < employees; ++i) {
-        const QString name = QStringLiteral("Employee %1").arg(i, 8, 10, QLatin1Char('0'));
-        auto e = Record::blank(TableId::Salary);
-        e.setValue("NAME", name);
-        e.setValue("POSITION", "Clerk");
-        rows.push_back(e);
-        auto h = Record::blank(TableId::Salhist);
-        h.setValue("NAME", name);
-        h.setValue("Date_History", QDate(1997, 6, 2));
-        h.setValue("PerDay", 110.0);
-        rows.push_back(h);
+constexpr int kRuns = 3;  // each figure is the median of these
+constexpr double kFrame = 0.016;
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Lets the window take the events a move left and paint what changed.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The seconds `repeats` runs of op take, the median of kRuns; before runs before each.
+double secondsFor(int repeats, const std::function<void(int)>& op, const std::function<void(int)>& before = {}) {
+    std::vector<double> runs;
+    for (int r = 0; r < kRuns; ++r) {
+        double spent = 0;
+        for (int i = 0; i < repeats; ++i) {
+            if (before) {
+                before(i);
+                settle();
+            }
+            const auto start = Clock::now();
+            op(i);
+            settle();
+            spent += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        runs.push_back(spent);
     }
-    const auto w = store->load(rows, true);
-    if (!w.ok())
-        std::fprintf(stderr, "generating failed: %s\n", qPrintable(w.message));
-    return store;
+    return bench::median(runs);
 }
 
-double microsecondsPer(int repeats, const std::function<void()>& op) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-        op();
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / repeats;
+// What one store's form measured: seconds per batch of moves.
+struct Figures {
+    double pageDown = 0, home = 0, end = 0, click = 0, scrollToMiddle = 0, recordNumber = 0, find = 0;
+    double residentGrowth = 0;  // MB over the moves
+    double blocksRead = 0;      // seconds, in the background
+};
+
+constexpr int kPageDowns = 50, kEnds = 10, kClicks = 20, kJumps = 10, kFinds = 20;
+
+// The same shape of office as the generated one (an employee row, personal data and
+// ten history rows each), made by the server itself: through the program's write path
+// a million employees take PostgreSQL hours. Only the moves are measured here, so the
+// triggers are off while it fills (no change log), and the count is set after.
+void fillOnTheServer(model::Store& store, int employees) {
+    const QString name = QStringLiteral("'Employee ' || lpad(i::text, 6, '0')");
+    const QString each = QStringLiteral(" FROM generate_series(0, %1) i").arg(employees - 1);
+    const QStringList sql{
+        QStringLiteral("SET session_replication_role = replica"),
+        QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\", \"Start_Date\", \"Net_Pay1\", \"Net_Pay2\") "
+                       "SELECT %1, DATE '1998-01-11', 2, 3").arg(name) + each,
+        QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\", \"EOD\") SELECT %1, DATE '2026-12-01' - i % 14600")
+                .arg(name) + each,
+        QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\", \"Date_History\", \"PerDay\", \"Fund_Code\", "
+                       "\"Program_Code\", \"Org_Code\") SELECT %1, DATE '2023-12-01' + h * 100, 80 + (i * 7 + h) % 220, "
+                       "chr(65 + (i + h) % 3), 'P' || (100 + (i + h) % 4), 'ORG' || (10 + (i + h) % 5)")
+                .arg(name) + each +
+            QStringLiteral(", generate_series(0, 9) h ORDER BY 1"),
+        QStringLiteral("SET session_replication_role = DEFAULT"),
+        QStringLiteral("UPDATE \"SALARY_COUNT\" SET \"EMPLOYEES\" = (SELECT COUNT(*) FROM \"SALARY\")"),
+        QStringLiteral("VACUUM ANALYZE"),
+    };
+    QSqlQuery q(store.database());
+    for (const QString& statement : sql)
+        if (!q.exec(statement))
+            bench::fail(q.lastError().text());
 }
 
-void measure(int employees) {
-    QTemporaryDir dir;
-    auto store = generate(dir.filePath("bench.sqlite"), employees);
-    RecordCursor cursor(*store, {TableId::Salary, TableId::Salpers, TableId::Salhist,
-                                 QStringLiteral("NAME"), QStringLiteral("Date_History"), QStringLiteral("SALARY"),
-                                 QStringLiteral("SALHIST"), QStringLiteral("employee"), QStringLiteral("personal data"),
-                                 QStringLiteral("salary-history row")});
-    cursor.open();  // the first read after generating also pays for the cache
-    const double open = microsecondsPer(20, [&] { cursor.open(); });
-    const double next = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataNextRecord); });
-    const double prior = microsecondsPer(2000, [&] { cursor.action(RecordAction::DataPriorRecord); });
-    const double end = microsecondsPer(20, [&] { cursor.action(RecordAction::DataEnd); });
-    const double middle = microsecondsPer(20, [&] { cursor.moveToRecordNumber(employees / 2); });
-    const QString middleName = store->employeeNames(employees / 2, 1).value(0);
-    const double click = microsecondsPer(20, [&] { cursor.moveToEmployee(employees / 2 + 1, middleName); });
-    const double page = microsecondsPer(20, [&] { store->employeeNames(employees / 2, 50); });
-    // The find box's answer for a name typed in small letters, and its move there: the
-    // move needs the record number, which the store counts.
-    const QString typed = middleName.left(middleName.size() - 1).toLower();
-    const double find = microsecondsPer(200, [&] { salary::host::findEmployeeByPrefix(*store, typed); });
-    const double findNext = microsecondsPer(200, [&] { salary::host::findEmployeeByPrefix(*store, typed, middleName); });
-    const double findAndMove = microsecondsPer(20, [&] {
-        const auto hit = salary::host::findEmployeeByPrefix(*store, typed);
-        cursor.moveToEmployee(store->positionOf(*hit) + 1, *hit);
-    });
-    std::printf("%9d employees: open %8.1f us  next %6.1f us  prior %6.1f us  end %8.1f us  "
-                "to the middle by number %8.1f us, by a name in the list %6.1f us  "
-                "list page of 50 from the middle %8.1f us  find %6.1f us  find next %6.1f us  "
-                "find and move %8.1f us\n",
-                employees, open, next, prior, end, middle, click, page, find, findNext, findAndMove);
+class MeasuredForm {
+public:
+    MeasuredForm(bench::BenchStores& stores, int employees) : employees_(employees) {
+        QString location;
+        store_ = stores.fresh(&location);
+        if (store_->isPostgres())
+            fillOnTheServer(*store_, employees);
+        else if (auto filled = bench::fillGeneratedStore(*store_, employees, QDate(2026, 12, 1)); !filled.ok())
+            bench::fail(filled.message);
+        // The names of the blocks, read in the background at the first far move: here
+        // waited for, so that every move below goes by block.
+        const auto start = Clock::now();
+        if (!store_->awaitPositions(std::chrono::minutes(10)))
+            bench::fail(QStringLiteral("the names of the blocks were not read"));
+        blocksRead_ = std::chrono::duration<double>(Clock::now() - start).count();
+        host_ = std::make_unique<host::FormHost>(location, QStringLiteral(SALARY_FORMS_DIR));
+        owned_ = forms::createSalaryForm(*host_, *store_, forms::viewingVariant());
+        form_ = static_cast<forms::SalaryForm*>(owned_.get());
+        form_->open();
+        form_->show();
+        if (!QTest::qWaitForWindowExposed(form_->window()))
+            bench::fail(QStringLiteral("the form was not shown"));
+        list_ = form_->window()->findChild<host::EmployeeList*>();
+        keys_ = form_->objectAs<QWidget>(QStringLiteral("Employee_name"));
+        if (!list_ || !keys_)
+            bench::fail(QStringLiteral("the form has no employee list or name field"));
+        settle();
+    }
+
+    Figures measure() {
+        Figures f;
+        f.blocksRead = blocksRead_;
+        const double resident = residentMegabytes();
+        const qint64 middle = employees_ / 2;
+        moveTo(middle);
+        f.pageDown = secondsFor(1, [&](int) {
+            for (int i = 0; i < kPageDowns; ++i) {
+                key(Qt::Key_PageDown);
+                settle();
+            }
+        }, [&](int) { moveTo(middle); });
+        f.home = secondsFor(kEnds, [&](int) { key(Qt::Key_Home); }, [&](int i) { moveTo(middle + i); });
+        f.end = secondsFor(kEnds, [&](int) { key(Qt::Key_End); }, [&](int i) { moveTo(middle + i); });
+        // A name in view other than the one shown, alternately above and below it.
+        moveTo(middle);
+        f.click = secondsFor(kClicks, [&](int i) { clickRow(i % 2 ? 2 : -2); });
+        f.scrollToMiddle = secondsFor(kJumps, [&](int i) {
+            list_->verticalScrollBar()->setValue(static_cast<int>(middle + (i % 2 ? 1 : -1) * employees_ / 7));
+            settle();
+            clickRow(0);
+        }, [&](int) { moveTo(1); });
+        f.recordNumber = secondsFor(kJumps, [&](int i) { moveTo(i % 2 ? middle + employees_ / 5 : middle - employees_ / 5); });
+        f.find = secondsFor(kFinds, [&](int i) { find(i % 2 ? middle + employees_ / 5 : middle - employees_ / 5); });
+        f.residentGrowth = residentMegabytes() - resident;
+        return f;
+    }
+
+private:
+    void key(Qt::Key k) { QTest::keyClick(keys_, k); }
+    void moveTo(qint64 n) { form_->MovetoRecord(form_->cursor().layout().masterFrame, static_cast<int>(n)); }
+    // Clicks the row `offset` rows from the current one, scrolled into view first
+    // when it is not; offset 0: the row at the list's top.
+    void clickRow(int offset) {
+        QModelIndex target = list_->indexAt(QPoint(1, 1));
+        if (offset != 0) {
+            const QModelIndex current = list_->currentIndex();
+            target = list_->model()->index(current.row() + offset, 0);
+            list_->scrollTo(target);
+            settle();
+        }
+        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(target).center());
+    }
+    // The find box asked for the employee of record n by the start of the name in small letters.
+    void find(qint64 n) {
+        const QString name = QStringLiteral("Employee %1").arg(n - 1, 6, 10, QLatin1Char('0'));
+        forms::FindBox& box = forms::findBoxOf(*form_);
+        box.findChild<QLineEdit*>(QStringLiteral("findText"))->setText(name.left(name.size() - 1).toLower());
+        box.findChild<QPushButton*>(QStringLiteral("findFirst"))->click();
+    }
+
+    int employees_;
+    double blocksRead_ = 0;
+    std::unique_ptr<model::Store> store_;
+    std::unique_ptr<host::FormHost> host_;
+    std::unique_ptr<host::Form> owned_;
+    forms::SalaryForm* form_ = nullptr;
+    host::EmployeeList* list_ = nullptr;
+    QWidget* keys_ = nullptr;
+};
+
+Figures measureStore(bench::BenchStores& stores, int employees) {
+    MeasuredForm form(stores, employees);
+    return form.measure();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The offscreen platform says at every window shown what it cannot do.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    host::services().setBeepHandler([] {});
+    host::services().setInfoHandler([](const QString&, const QString&) {});
     const int large = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
-    measure(1'000);
-    measure(large);
+    constexpr int kSmall = 10'000, kFindSmall = 1'000;
+    bench::BenchStores stores;
+    const char* engine = stores.engine();
+    const Figures findFloor = measureStore(stores, kFindSmall);
+    const Figures small = measureStore(stores, kSmall);
+    const Figures big = measureStore(stores, large);
+    const QString at = QStringLiteral(" at %1").arg(kSmall);
+    bench::printHeader();
+    bench::printFigure(QStringLiteral("%1 x Page Down").arg(kPageDowns), engine, large, big.pageDown,
+                       QStringLiteral("the same") + at, small.pageDown, 1.2);
+    bench::printFigure(QStringLiteral("%1 x Home").arg(kEnds), engine, large, big.home, QStringLiteral("the same") + at,
+                       small.home, 1.2);
+    bench::printFigure(QStringLiteral("%1 x End").arg(kEnds), engine, large, big.end, QStringLiteral("the same") + at,
+                       small.end, 1.2);
+    bench::printFigure(QStringLiteral("%1 x click on a name").arg(kClicks), engine, large, big.click,
+                       QStringLiteral("the same") + at, small.click, 1.2);
+    bench::printFigure(QStringLiteral("%1 x find and move").arg(kFinds), engine, large, big.find,
+                       QStringLiteral("the same at %1").arg(kFindSmall), findFloor.find, 1.2);
+    bench::printFigure(QStringLiteral("%1 x list scrolled far, click").arg(kJumps), engine, large, big.scrollToMiddle,
+                       QStringLiteral("one frame a jump"), kJumps * kFrame, 1.0);
+    bench::printFigure(QStringLiteral("%1 x to a record number").arg(kJumps), engine, large, big.recordNumber,
+                       QStringLiteral("one frame a jump"), kJumps * kFrame, 1.0);
+    std::printf("resident memory grown over the moves: %.1f MB at %d, %.1f MB at %d\n", small.residentGrowth, kSmall,
+                big.residentGrowth, large);
+    std::printf("names of the blocks read in the background: %.3f s at %d, %.3f s at %d\n", small.blocksRead, kSmall,
+                big.blocksRead, large);
     return 0;
 }

@@ -10,24 +10,14 @@ namespace salary::host {
 
 // The employees' names, rowCount from the cursor, the names read in pages and only the
 // last few pages kept. The employee shown reads as the cursor has it, typed changes
-// included.
+// included. Which rows read differently after a move or an edit the list repaints
+// itself: QListView lays out every row again at any dataChanged.
 class EmployeeNames : public QAbstractListModel {
 public:
     EmployeeNames(RecordCursor& cursor, QSize rowSize, QObject* parent)
-        : QAbstractListModel(parent),
-          cursor_(cursor),
-          rowSize_(rowSize),
-          rows_(cursor.nRecords()),
-          shown_(cursor.recordNumber() - 1) {
+        : QAbstractListModel(parent), cursor_(cursor), rowSize_(rowSize), rows_(cursor.nRecords()) {
         connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::follow);
         connect(&cursor_, &RecordCursor::rowsMayHaveChanged, this, [this] { pages_.clear(); });
-        connect(&cursor_, &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
-            const qint64 row = cursor_.recordNumber() - 1;
-            const TableLayout& tables = cursor_.layout();
-            if (table == tables.master && field.compare(tables.linkField, Qt::CaseInsensitive) == 0 &&
-                row >= 0 && row < rows_)
-                emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {Qt::DisplayRole});
-        });
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -69,28 +59,19 @@ private:
     static constexpr int kPageSize = 64;
     static constexpr qsizetype kPagesKept = 8;
 
-    // Another employee shown: the pages read stay good until rows are stored. Only the
-    // rows of the employee shown before and now read differently (the one shown reads
-    // from the cursor): telling of every row would have the view go over all of them.
+    // Another employee shown: the pages read stay good until rows are stored; only a
+    // change of the number of employees is told.
     void follow() {
-        const qint64 now = cursor_.recordNumber() - 1;
-        if (rows_ != cursor_.nRecords()) {
-            beginResetModel();
-            rows_ = cursor_.nRecords();
-            shown_ = now;
-            endResetModel();
+        if (rows_ == cursor_.nRecords())
             return;
-        }
-        for (const qint64 row : {shown_, now})
-            if (row >= 0 && row < rows_)
-                emit dataChanged(index(static_cast<int>(row)), index(static_cast<int>(row)), {Qt::DisplayRole});
-        shown_ = now;
+        beginResetModel();
+        rows_ = cursor_.nRecords();
+        endResetModel();
     }
 
     RecordCursor& cursor_;
     QSize rowSize_;
     qint64 rows_;
-    qint64 shown_;  // the row of the employee shown, as last told
     mutable QHash<qint64, QStringList> pages_;
     mutable int pagesRead_ = 0;
 };
@@ -118,6 +99,12 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     setPalette(p);
     viewport()->setAutoFillBackground(false);
     connect(&form_.cursor(), &RecordCursor::currentChanged, this, &EmployeeList::followCursor);
+    // The name typed for the employee shown.
+    connect(&form_.cursor(), &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
+        const TableLayout& tables = form_.cursor().layout();
+        if (table == tables.master && field.compare(tables.linkField, Qt::CaseInsensitive) == 0)
+            update(currentIndex());
+    });
     // Stored rows may have moved any name in view: the rows in view are read again.
     connect(&form_.cursor(), &RecordCursor::rowsMayHaveChanged, viewport(), qOverload<>(&QWidget::update));
     followCursor();
@@ -142,8 +129,12 @@ void EmployeeList::followCursor() {
     const qint64 row = form_.cursor().recordNumber() - 1;
     const QModelIndex target =
         row >= 0 && row < names_->rowCount() ? names_->index(static_cast<int>(row)) : QModelIndex();
-    if (currentIndex() == target)
+    // Making another row current repaints it and the one before; the same row may now
+    // be another employee.
+    if (currentIndex() == target) {
+        update(target);
         return;
+    }
     following_ = true;
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     following_ = false;

@@ -120,7 +120,7 @@ void Form::lookForChangesElsewhere() {
     if (seen == StoreWatch::Seen::Nothing)
         return;
     // Without word from the store, only the record shown is compared with it.
-    if (seen == StoreWatch::Seen::CannotTell && !cursor_.isStale())
+    if (seen == StoreWatch::Seen::CannotTell && !cursor_.isStale() && !cursor_.orderChangedElsewhere())
         return;
     if (!hasUnstoredChanges()) {
         cursor_.reload();

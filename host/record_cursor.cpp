@@ -34,6 +34,7 @@ RecordCursor::Row RecordCursor::newRow(std::optional<Record> original, Record ed
 }
 
 PostResult RecordCursor::open() {
+    const auto order = store_.nameOrderVersion();
     const qint64 count = store_.employeeCount();
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
@@ -41,8 +42,21 @@ PostResult RecordCursor::open() {
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
     count_ = count;
+    orderVersion_ = order;
     return show(std::move(first), 1);
 }
+
+void RecordCursor::recount() {
+    // The version first: a change after it is seen as one at the next look.
+    const auto order = store_.nameOrderVersion();
+    const qint64 count = store_.employeeCount();
+    if (!readFailure().ok())
+        return;
+    orderVersion_ = order;
+    count_ = count;
+}
+
+bool RecordCursor::orderChangedElsewhere() const { return store_.nameOrderVersion() != orderVersion_; }
 
 PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
     std::optional<Row> master;
@@ -94,10 +108,11 @@ void RecordCursor::reload() {
         return;
     }
     const QString name = master_->original->name();
-    count_ = store_.employeeCount();
+    // Employees may have come or gone before this one elsewhere: its number is read again.
+    recount();
     if (auto e = store_.employeeNamed(name)) {
         const int keep = historyIndex_;
-        show(e, recordNumber_);
+        show(e, store_.positionOf(name) + 1);
         if (keep >= 0 && keep < historyCount())
             moveToHistory(keep);
     } else if (readFailure().ok()) {
@@ -115,10 +130,9 @@ PostResult RecordCursor::action(RecordAction a) {
     switch (a) {
     case RecordAction::DataBegin:
     case RecordAction::DataEnd: {
-        const qint64 count = store_.employeeCount();
+        recount();
         if (PostResult failed = readFailure(); !failed.ok())
             return failed;
-        count_ = count;
         const bool begin = a == RecordAction::DataBegin;
         target = begin ? store_.firstEmployee() : store_.lastEmployee();
         number = begin ? 1 : count_;
@@ -257,12 +271,10 @@ PostResult RecordCursor::post() {
         if (!h.original && inserted < w.insertedRowIds.size())
             h.edited.rowId = w.insertedRowIds[inserted++];
     const QString name = master_->edited.name();
-    const bool masterWasNew = !master_->original;
-    if (masterWasNew)
-        count_ = store_.employeeCount();
-    show(store_.employeeNamed(name), masterWasNew || master_->original->name() != name
-                                         ? store_.positionOf(name) + 1
-                                         : recordNumber_);
+    const bool moved = !master_->original || master_->original->name() != name;
+    if (moved)
+        recount();
+    show(store_.employeeNamed(name), moved ? store_.positionOf(name) + 1 : recordNumber_);
     for (int i = 0; i < historyCount(); ++i)
         if (history_[i].edited.rowId == currentRowId && currentRowId != 0)
             moveToHistory(i);

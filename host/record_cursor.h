@@ -116,6 +116,9 @@ public:
 
     // The employee's rows as read differ from what is stored now: another user changed them.
     bool isStale() const;
+    // Employees came, went or were renamed since the record number and count were
+    // read: both may be off until the cursor reads them again (reload).
+    bool orderChangedElsewhere() const;
     // After a conflict: each value the user changed, beside what is stored now.
     std::vector<ConflictField> unstoredBesideStored() const;
     // Takes what is stored now as what the user's changes are made to, and stores them:
@@ -169,11 +172,15 @@ private:
     void restore(const FieldChange& change, const QVariant& value);
     // The rows as stored now, with the user's changed values on top.
     void rebaseOnStored();
+    // The employee count and the name order's version as stored now; on a failed
+    // read they stay as they were.
+    void recount();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
                        QString* error) const;
 
     model::Store& store_;
     qint64 count_ = 0;
+    std::optional<qint64> orderVersion_;  // of the name order when count_ was read
     qint64 recordNumber_ = 0;
     bool edit_ = false;
     std::optional<Row> master_;

@@ -43,7 +43,7 @@ QString employeeNameAfter(const std::vector<RowChange>& changes, model::TableId 
 }  // namespace
 
 PostResult RecordCursor::showNamed(const QString& name) {
-    count_ = store_.employeeCount();
+    recount();
     if (auto e = name.isEmpty() ? std::nullopt : store_.employeeNamed(name))
         return show(e, store_.positionOf(name) + 1);
     if (PostResult failed = readFailure(); !failed.ok())

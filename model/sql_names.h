@@ -26,6 +26,10 @@ inline constexpr int kSqliteApplicationId = 0x53414C52;
 // in proportion to their number, and the forms ask at every open.
 inline constexpr const char* kCountTable = "SALARY_COUNT";
 inline constexpr const char* kCountColumn = "EMPLOYEES";
+// Beside the count: raised whenever an employee comes, goes or is renamed.
+inline constexpr const char* kNameOrderColumn = "NAME_ORDER";
+// The index of names without regard to letter case that answers the find box.
+inline constexpr const char* kFindIndex = "SALARY_NAME_FIND";
 // The computed results, which every user of the store may write; the other columns
 // hold what users enter, for holders of the update right only.
 inline constexpr std::array<const char*, 6> kSalaryResultColumns{"TotalPay", "TotalNet",  "WorkYear",

@@ -2,6 +2,8 @@
 
 #include "access.h"
 #include "change_log.h"
+#include "name_find.h"
+#include "name_positions.h"
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
@@ -89,6 +91,8 @@ struct Store::Impl {
     QString osUser = effectiveOsUser();
     QString changeSource = defaultChangeSource();
 
+    std::unique_ptr<NamePositions> positions;
+
     bool connect(const StoreLocation& where, QString* error);
     bool isOurs(QString* error);
     bool useWal(QString* error);
@@ -98,7 +102,35 @@ struct Store::Impl {
     bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
     std::optional<Record> oneRow(TableId table, const QString& tail, const QVariantList& values) const;
     qint64 count(const QString& tail, const QVariantList& values) const;
+    // The names of the blocks, when they are of the name order as stored now.
+    std::shared_ptr<const NamePositions::Marks> marks() const;
+    // A read of the names from position index: after which name it starts (nothing:
+    // at the first) and how many names it passes over.
+    std::pair<std::optional<QString>, qint64> startOf(qint64 index) const;
+    // "WHERE NAME >= ?" or nothing, with the bound values, for a read from position index.
+    std::pair<QString, QVariantList> fromPosition(qint64 index, const QString& limit) const;
 };
+
+std::shared_ptr<const NamePositions::Marks> Store::Impl::marks() const {
+    const auto version = model::nameOrderVersion(connection);
+    return version ? positions->of(*version) : nullptr;
+}
+
+std::pair<std::optional<QString>, qint64> Store::Impl::startOf(qint64 index) const {
+    const auto known = marks();
+    if (!known || known->names.empty())
+        return {std::nullopt, index};
+    const auto block = std::min<qint64>(index / NamePositions::kBlock, static_cast<qint64>(known->names.size()) - 1);
+    return {known->names[static_cast<std::size_t>(block)], index - block * NamePositions::kBlock};
+}
+
+std::pair<QString, QVariantList> Store::Impl::fromPosition(qint64 index, const QString& limit) const {
+    const auto [from, skip] = startOf(index);
+    const QString order = QStringLiteral("ORDER BY %1 LIMIT %2 OFFSET ?").arg(nameColumn(), limit);
+    if (!from)
+        return {order, {skip}};
+    return {QStringLiteral("WHERE %1 >= ? ").arg(nameColumn()) + order, {*from, skip}};
+}
 
 bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     const QString driver = qtDriverName(dialect);
@@ -218,6 +250,7 @@ qint64 Store::Impl::count(const QString& tail, const QVariantList& values) const
 Store::Store() : d(std::make_unique<Impl>()) {}
 
 Store::~Store() {
+    d->positions.reset();
     if (d->connection.isEmpty())
         return;
     d->db().close();
@@ -235,6 +268,7 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
     std::unique_ptr<Store> store(new Store);
     store->d->dialect = where->dialect;
     store->d->connection = uniqueConnectionName();
+    store->d->positions = std::make_unique<NamePositions>(store->d->connection);
     if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
         if (error)
             *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
@@ -297,7 +331,8 @@ std::optional<Record> Store::employeeBefore(const QString& name) const {
 std::optional<Record> Store::employeeAt(qint64 index) const {
     if (index < 0)
         return std::nullopt;
-    return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1 OFFSET ?").arg(nameColumn()), {index});
+    const auto [tail, values] = d->fromPosition(index, QStringLiteral("1"));
+    return d->oneRow(TableId::Salary, tail, values);
 }
 
 std::optional<Record> Store::employeeNamed(const QString& name) const {
@@ -309,8 +344,8 @@ QStringList Store::employeeNames(qint64 offset, int limit) const {
     if (offset < 0 || limit <= 0)
         return names;
     QSqlQuery q(d->db());
-    if (!d->read(q, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT ? OFFSET ?").arg(nameColumn(), tableName(TableId::Salary)),
-                 {limit, offset}))
+    const auto [tail, values] = d->fromPosition(offset, QString::number(limit));
+    if (!d->read(q, QStringLiteral("SELECT %1 FROM %2 ").arg(nameColumn(), tableName(TableId::Salary)) + tail, values))
         return names;
     while (q.next())
         names << q.value(0).toString();
@@ -318,7 +353,33 @@ QStringList Store::employeeNames(qint64 offset, int limit) const {
 }
 
 qint64 Store::positionOf(const QString& name) const {
-    return d->count(QStringLiteral("WHERE %1 < ?").arg(nameColumn()), {name});
+    const auto known = d->marks();
+    if (!known)
+        return d->count(QStringLiteral("WHERE %1 < ?").arg(nameColumn()), {name});
+    const auto block = blockOf(*known, name);
+    if (!block)  // before the first employee
+        return 0;
+    return static_cast<qint64>(*block) * NamePositions::kBlock +
+           d->count(QStringLiteral("WHERE %1 >= ? AND %1 < ?").arg(nameColumn()), {known->names[*block], name});
+}
+
+std::optional<qint64> Store::nameOrderVersion() const { return model::nameOrderVersion(d->connection); }
+
+bool Store::awaitPositions(std::chrono::milliseconds wait) const {
+    const auto version = nameOrderVersion();
+    return version && d->positions->of(*version, wait);
+}
+
+std::optional<QString> Store::employeeStartingWith(const QString& prefix, const std::optional<QString>& after) const {
+    std::optional<QString> found;
+    QString error;
+    if (findNameByPrefix(d->db(), d->dialect, prefix, after, &found, &error)) {
+        d->readError.clear();
+        return found;
+    }
+    qCWarning(storeLog) << "store read failed:" << error;
+    d->readError = error;
+    return std::nullopt;
 }
 
 std::optional<Record> Store::personalOf(const QString& name) const {

@@ -107,10 +107,24 @@ public:
     std::optional<Record> lastEmployee() const;
     std::optional<Record> employeeAfter(const QString& name) const;
     std::optional<Record> employeeBefore(const QString& name) const;
+    // Positions are reached through every 1,000th name, read in the background once
+    // per version of the name order: at most one block of names is read or counted.
     std::optional<Record> employeeAt(qint64 index) const;          // from 0
     std::optional<Record> employeeNamed(const QString& name) const;
     QStringList employeeNames(qint64 offset, int limit) const;     // for the employee list
     qint64 positionOf(const QString& name) const;                  // from 0: employees before it
+    // Raised whenever an employee comes, goes or is renamed, by whichever program;
+    // nothing when the store cannot tell.
+    std::optional<qint64> nameOrderVersion() const;
+    // Whether positions are reached by block now, waiting up to `wait` for the names
+    // of the blocks to be read: for measuring and checking that way.
+    bool awaitPositions(std::chrono::milliseconds wait) const;
+    // The first employee whose name starts with prefix without regard to letter case
+    // (ASCII letters), through the index made for it; with after, the first one after
+    // that name. Hits come in the order of the names with small letters for capitals,
+    // the spellings of one name in NAME order. Nothing when there is none.
+    std::optional<QString> employeeStartingWith(const QString& prefix,
+                                                const std::optional<QString>& after = std::nullopt) const;
 
     std::optional<Record> personalOf(const QString& name) const;
     // In ascending Date_History; blank dates last, then in the order entered.

@@ -1,6 +1,7 @@
 #include "upgrade_steps.h"
 
 #include "change_log_sql.h"
+#include "name_order_steps.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -304,6 +305,8 @@ constexpr std::array kSteps{
     UpgradeStep{"keep a change log of every change, written by triggers", keepChangeLog},
     UpgradeStep{"count the employees once per statement", countEmployeesPerStatement},
     UpgradeStep{"tell listening programs of every change", noticeChanges},
+    UpgradeStep{"keep a version of the name order", keepNameOrderVersion},
+    UpgradeStep{"index the names for finding them in any letter case", indexNamesForFind},
 };
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include "salary_form.h"
 
-#include "host/employee_find.h"
-
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,12 +68,17 @@ void FindBox::find(bool afterShown) {
     host::RecordCursor& cursor = form_.cursor();
     const QString shown = cursor.hasEmployee() ? cursor.value(model::TableId::Salary, "NAME").toString() : QString();
     const auto after = afterShown && cursor.hasEmployee() ? std::optional<QString>(shown) : std::nullopt;
-    const auto found = host::findEmployeeByPrefix(cursor.store(), prefix, after);
+    const auto found = cursor.store().employeeStartingWith(prefix, after);
+    if (!found && !cursor.store().readError().isEmpty()) {
+        status_->setText(QStringLiteral("The store cannot be read: %1").arg(cursor.store().readError()));
+        return;
+    }
     if (!found) {
         status_->setText(after ? QStringLiteral("No employee after %1 has a name starting with \"%2\".").arg(shown, prefix)
                                : QStringLiteral("No employee's name starts with \"%1\".").arg(prefix));
         return;
     }
+    // The hit's number is counted within its block of names only.
     if (*found != shown && !form_.moveToEmployee(cursor.store().positionOf(*found) + 1, *found)) {
         status_->clear();  // the form has said why it stays
         return;

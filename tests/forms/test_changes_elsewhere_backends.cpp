@@ -78,6 +78,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form.changedElsewhere(), 5000);
         QCOMPARE(field("POSITION")->text(), QString("Typist"));
     }
+
+    // Employees that come and go before the one shown move its record number; the
+    // form reads it again, whether or not the employee shown changed.
+    void recordNumberFollowsEmployeesAddedElsewhere() {
+        const QString location = newLocation();
+        auto store = model::testing::openStore(location);
+        QVERIFY(store);
+        for (const char* name : {"Adams", "Baker", "Clark"})
+            QVERIFY(store->apply({model::testing::inserted(model::testing::row(model::TableId::Salary, name))}).ok());
+        host::services().setInfoHandler([](const QString& t, const QString& m) { QFAIL(qPrintable(t + ": " + m)); });
+        host::FormHost formHost(location, SALARY_FORMS_DIR);
+        auto form = forms::createSalaryForm(formHost, *store, forms::viewingVariant());
+        form->setRefreshInterval(100);
+        QVERIFY(form->open());
+        form->show();
+        QTest::keyClick(form->objectAs<QWidget>("Employee_name"), Qt::Key_End);
+        QCOMPARE(form->value("Employee_name").toString(), QString("Clark"));
+        QCOMPARE(form->value("Record_Number").toInt(), 3);
+
+        auto other = model::testing::openStore(location);
+        QVERIFY(other->apply({model::testing::inserted(model::testing::row(model::TableId::Salary, "Abel")),
+                              model::testing::inserted(model::testing::row(model::TableId::Salary, "Bond"))})
+                    .ok());
+        QTRY_COMPARE_WITH_TIMEOUT(form->value("Record_Number").toInt(), 5, 3000);
+        QCOMPARE(form->nRecords(), 5);
+        QVERIFY(other->apply({model::testing::deleted(*other->employeeNamed("Adams"))}).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(form->value("Record_Number").toInt(), 4, 3000);
+        QCOMPARE(form->nRecords(), 4);
+        QCOMPARE(form->value("Employee_name").toString(), QString("Clark"));
+        form.reset();
+        host::services().resetHandlers();
+    }
 };
 
 int main(int argc, char** argv) {

@@ -247,22 +247,21 @@ private slots:
         QCOMPARE(name(), QString("Employee 01"));
     }
 
-    // A move tells the list of the two rows that read differently, the employee shown
-    // before and now, and of no other: in a large office the view would go over all.
-    void aMoveRepaintsOnlyTheRowsItChanges() {
+    // A move tells the list's model nothing: QListView lays out every row again at any
+    // dataChanged, which in a large office was most of a move's time. The list
+    // repaints the rows that read differently itself.
+    void aMoveTellsTheListsModelNothing() {
         addEmployees(50);
         auto& form = f->open();
         QSignalSpy changed(list()->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list()->model(), &QAbstractItemModel::modelReset);
         form.PushButton("Next_Record");
         clickName(30);
-        QCOMPARE(record(), 31);
-        QCOMPARE(changed.size(), 4);
-        QList<int> rows;
-        for (const auto& signal : changed) {
-            QCOMPARE(signal.at(0).toModelIndex(), signal.at(1).toModelIndex());
-            rows << signal.at(0).toModelIndex().row();
-        }
-        QCOMPARE(rows, (QList<int>{0, 1, 1, 30}));
+        form.PushButton("Last_Record");
+        QCOMPARE(record(), 50);
+        QCOMPARE(list()->currentIndex().row(), 49);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(reset.size(), 0);
     }
 };
 

@@ -171,13 +171,17 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         QCOMPARE(entries->front().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
     }
     const QStringList after = Beside(location).rows();
-    // Every row as it was, but the one changed since and the version's stamp.
-    const QRegularExpression changed(QStringLiteral("^(SALARY\\|AX, AL\\||SALARY_SCHEMA_VERSION\\|)"));
+    // Every row as it was, but the one changed since, the version's stamp and the
+    // counter row, which gains the name order's version.
+    const QRegularExpression changed(
+        QStringLiteral("^(SALARY\\|AX, AL\\||SALARY_SCHEMA_VERSION\\||SALARY_COUNT\\|)"));
     const auto kept = [&](QStringList rows) {
         rows.removeIf([&](const QString& r) { return changed.match(r).hasMatch(); });
         return rows;
     };
     QCOMPARE(kept(after), kept(before));
+    QVERIFY(before.contains(QStringLiteral("SALARY_COUNT|2")));
+    QVERIFY(after.contains(QStringLiteral("SALARY_COUNT|2|0")));
     QCOMPARE(after.size(), before.size());
     QVERIFY(after.filter(QStringLiteral("SALARY_SCHEMA_VERSION|%1|0.1.0").arg(currentSchemaVersion())).size() == 1);
 }

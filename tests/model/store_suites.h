@@ -9,5 +9,7 @@ int runSchemaTests(Backend backend, int argc, char** argv);
 int runReadTests(Backend backend, int argc, char** argv);
 int runWriteTests(Backend backend, int argc, char** argv);
 int runAccessTests(Backend backend, int argc, char** argv);
+int runPositionTests(Backend backend, int argc, char** argv);
+int runFindTests(Backend backend, int argc, char** argv);
 
 }  // namespace salary::model::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sql_dialect.h"
+
+#include <QSqlQuery>
+#include <QString>
+
+namespace salary::model {
+
+// Upgrade steps for reading the employees by position and by the start of the name.
+
+// A version of the name order beside the employee count, raised by the same triggers
+// whenever an employee comes, goes or is renamed: what is known of positions stays
+// good while it is unchanged.
+bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, QString* error);
+
+// An index of the names without regard to letter case, for the find box.
+bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, QString* error);
+
+}  // namespace salary::model
