@@ -47,17 +47,30 @@ QString findFile(const QString& dir, const QString& name) {
 }
 
 bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
-    const auto read = paradox::readTableFile(QFile::encodeName(path).toStdString());
-    if (!read.table) {
-        *error = QString::fromStdString(read.error);
+    std::optional<std::vector<int>> positions;
+    QString why;  // the fields' misfit or the taker's reason, when either stops the reading
+    const std::string read = paradox::streamTableFile(
+        QFile::encodeName(path).toStdString(),
+        [&](const paradox::TableLayout& layout) {
+            positions = matchParadoxFields(id, layout.codePage, layout.fields, &why);
+        },
+        [&](const std::vector<paradox::Row>& rows) {
+            if (!positions)
+                return false;
+            for (const auto& row : rows)
+                if (!each(paradoxRow(*positions, row), &why))
+                    return false;
+            return true;
+        },
+        "stopped");
+    if (!why.isEmpty() || (read.empty() && !positions)) {
+        *error = why;
         return false;
     }
-    const auto positions = matchParadoxFields(id, read.table->codePage, read.table->fields, error);
-    if (!positions)
+    if (!read.empty()) {
+        *error = QString::fromStdString(read);
         return false;
-    for (const auto& row : read.table->rows)
-        if (!each(paradoxRow(*positions, row), error))
-            return false;
+    }
     return true;
 }
 
