@@ -16,10 +16,11 @@ namespace {
 
 constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
 
-// Values bound per staging statement: far below the engines' limits on parameters
-// (SQLite 32,766, PostgreSQL 65,535), and enough rows per statement that the cost of
-// a statement vanishes beside that of its rows.
-constexpr int kValuesPerStatement = 16000;
+// Values bound per staging statement: enough rows per statement that the cost of a
+// statement vanishes beside that of its rows. Qt's SQLite driver looks each parameter
+// up among all of the statement's, so there the cost of a value grows with their
+// number; PostgreSQL takes up to 65,535.
+int valuesPerStatement(SqlDialect dialect) { return dialect == SqlDialect::Sqlite ? 999 : 16000; }
 
 // A row's state in staging.
 constexpr int kLeftOutNameUnfit = 0;  // left out; its NAME counts for duplicates only
@@ -55,7 +56,7 @@ const QString& nameColumn() {
 }
 
 int columnsOf(TableId t) { return kStagingColumnsBeforeFields + static_cast<int>(table(t).fields.size()); }
-int rowsPerStatement(TableId t) { return kValuesPerStatement / columnsOf(t); }
+int rowsPerStatement(SqlDialect dialect, TableId t) { return valuesPerStatement(dialect) / columnsOf(t); }
 
 QString fieldColumns(TableId t) {
     QStringList names;
@@ -90,6 +91,8 @@ BulkLoad::BulkLoad(Store& store)
 QString BulkLoad::stageName(TableId t) const { return stageIn(dialect_, t); }
 
 BulkLoad::~BulkLoad() {
+    for (auto& insert : fullInserts_)
+        insert.reset();
     QSqlQuery q(db_);
     if (staging_)
         q.exec(QStringLiteral("ROLLBACK"));
@@ -113,7 +116,7 @@ bool BulkLoad::add(const Record& row, qint64 position, QString* error) {
     values.push_back(position);
     values.push_back(kToStore);
     appendStoredValues(values, row);
-    return ++pendingRows_[index(row.table)] < rowsPerStatement(row.table) || flush(row.table, error);
+    return ++pendingRows_[index(row.table)] < rowsPerStatement(dialect_, row.table) || flush(row.table, error);
 }
 
 bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error) {
@@ -125,7 +128,7 @@ bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool 
     values.push_back(nameFits ? kLeftOut : kLeftOutNameUnfit);
     values.push_back(name);
     values.resize(values.size() + table(t).fields.size() - 1);
-    return ++pendingRows_[index(t)] < rowsPerStatement(t) || flush(t, error);
+    return ++pendingRows_[index(t)] < rowsPerStatement(dialect_, t) || flush(t, error);
 }
 
 bool BulkLoad::flush(TableId t, QString* error) {
@@ -133,12 +136,18 @@ bool BulkLoad::flush(TableId t, QString* error) {
     const int rows = pendingRows_[index(t)];
     if (rows == 0)
         return true;
-    QSqlQuery q(db_);
-    if (!prepare(q, insertStageSql(dialect_, t, rows), error))
-        return false;
+    // Full statements are prepared once; only the last of a table is shorter.
+    auto& full = fullInserts_[index(t)];
+    std::optional<QSqlQuery> last;
+    auto& slot = rows == rowsPerStatement(dialect_, t) ? full : last;
+    if (!slot) {
+        slot.emplace(db_);
+        if (!prepare(*slot, insertStageSql(dialect_, t, rows), error))
+            return false;
+    }
     for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!execute(q, error))
+        slot->addBindValue(v);
+    if (!execute(*slot, error))
         return false;
     values.clear();
     pendingRows_[index(t)] = 0;
@@ -150,6 +159,7 @@ bool BulkLoad::finishStaging(QString* error) {
     for (const TableId t : kTables) {
         if (!flush(t, error))
             return false;
+        fullInserts_[index(t)].reset();
         if (!run(q, createIndexSql(dialect_, t, nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"")), {}, error))
             return false;
         // PostgreSQL plans temporary tables blind until they are analysed.

@@ -5,6 +5,7 @@
 #include "store.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <array>
 #include <functional>
@@ -73,6 +74,7 @@ private:
     bool staging_ = false;
     std::array<std::vector<QVariant>, 3> pending_;  // bound values of rows not yet sent
     std::array<int, 3> pendingRows_{};
+    std::array<std::optional<QSqlQuery>, 3> fullInserts_;
 };
 
 // Store::load's way through BulkLoad: rows of any table in any order, refused whole
