@@ -68,7 +68,10 @@ QString fieldColumns(TableId t) {
 // The NAME column takes any text, so that a left-out row's NAME too long for its
 // field still counts for duplicates; the other columns are those of the table.
 QString createStageSql(SqlDialect dialect, TableId t) {
-    QStringList columns{QStringLiteral("\"STAGE_POS\" BIGINT NOT NULL"), QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL")};
+    // On SQLite the position is the row id: rows come in its order, and are stored so.
+    QStringList columns{dialect == SqlDialect::Sqlite ? QStringLiteral("\"STAGE_POS\" INTEGER PRIMARY KEY")
+                                                      : QStringLiteral("\"STAGE_POS\" BIGINT NOT NULL"),
+                        QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL")};
     for (const FieldDef& f : table(t).fields)
         columns << quoted(f.name) + QLatin1Char(' ') +
                        (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + nameCollation(dialect)
@@ -160,7 +163,8 @@ bool BulkLoad::finishStaging(QString* error) {
         if (!flush(t, error))
             return false;
         fullInserts_[index(t)].reset();
-        if (!run(q, createIndexSql(dialect_, t, nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"")), {}, error))
+        // History rows are looked up by no one; the employees' and personal rows by NAME.
+        if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"")), {}, error))
             return false;
         // PostgreSQL plans temporary tables blind until they are analysed.
         if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
