@@ -146,8 +146,14 @@ QString floorScript(const QString& dir, bool postgres) {
           << values.join(QStringLiteral(", ")) << " FROM " << model::quoted(QStringLiteral("in_") + QLatin1String(def.name))
           << ";\n";
     }
-    if (!postgres)
-        s << "DELETE FROM " << model::quoted(model::kChangeContextTable) << ";\n";
+    // The one summary entry of a bulk write, as an import logs it.
+    if (postgres)
+        s << "SELECT salary_log_summary('bench');\n";
+    else
+        s << "INSERT INTO " << model::quoted(model::kChangeLogTable)
+          << " (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"ACTION\", \"NEW_VALUE\") "
+             "VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 'bench', 'bench', 'summary', 'bench');\n"
+          << "DELETE FROM " << model::quoted(model::kChangeContextTable) << ";\n";
     s << "COMMIT;\n";
     return script;
 }

@@ -99,16 +99,19 @@ BulkLoad::~BulkLoad() {
     QSqlQuery q(db_);
     if (staging_)
         q.exec(QStringLiteral("ROLLBACK"));
-    for (const TableId t : kTables)
-        q.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(stageName(t)));
+    for (int t = 0; t < created_; ++t)
+        q.exec(QStringLiteral("DROP TABLE %1").arg(stageName(kTables[static_cast<std::size_t>(t)])));
 }
 
 bool BulkLoad::begin(QString* error) {
+    // Tables of a load that ended before its end (the process killed) went with its
+    // connection; any other load drops its own.
     QSqlQuery q(db_);
-    for (const TableId t : kTables)
-        if (!run(q, QStringLiteral("DROP TABLE IF EXISTS %1").arg(stageName(t)), {}, error) ||
-            !run(q, createStageSql(dialect_, t), {}, error))
+    for (const TableId t : kTables) {
+        if (!run(q, createStageSql(dialect_, t), {}, error))
             return false;
+        ++created_;
+    }
     // Temporary tables only: on SQLite this takes no lock on the store's file.
     staging_ = run(q, QStringLiteral("BEGIN"), {}, error);
     return staging_;

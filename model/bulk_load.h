@@ -72,6 +72,7 @@ private:
     QSqlDatabase db_;
     SqlDialect dialect_;
     bool staging_ = false;
+    int created_ = 0;  // staging tables, in table order
     std::array<std::vector<QVariant>, 3> pending_;  // bound values of rows not yet sent
     std::array<int, 3> pendingRows_{};
     std::array<std::optional<QSqlQuery>, 3> fullInserts_;
