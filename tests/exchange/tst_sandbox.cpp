@@ -42,7 +42,7 @@ private slots:
     // sending, ends the child.
     void streamsPiecesAsTheyCome() {
         SandboxLimits limits;
-        limits.wallClock = std::chrono::milliseconds(1500);
+        limits.wallClock = std::chrono::milliseconds(500);
         limits.outputBytes = 16;  // not for a streaming job
         std::string taken;
         const auto r = runSandboxedStreaming(
@@ -52,7 +52,7 @@ private slots:
             },
             [&](std::string_view piece) {
                 taken += piece;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 return true;
             },
             limits);
