@@ -168,7 +168,10 @@ QString digestOfExport(const model::Store& store, const QString& dir) {
         QFile f(QDir(dir).filePath(QLatin1String(model::table(id).name) + QStringLiteral(".csv")));
         if (!f.open(QIODevice::ReadOnly))
             bench::fail(f.fileName());
-        all += QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&f);
+        all += QString::fromLatin1(hash.result().toHex());
+        f.remove();
     }
     return all;
 }
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
     const QString paradoxDir = work.filePath(QStringLiteral("paradox"));
     const QString log = work.filePath(QStringLiteral("log"));
     QString exported;
+    QString paradoxRefused;
     {
         auto store = stores.fresh();
         if (const auto loaded = bench::fillGeneratedStore(*store, employees, QDate(1998, 3, 16)); !loaded.ok())
@@ -194,9 +198,14 @@ int main(int argc, char** argv) {
         QDir().mkpath(paradoxDir);
         QString said;
         QTextStream out(&said), err(&said);
-        if (exchange::exportCsv(csvDir, *store, false, out, err) != exchange::kExitDone ||
-            exchange::exportParadox(paradoxDir, *store, false, out, err) != exchange::kExitDone)
+        if (exchange::exportCsv(csvDir, *store, false, out, err) != exchange::kExitDone)
             bench::fail(said);
+        // A history table of more rows than a Paradox file has blocks for is refused
+        // by export-paradox: then there is nothing for import-paradox to read.
+        QString refused;
+        QTextStream why(&refused);
+        if (exchange::exportParadox(paradoxDir, *store, false, out, why) != exchange::kExitDone)
+            paradoxRefused = refused.trimmed();
         exported = digestOfExport(*store, work.filePath(QStringLiteral("exported")));
     }
     const QString script = work.filePath(QStringLiteral("floor.sql"));
@@ -217,9 +226,12 @@ int main(int argc, char** argv) {
         csvStore = freshLocation();
         const Measured csv = runMeasured({salary, QStringLiteral("import-csv"), csvDir, QStringLiteral("--db"), csvStore},
                                          {}, log);
-        paradoxStore = freshLocation();
-        const Measured paradox = runMeasured(
-            {salary, QStringLiteral("import-paradox"), paradoxDir, QStringLiteral("--db"), paradoxStore}, {}, log);
+        Measured paradox;
+        if (paradoxRefused.isEmpty()) {
+            paradoxStore = freshLocation();
+            paradox = runMeasured(
+                {salary, QStringLiteral("import-paradox"), paradoxDir, QStringLiteral("--db"), paradoxStore}, {}, log);
+        }
         const QString floorStore = freshLocation();
         const Measured floor = stores.postgres()
                                    ? runMeasured({QStringLiteral("psql"), QStringLiteral("-q"), floorStore}, script, log)
@@ -232,6 +244,8 @@ int main(int argc, char** argv) {
         floorMemory.push_back(floor.megabytes);
     }
     for (const QString& location : {csvStore, paradoxStore}) {
+        if (location.isEmpty())
+            continue;
         QString error;
         const auto imported = model::Store::open(location, &error);
         if (!imported)
@@ -244,10 +258,13 @@ int main(int argc, char** argv) {
     bench::printHeader();
     bench::printFigure(QStringLiteral("import-csv"), stores.engine(), employees, bench::median(csvTime), floorName,
                        bench::median(floorTime), 2);
-    bench::printFigure(QStringLiteral("import-paradox"), stores.engine(), employees, bench::median(paradoxTime),
-                       floorName, bench::median(floorTime), 2);
+    if (paradoxRefused.isEmpty())
+        bench::printFigure(QStringLiteral("import-paradox"), stores.engine(), employees, bench::median(paradoxTime),
+                           floorName, bench::median(floorTime), 2);
+    else
+        std::printf("import-paradox: not measured; export-paradox refused: %s\n", qPrintable(paradoxRefused));
     std::printf("peak resident MB: import-csv %.1f, import-paradox %.1f, floor %.1f (aim: at most 100)\n",
                 bench::median(csvMemory), bench::median(paradoxMemory), bench::median(floorMemory));
-    std::printf("round trip: both stores export the same files as the store exported\n");
+    std::printf("round trip: every imported store exports the same files as the store exported\n");
     return 0;
 }

@@ -41,7 +41,9 @@ QString tempSchema(SqlDialect dialect) {
     return dialect == SqlDialect::Sqlite ? QStringLiteral("temp") : QStringLiteral("pg_temp");
 }
 
-QString stageIn(SqlDialect dialect, TableId t) { return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t); }
+QString stageIn(SqlDialect dialect, TableId t) {
+    return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t);
+}
 
 QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns) {
     const QString index = quoted(QStringLiteral("salary_stage_%1_NAME").arg(QLatin1String(table(t).name)));
@@ -167,7 +169,8 @@ bool BulkLoad::finishStaging(QString* error) {
             return false;
         fullInserts_[index(t)].reset();
         // History rows are looked up by no one; the employees' and personal rows by NAME.
-        if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"")), {}, error))
+        const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
+        if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, key), {}, error))
             return false;
         // PostgreSQL plans temporary tables blind until they are analysed.
         if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
@@ -224,7 +227,8 @@ bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QS
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     const QString sql =
-        QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, (SELECT MIN(e.\"STAGE_POS\") FROM %2 e WHERE e.%1 = s.%1 AND e.\"STAGE_STATE\" = %3) "
+        QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, "
+                       "(SELECT MIN(e.\"STAGE_POS\") FROM %2 e WHERE e.%1 = s.%1 AND e.\"STAGE_STATE\" = %3) "
                        "FROM %4 s WHERE s.\"STAGE_STATE\" = %5 AND %6 ORDER BY s.\"STAGE_POS\"")
             .arg(nameColumn(), stageName(TableId::Salary))
             .arg(kLeftOut)
@@ -261,8 +265,8 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
     // history rows keep the order they came in.
     for (const TableId t : kTables) {
         const QString columns = fieldColumns(t);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 s WHERE s.\"STAGE_STATE\" = %4 AND NOT (%5) "
-                                           "ORDER BY s.\"STAGE_POS\"")
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 s "
+                                           "WHERE s.\"STAGE_STATE\" = %4 AND NOT (%5) ORDER BY s.\"STAGE_POS\"")
                                 .arg(quoted(table(t).name), columns, stageName(t))
                                 .arg(kToStore)
                                 .arg(orphanCondition(t, replace));

@@ -190,8 +190,8 @@ public:
         std::size_t at = 0;
         while (buffer_.size() - at >= kPieceHead) {
             std::uint32_t length = 0;
-            for (int i = 0; i < 4; ++i)
-                length |= std::uint32_t{static_cast<unsigned char>(buffer_[at + 1 + static_cast<std::size_t>(i)])} << (8 * i);
+            for (std::size_t i = 0; i < 4; ++i)
+                length |= std::uint32_t{static_cast<unsigned char>(buffer_[at + 1 + i])} << (8 * i);
             if (length > kLongestPiece)
                 return refuse("the reader's result holds a piece longer than any it sends");
             if (buffer_.size() - at - kPieceHead < length)
