@@ -99,6 +99,11 @@ void bindFields(QSqlQuery& query, const Record& record) {
         query.addBindValue(storedValue(record.def().fields[i], record.values[i]));
 }
 
+void appendStoredValues(std::vector<QVariant>& values, const Record& record) {
+    for (std::size_t i = 0; i < record.values.size(); ++i)
+        values.push_back(storedValue(record.def().fields[i], record.values[i]));
+}
+
 void bindMatch(QSqlQuery& query, const Record& before) {
     for (std::size_t i = 0; i < before.values.size(); ++i) {
         const QVariant v = storedValue(before.def().fields[i], before.values[i]);

@@ -18,6 +18,8 @@ QString updateSql(const Record& before, const Record& after);
 QString deleteSql(const Record& before);
 
 void bindFields(QSqlQuery& query, const Record& record);
+// The values bindFields binds, for a statement of many rows.
+void appendStoredValues(std::vector<QVariant>& values, const Record& record);
 void bindChanges(QSqlQuery& query, const Record& before, const Record& after);  // for updateSql
 void bindMatch(QSqlQuery& query, const Record& before);  // after bindChanges for an update
 

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "access.h"
+#include "bulk_load.h"
 #include "change_log.h"
 #include "name_find.h"
 #include "name_positions.h"
@@ -449,38 +450,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
 }
 
 WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QString& origin) {
-    const auto refusedRow = [](std::size_t index, const Record& row, const QString& why) {
-        return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(index + 1).arg(QLatin1String(row.def().name), why));
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (auto why = checkRecord(rows[i]))
-            return refusedRow(i, rows[i], *why);
-    LoggedWrite tx(d->db(), d->dialect, changeContext(true));
-    QString error;
-    if (!tx.begin(&error))
-        return failedWrite(error);
-    if (!actingUserMayUpdate())
-        return refusedWrite(missingRightMessage(QStringLiteral("import records")));
-    qint64 deleted = 0;
-    if (replace) {
-        QSqlQuery q(d->db());
-        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
-            if (!run(q, QStringLiteral("DELETE FROM %1").arg(tableName(t)), {}, &error))
-                return failedWrite(error);
-            deleted += q.numRowsAffected();
-        }
-    }
-    RowWriter writer(d->db());
-    // Employees first, whatever order the rows come in: a detail row needs its employee.
-    for (TableId table : {TableId::Salary, TableId::Salpers, TableId::Salhist})
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].table == table)
-                if (WriteResult step = writer.insert(rows[i]); !step.ok())
-                    return refusedRow(i, rows[i], step.message);
-    const QString counts = rowCounts(static_cast<qint64>(rows.size()), 0, deleted);
-    if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
-        return failedWrite(error);
-    return {};
+    return loadRows(*this, rows, replace, origin);
 }
 
 bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }

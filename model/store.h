@@ -15,6 +15,7 @@
 namespace salary::model {
 
 struct ChangeContext;
+class BulkLoad;
 
 // What became of a write: stored whole, refused (a value or key the store will not
 // take; nothing written), or a conflict (another program changed a row after it was
@@ -171,6 +172,7 @@ public:
     static QString currentOsUser();
 
 private:
+    friend class BulkLoad;
     Store();
     ChangeContext changeContext(bool bulk) const;  // this store's writer, for the change log
     struct Impl;

@@ -8,13 +8,18 @@
 #include "paradox_reader.h"
 #include "paradox_source.h"
 #include "paradox_writer.h"
+#include "refusal_log.h"
 #include "store_tables.h"
+
+#include "model/bulk_load.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace salary::exchange {
 namespace {
@@ -23,8 +28,7 @@ using model::TableId;
 
 constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
 
-using ReadRows = std::function<std::optional<SourceRows>(TableId, const QString& path, const QString& fileName,
-                                                         QString* error)>;
+using ReadRows = std::function<bool(TableId, const QString& path, const EachSourceRow& each, QString* error)>;
 using MakeWriter = std::function<std::unique_ptr<TableFileWriter>()>;
 
 QString fileNameOf(TableId id, const QString& extension) { return QLatin1String(model::table(id).name) + extension; }
@@ -42,33 +46,41 @@ QString findFile(const QString& dir, const QString& name) {
     return matches.size() == 1 ? d.filePath(matches.front()) : QString();
 }
 
-std::optional<SourceRows> readParadoxRows(TableId id, const QString& path, const QString& fileName,
-                                          QString* error) {
-    const auto read = paradox::readTableFile(QFile::encodeName(path).toStdString());
-    if (!read.table) {
-        *error = QString::fromStdString(read.error);
-        return std::nullopt;
+bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+    std::optional<std::vector<int>> positions;
+    QString why;  // the fields' misfit or the taker's reason, when either stops the reading
+    const std::string read = paradox::streamTableFile(
+        QFile::encodeName(path).toStdString(),
+        [&](const paradox::TableLayout& layout) {
+            positions = matchParadoxFields(id, layout.codePage, layout.fields, &why);
+        },
+        [&](const std::vector<paradox::Row>& rows) {
+            if (!positions)
+                return false;
+            for (const auto& row : rows)
+                if (!each(paradoxRow(*positions, row), &why))
+                    return false;
+            return true;
+        },
+        "stopped");
+    if (!why.isEmpty() || (read.empty() && !positions)) {
+        *error = why;
+        return false;
     }
-    return paradoxRows(id, fileName, *read.table, error);
+    if (!read.empty()) {
+        *error = QString::fromStdString(read);
+        return false;
+    }
+    return true;
 }
 
-std::optional<SourceRows> readCsvRows(TableId id, const QString& path, const QString& fileName, QString* error) {
+bool readCsvFile(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
-        return std::nullopt;
+        return false;
     }
-    if (file.size() > static_cast<qint64>(paradox::kMaxFileSize)) {
-        *error = QStringLiteral("the file is larger than %1 bytes, more than this program reads")
-                     .arg(paradox::kMaxFileSize);
-        return std::nullopt;
-    }
-    const QByteArray content = file.read(static_cast<qint64>(paradox::kMaxFileSize) + 1);
-    if (content.size() > static_cast<qsizetype>(paradox::kMaxFileSize)) {
-        *error = QStringLiteral("the file grew past %1 bytes while it was read").arg(paradox::kMaxFileSize);
-        return std::nullopt;
-    }
-    return csvRows(id, fileName, content, error);
+    return readCsvRows(id, file, each, error);
 }
 
 // For the change log: which files an import read, by content.
@@ -91,6 +103,9 @@ bool goesOn(const Progress& progress, int step, int steps, const QString& next) 
     return !progress || progress(step, steps, next);
 }
 
+// The rows of the three files staged in the store, a block at a time, with each
+// refusal written down; then the keys checked as a set, the refusals listed in file
+// and row order, and the rows stored in one transaction.
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
                  const ReadRows& readRows, QTextStream& out, QTextStream& err, const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was imported.");
@@ -113,9 +128,24 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return kExitNothingDone;
         }
     }
-    std::array<SourceRows, 3> tables;
+    QString error;
+    const auto storeFailed = [&] {
+        err << QStringLiteral("The store refused the import: %1").arg(error) << nothing << Qt::endl;
+        return kExitNothingDone;
+    };
+    model::BulkLoad load(store);
+    RefusalLog refusals;
+    if (!refusals.open(&error)) {
+        err << error << '.' << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
+    if (!load.begin(&error))
+        return storeFailed();
+    std::array<TableCounts, 3> counts{};
+    std::array<qint64, 3> taken{};
     QStringList files;
     for (const TableId id : kTables) {
+        const auto t = static_cast<std::size_t>(id);
         const QString name = fileNameOf(id, extension);
         if (!goesOn(progress, static_cast<int>(id), 4, QStringLiteral("Reading %1").arg(name)))
             return cancelled();
@@ -125,46 +155,96 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
                 << Qt::endl;
             return kExitNothingDone;
         }
-        QString error;
-        auto rows = readRows(id, path, name, &error);
-        if (!rows) {
+        bool staged = true;  // false: the store failed, not the file
+        const auto take = [&](const SourceRow& row, QString* why) {
+            const qint64 rowNumber = ++counts[t].read;
+            std::vector<Refusal> found;
+            const model::Record record = checkRow(id, name, row, rowNumber, found);
+            if (found.empty()) {
+                ++taken[t];
+                return staged = load.add(record, rowNumber, why);
+            }
+            ++counts[t].refused;
+            for (const Refusal& r : found)
+                if (!refusals.add(r, why))
+                    return false;
+            const QString fileName = fileNameValue(row);
+            return staged = fileName.isEmpty() || load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why);
+        };
+        if (!readRows(id, path, take, &error)) {
+            if (!staged)
+                return storeFailed();
             err << QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), error) << nothing << Qt::endl;
             return kExitNothingDone;
         }
-        tables[static_cast<std::size_t>(id)] = std::move(*rows);
         files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), fileDigest(path));
     }
-    const ImportPlan plan = planImport(tables);
-    if (!plan.fatal.isEmpty()) {
-        err << plan.fatal << '.' << nothing << Qt::endl;
+    if (!load.finishStaging(&error))
+        return storeFailed();
+    for (const TableId id : {TableId::Salary, TableId::Salpers}) {
+        std::optional<model::BulkLoad::Duplicate> twice;
+        if (!load.firstDuplicate(id, replace, &twice, &error))
+            return storeFailed();
+        if (twice) {
+            err << duplicateNameMessage(fileNameOf(id, extension), twice->name, twice->first, twice->second) << '.'
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+    }
+    // Each table's refusals in row order: those of its values as written down, and
+    // those of rows whose employee is not imported as the store finds them.
+    if (!refusals.rewind(&error)) {
+        err << error << '.' << nothing << Qt::endl;
         return kExitNothingDone;
     }
-    for (const Refusal& r : plan.refusals)
-        err << describe(r) << Qt::endl;
+    const auto showUpTo = [&](const QString& fileName, qint64 row) {
+        for (auto r = refusals.peek(); r && r->fileName == fileName && r->row < row; r = refusals.peek()) {
+            err << describe(*r) << Qt::endl;
+            refusals.take();
+        }
+    };
+    qint64 toStore = 0;
+    for (const TableId id : kTables) {
+        const auto t = static_cast<std::size_t>(id);
+        const QString name = fileNameOf(id, extension);
+        const bool listed = load.forEachOrphan(
+            id, replace,
+            [&](const model::BulkLoad::Orphan& o) {
+                showUpTo(name, o.position);
+                err << describe(withoutEmployee(name, o.position, o.name, o.employeeLeftOut)) << Qt::endl;
+                ++counts[t].refused;
+                --taken[t];
+                return true;
+            },
+            &error);
+        if (!listed)
+            return storeFailed();
+        showUpTo(name, std::numeric_limits<qint64>::max());
+        toStore += taken[t];
+    }
     // A file none of whose rows fits is more likely the wrong file than an empty table.
-    if (plan.records.empty() && !plan.refusals.empty()) {
+    const bool anyRefused = std::any_of(counts.begin(), counts.end(), [](const TableCounts& c) { return c.refused > 0; });
+    if (toStore == 0 && anyRefused) {
         err << QStringLiteral("No row can be imported.") << nothing << Qt::endl;
         return kExitNothingDone;
     }
     if (!goesOn(progress, 3, 4, QStringLiteral("Storing the rows")))
         return cancelled();
-    const model::WriteResult written = store.load(plan.records, replace, files.join(QStringLiteral(", ")));
+    const model::WriteResult written = load.store(replace, files.join(QStringLiteral(", ")));
     if (!written.ok()) {
         err << QStringLiteral("The store refused the import: %1").arg(written.message) << nothing << Qt::endl;
         return kExitNothingDone;
     }
-    qint64 refused = 0;
     for (const TableId id : kTables) {
-        const TableCounts& c = plan.counts[static_cast<std::size_t>(id)];
+        const TableCounts& c = counts[static_cast<std::size_t>(id)];
         out << QStringLiteral("%1: %2 rows read, %3 imported, %4 refused.")
                    .arg(fileNameOf(id, extension))
                    .arg(c.read)
                    .arg(c.read - c.refused)
                    .arg(c.refused)
             << Qt::endl;
-        refused += c.refused;
     }
-    return refused == 0 ? kExitDone : kExitSomeRowsRefused;
+    return anyRefused ? kExitSomeRowsRefused : kExitDone;
 }
 
 using MostRows = std::function<std::optional<qint64>(TableId)>;
@@ -257,7 +337,7 @@ int importFiles(FileFormat format, const QString& dir, model::Store& store, bool
                 QTextStream& err, const Progress& progress) {
     if (format == FileFormat::Paradox)
         return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, out, err, progress);
-    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvRows, out, err, progress);
+    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvFile, out, err, progress);
 }
 
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,

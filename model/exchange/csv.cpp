@@ -15,69 +15,112 @@ bool needsQuotes(const QString& field) {
 
 }  // namespace
 
+bool CsvParser::fail(const QString& what, QString* error) {
+    *error = QStringLiteral("line %1: %2").arg(line_).arg(what);
+    return false;
+}
+
+bool CsvParser::endField() {
+    record_ << field_;
+    field_.clear();
+    state_ = State::FieldStart;
+    return true;
+}
+
+bool CsvParser::endRecord() {
+    endField();
+    const bool empty = record_.size() == 1 && record_.front().isEmpty();
+    if (!empty && !each_(record_))
+        stopped_ = true;
+    record_.clear();
+    return !stopped_;
+}
+
+bool CsvParser::step(QChar c, QString* error) {
+    switch (state_) {
+    case State::Quoted:
+        if (c == kQuote) {
+            state_ = State::QuoteInQuoted;
+            return true;
+        }
+        if (c == u'\n')
+            ++line_;
+        field_ += c;
+        return true;
+    case State::QuoteInQuoted:
+        if (c == kQuote) {  // doubled: one quote of the text
+            field_ += kQuote;
+            state_ = State::Quoted;
+            return true;
+        }
+        state_ = State::AfterQuoted;
+        [[fallthrough]];
+    case State::AfterQuoted:
+        if (c != kComma && c != u'\n' && c != u'\r')
+            return fail(QStringLiteral("text follows the closing quote of a field"), error);
+        break;
+    case State::CarriageReturn:
+        // Lines of old Macintosh files end so; read on, the whole file would be one record.
+        if (c != u'\n')
+            return fail(QStringLiteral("a line ends with a carriage return alone; lines must end with CRLF or LF"),
+                        error);
+        break;
+    case State::FieldStart:
+        if (c == kQuote) {
+            state_ = State::Quoted;
+            quoteLine_ = line_;
+            return true;
+        }
+        break;
+    case State::Unquoted: break;
+    }
+    if (c == kComma)
+        return endField();
+    if (c == u'\r') {
+        state_ = State::CarriageReturn;  // the LF ends the record
+        return true;
+    }
+    if (c == u'\n') {
+        const bool goOn = endRecord();
+        ++line_;
+        return goOn;
+    }
+    if (c == kQuote)
+        return fail(QStringLiteral("a quote inside a field that does not start with one"), error);
+    field_ += c;
+    state_ = State::Unquoted;
+    return true;
+}
+
+bool CsvParser::feed(QStringView text, QString* error) {
+    for (const QChar c : text)
+        if (!step(c, error))
+            return false;
+    return true;
+}
+
+bool CsvParser::finish(QString* error) {
+    switch (state_) {
+    case State::Quoted:
+        line_ = quoteLine_;
+        return fail(QStringLiteral("a quoted field is never closed"), error);
+    case State::CarriageReturn:
+        return fail(QStringLiteral("a line ends with a carriage return alone; lines must end with CRLF or LF"), error);
+    default: break;
+    }
+    if (!field_.isEmpty() || !record_.isEmpty() || state_ != State::FieldStart)
+        return endRecord();
+    return true;
+}
+
 std::optional<std::vector<QStringList>> parseCsv(const QString& text, QString* error) {
     std::vector<QStringList> records;
-    QStringList record;
-    QString field;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto fail = [&](const QString& what) {
-        *error = QStringLiteral("line %1: %2").arg(line).arg(what);
+    CsvParser parser([&](const QStringList& record) {
+        records.push_back(record);
+        return true;
+    });
+    if (!parser.feed(text, error) || !parser.finish(error))
         return std::nullopt;
-    };
-    const auto endRecord = [&] {
-        record << field;
-        field.clear();
-        if (record.size() > 1 || !record.front().isEmpty())
-            records.push_back(record);
-        record.clear();
-    };
-    while (i < n) {
-        if (text[i] == kQuote && field.isEmpty()) {
-            const int startLine = line;
-            for (++i;; ++i) {
-                if (i >= n) {
-                    line = startLine;
-                    return fail(QStringLiteral("a quoted field is never closed"));
-                }
-                if (text[i] == kQuote) {
-                    if (i + 1 < n && text[i + 1] == kQuote) {
-                        field += kQuote;
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (text[i] == u'\n')
-                    ++line;
-                field += text[i];
-            }
-            if (i < n && text[i] != kComma && text[i] != u'\n' && text[i] != u'\r')
-                return fail(QStringLiteral("text follows the closing quote of a field"));
-            continue;
-        }
-        const QChar c = text[i++];
-        if (c == kComma) {
-            record << field;
-            field.clear();
-        } else if (c == u'\r') {
-            // Lines of old Macintosh files end so; read on, the whole file would be one record.
-            if (i >= n || text[i] != u'\n')
-                return fail(QStringLiteral("a line ends with a carriage return alone; lines must end with CRLF or LF"));
-            continue;  // the LF ends the record
-        } else if (c == u'\n') {
-            endRecord();
-            ++line;
-        } else if (c == kQuote) {
-            return fail(QStringLiteral("a quote inside a field that does not start with one"));
-        } else {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !record.isEmpty())
-        endRecord();
     return records;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,8 +13,36 @@
 // line break or space at either end is quoted, with its quotes doubled.
 namespace salary::exchange {
 
-// The records of the text; empty lines are skipped. nullopt, with *error naming the
-// line, when a quote is out of place or never closed, or a line ends with CR alone.
+// Reads text given a piece at a time, pieces split anywhere, and hands on each
+// record as soon as it ends; empty lines are skipped. A quote out of place or never
+// closed, or a line that ends with CR alone, is an error naming the line.
+class CsvParser {
+public:
+    // false stops the parsing; the parser then reports no error of its own.
+    using EachRecord = std::function<bool(const QStringList& record)>;
+    explicit CsvParser(EachRecord each) : each_(std::move(each)) {}
+
+    bool feed(QStringView text, QString* error);
+    bool finish(QString* error);  // after the last piece
+    bool stopped() const { return stopped_; }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuoted, CarriageReturn };
+    bool fail(const QString& what, QString* error);
+    bool endField();
+    bool endRecord();
+    bool step(QChar c, QString* error);
+
+    EachRecord each_;
+    State state_ = State::FieldStart;
+    QString field_;
+    QStringList record_;
+    int line_ = 1;
+    int quoteLine_ = 1;  // where the open quoted field started
+    bool stopped_ = false;
+};
+
+// The records of the whole text, as CsvParser reads them.
 std::optional<std::vector<QStringList>> parseCsv(const QString& text, QString* error);
 
 // One record, with its CRLF.

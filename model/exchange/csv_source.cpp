@@ -7,45 +7,76 @@
 #include <QStringDecoder>
 
 namespace salary::exchange {
+namespace {
 
-std::optional<SourceRows> csvRows(model::TableId id, const QString& fileName, const QByteArray& content,
-                                  QString* error) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(content);
-    if (utf8.hasError()) {
-        *error = QStringLiteral("the file is not UTF-8 text");
-        return std::nullopt;
-    }
-    const auto records = parseCsv(text, error);
-    if (!records)
-        return std::nullopt;
-    if (records->empty()) {
-        *error = QStringLiteral("the file is empty; it needs a header row of field names");
-        return std::nullopt;
-    }
+constexpr qint64 kBlockSize = qint64{1} << 20;
+
+}  // namespace
+
+bool readCsvRows(model::TableId id, QIODevice& file, const EachSourceRow& each, QString* error) {
     const model::TableDef& def = model::table(id);
-    const QStringList& header = records->front();
-    const auto positions = matchFields(header, def, error);
-    if (!positions)
-        return std::nullopt;
-    SourceRows out{id, fileName, {}};
-    out.rows.reserve(records->size() - 1);
-    for (auto record = records->begin() + 1; record != records->end(); ++record) {
+    QStringList header;
+    std::optional<std::vector<int>> positions;
+    QString stop;  // why reading stopped, when a row's taker or the header stopped it
+    CsvParser parser([&](const QStringList& record) {
+        if (!positions) {
+            header = record;
+            positions = matchFields(header, def, &stop);
+            return positions.has_value();
+        }
         SourceRow row;
-        if (record->size() != header.size()) {
+        if (record.size() != header.size()) {
             row.problem = QStringLiteral("it has %1 cells where the header row has %2")
-                              .arg(record->size())
+                              .arg(record.size())
                               .arg(header.size());
         } else {
             row.cells.resize(def.fields.size());
-            for (qsizetype i = 0; i < record->size(); ++i) {
+            for (qsizetype i = 0; i < record.size(); ++i) {
                 const int field = (*positions)[static_cast<std::size_t>(i)];
-                row.cells[static_cast<std::size_t>(field)] = csvCell(def.fields[field], record->at(i));
+                row.cells[static_cast<std::size_t>(field)] = csvCell(def.fields[field], record.at(i));
             }
         }
-        out.rows.push_back(std::move(row));
+        return each(row, &stop);
+    });
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray block;
+    const auto parsed = [&](const QString& text) {
+        if (parser.feed(text, error))
+            return true;
+        if (parser.stopped())
+            *error = stop;
+        return false;
+    };
+    while (!file.atEnd()) {
+        block = file.read(kBlockSize);
+        if (block.isEmpty() && !file.atEnd()) {
+            *error = QStringLiteral("the file cannot be read: %1").arg(file.errorString());
+            return false;
+        }
+        const QString text = utf8.decode(block);
+        if (utf8.hasError()) {
+            *error = QStringLiteral("the file is not UTF-8 text");
+            return false;
+        }
+        if (!parsed(text))
+            return false;
     }
-    return out;
+    // A sequence cut short at the end of the file.
+    const QString rest = utf8.decode(QByteArray());
+    if (utf8.hasError() || !rest.isEmpty() || !utf8.isValid()) {
+        *error = QStringLiteral("the file is not UTF-8 text");
+        return false;
+    }
+    if (!parser.finish(error)) {
+        if (parser.stopped())
+            *error = stop;
+        return false;
+    }
+    if (!positions) {
+        *error = QStringLiteral("the file is empty; it needs a header row of field names");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace salary::exchange

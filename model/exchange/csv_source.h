@@ -2,16 +2,14 @@
 
 #include "source_rows.h"
 
-#include <QByteArray>
-
-#include <optional>
+#include <QIODevice>
 
 namespace salary::exchange {
 
-// The rows of a table read from its CSV file (UTF-8, a header row of field names).
-// nullopt, with *error, when the file is no valid CSV or its header does not name
-// exactly the table's fields.
-std::optional<SourceRows> csvRows(model::TableId id, const QString& fileName, const QByteArray& content,
-                                  QString* error);
+// The rows of a table read from its CSV file (UTF-8, a header row of field names), a
+// block at a time, each handed to each as soon as it is read. false, with *error,
+// when the file is no valid CSV, its header does not name exactly the table's fields,
+// or each stops.
+bool readCsvRows(model::TableId id, QIODevice& file, const EachSourceRow& each, QString* error);
 
 }  // namespace salary::exchange

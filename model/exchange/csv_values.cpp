@@ -38,14 +38,39 @@ QString csvText(const model::FieldDef& field, const QVariant& value) {
     return {};
 }
 
+namespace {
+
+// YYYY-MM-DD and nothing else; an invalid date otherwise. By hand: Qt's parser of
+// date formats takes most of an import's time.
+QDate isoDate(const QString& text) {
+    if (text.size() != kDateLength || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+}  // namespace
+
 Cell csvCell(const model::FieldDef& field, const QString& text) {
     if (text.isEmpty())
         return {};
     switch (field.type) {
     case model::FieldType::Alpha: return {text.startsWith(kTextMark) ? text.mid(1) : text, {}, {}};
     case model::FieldType::Date: {
-        const QDate date = QDate::fromString(text, kDateFormat);
-        if (text.size() != kDateLength || !date.isValid())
+        const QDate date = isoDate(text);
+        if (!date.isValid())
             return {{}, QStringLiteral("the value is no date of the form YYYY-MM-DD"), text};
         return {date, {}, {}};
     }

@@ -3,7 +3,6 @@
 #include "model/record.h"
 #include "source_rows.h"
 
-#include <array>
 #include <vector>
 
 namespace salary::exchange {
@@ -21,17 +20,22 @@ struct TableCounts {
     qint64 refused = 0;
 };
 
-struct ImportPlan {
-    std::vector<model::Record> records;  // what the store takes, SALARY rows first
-    std::vector<Refusal> refusals;       // one or more per refused row
-    std::array<TableCounts, 3> counts{}; // by TableId
-    QString fatal;  // non-empty: the import as a whole is refused, with this reason
-};
+// The values of a row of the table brought to their fields, with a refusal for each
+// value that does not fit, for a blank NAME, or for a row that cannot be read. The
+// row goes into the import when it gets no refusal here and, for a SALPERS or
+// SALHIST row, its employee goes in too.
+model::Record checkRow(model::TableId table, const QString& fileName, const SourceRow& row, qint64 rowNumber,
+                       std::vector<Refusal>& refusals);
 
-// Checks the rows of the three tables, given in TableId order, against their fields
-// and against each other. A value that does not fit its field, a blank NAME, or a
-// SALPERS or SALHIST row without an imported employee refuses the row; a NAME that
-// appears twice in SALARY or SALPERS refuses the whole import.
-ImportPlan planImport(const std::array<SourceRows, 3>& tables);
+// The NAME as the file gives it, for the check that no employee has two rows: empty
+// when it cannot be read.
+QString fileNameValue(const SourceRow& row);
+
+// The refusal of the whole import for a NAME in two rows of SALARY or SALPERS.
+QString duplicateNameMessage(const QString& fileName, const QString& name, qint64 firstRow, qint64 secondRow);
+
+// The refusal of a SALPERS or SALHIST row whose employee is not imported; employeeRow
+// is the employee's own refused SALARY row, 0 when SALARY has none of its NAME.
+Refusal withoutEmployee(const QString& fileName, qint64 row, const QString& name, qint64 employeeRow);
 
 }  // namespace salary::exchange

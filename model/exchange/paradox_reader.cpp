@@ -4,6 +4,7 @@
 #include "cp437.h"
 #include "paradox_layout.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -59,9 +60,9 @@ std::string hexByte(unsigned value) {
     return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
 }
 
-Header readHeader(const ByteView& file) {
-    if (file.size() < L::kCommonHeaderEnd)
-        fail("the file is " + std::to_string(file.size()) +
+Header readHeader(const ByteView& file, std::size_t fileSize) {
+    if (fileSize < L::kCommonHeaderEnd)
+        fail("the file is " + std::to_string(fileSize) +
              " bytes long, too short for a Paradox table header");
     const auto fileType = file.u8(L::kFileType);
     if (fileType != L::kFileTypeKeyed && fileType != L::kFileTypeUnkeyed)
@@ -81,9 +82,9 @@ Header readHeader(const ByteView& file) {
         fail("the header gives a record size of " + std::to_string(h.recordSize) +
              " bytes, which does not fit its blocks of " + std::to_string(h.blockSize) + " bytes");
     h.headerSize = file.u16(L::kHeaderSize);
-    if (h.headerSize > file.size())
+    if (h.headerSize > fileSize)
         fail("the header claims " + std::to_string(h.headerSize) + " bytes, but the file has only " +
-             std::to_string(file.size()));
+             std::to_string(fileSize));
     h.recordCount = file.u32(L::kRecordCount);
     h.fileBlocks = file.u16(L::kFileBlocks);
     h.firstBlock = file.u16(L::kFirstBlock);
@@ -138,13 +139,13 @@ std::vector<Field> readFields(const ByteView& file, const Header& h) {
 }
 
 struct Block {
-    std::size_t start;  // offset of its first record
+    std::size_t start;  // offset of its block header
     std::size_t records;
 };
 
 // The data blocks in chain order. Each link must name a block that exists, lies whole
 // inside the file and has not been visited yet.
-std::vector<Block> walkBlocks(const ByteView& file, const Header& h, std::size_t fieldCount) {
+std::vector<Block> walkBlocks(TableBytes& file, const Header& h) {
     const std::size_t perBlock = (h.blockSize - L::kBlockHeaderSize) / h.recordSize;
     std::vector<bool> visited(std::size_t{h.fileBlocks} + 1, false);
     std::vector<Block> blocks;
@@ -160,7 +161,8 @@ std::vector<Block> walkBlocks(const ByteView& file, const Header& h, std::size_t
         if (start > file.size() || h.blockSize > file.size() - start)
             fail("data block " + std::to_string(n) + " lies past the end of the file (" +
                  std::to_string(file.size()) + " bytes); the file may be cut short");
-        const long lastOffset = file.i16(start + L::kBlockLastRecordOffset);
+        const ByteView blockHeader(file.read(start, L::kBlockHeaderSize), "a block header is cut short");
+        const long lastOffset = blockHeader.i16(L::kBlockLastRecordOffset);
         const long size = static_cast<long>(h.recordSize);
         if (lastOffset < -size || (lastOffset + size) % size != 0 ||
             static_cast<std::size_t>((lastOffset + size) / size) > perBlock)
@@ -172,14 +174,12 @@ std::vector<Block> walkBlocks(const ByteView& file, const Header& h, std::size_t
         total += records;
         if (total > h.recordCount)
             break;  // reported below with the header's count
-        blocks.push_back({start + L::kBlockHeaderSize, records});
-        n = file.u16(start + L::kBlockNext);
+        blocks.push_back({start, records});
+        n = blockHeader.u16(L::kBlockNext);
     }
     if (total != h.recordCount)
         fail("the header counts " + std::to_string(h.recordCount) + " records, but its data blocks " +
              (total > h.recordCount ? "hold more" : "hold " + std::to_string(total)));
-    if (total > kMaxCells / fieldCount)
-        fail("the table holds " + std::to_string(total) + " records, more than this program reads");
     return blocks;
 }
 
@@ -273,6 +273,19 @@ Cell decode(const Field& field, std::span<const unsigned char> bytes) {
     }
 }
 
+// A file held whole in memory.
+class MemoryBytes : public TableBytes {
+public:
+    explicit MemoryBytes(std::span<const unsigned char> data) : data_(data) {}
+    std::size_t size() const override { return data_.size(); }
+    std::span<const unsigned char> read(std::size_t offset, std::size_t length) override {
+        return data_.subspan(offset, length);
+    }
+
+private:
+    std::span<const unsigned char> data_;
+};
+
 }  // namespace
 
 std::size_t describedFileSize(std::span<const unsigned char> header) {
@@ -282,27 +295,55 @@ std::size_t describedFileSize(std::span<const unsigned char> header) {
     return std::size_t{h.u16(L::kHeaderSize)} + std::size_t{h.u16(L::kFileBlocks)} * h.u8(L::kBlockKilobytes) * 1024;
 }
 
-Table readTable(std::span<const unsigned char> data) {
-    const ByteView file(data, "the file ends at byte " + std::to_string(data.size()) +
-                                  ", before the end of what its header describes");
-    const Header header = readHeader(file);
-    refuseEncrypted(file, header);
-    Table table;
-    table.fields = readFields(file, header);
+void readTable(TableBytes& file, const std::function<void(const TableLayout&)>& takeLayout,
+               const std::function<void(std::vector<Row>& rows)>& takeRows) {
+    // Every header the reader reads lies in the first kLongestHeader bytes.
+    const std::size_t headerBytes = std::min(file.size(), kLongestHeader);
+    const ByteView head(file.read(0, headerBytes), "the file ends at byte " + std::to_string(file.size()) +
+                                                       ", before the end of what its header describes");
+    const Header header = readHeader(head, file.size());
+    refuseEncrypted(head, header);
+    TableLayout layout;
+    layout.fields = readFields(head, header);
     if (hasDataHeader(header))
-        table.codePage = file.u16(L::kCodePage);
-    for (const Block& block : walkBlocks(file, header, table.fields.size())) {
+        layout.codePage = head.u16(L::kCodePage);
+    const std::vector<Block> blocks = walkBlocks(file, header);
+    layout.records = header.recordCount;
+    takeLayout(layout);
+    std::vector<Row> rows;
+    for (const Block& block : blocks) {
+        const ByteView data(file.read(block.start, header.blockSize), "a data block is cut short");
+        rows.clear();
         for (std::size_t r = 0; r < block.records; ++r) {
-            std::size_t offset = block.start + r * header.recordSize;
-            auto& row = table.rows.emplace_back();
-            row.reserve(table.fields.size());
-            for (const Field& field : table.fields) {
+            std::size_t offset = L::kBlockHeaderSize + r * header.recordSize;
+            auto& row = rows.emplace_back();
+            row.reserve(layout.fields.size());
+            for (const Field& field : layout.fields) {
                 const auto length = static_cast<std::size_t>(field.length);
-                row.push_back(decode(field, file.slice(offset, length)));
+                row.push_back(decode(field, data.slice(offset, length)));
                 offset += length;
             }
         }
+        takeRows(rows);
     }
+}
+
+Table readTable(std::span<const unsigned char> data) {
+    MemoryBytes file(data);
+    Table table;
+    readTable(
+        file,
+        [&](const TableLayout& layout) {
+            if (layout.records > kMaxCells / layout.fields.size())
+                fail("the table holds " + std::to_string(layout.records) + " records, more than this program reads");
+            table.codePage = layout.codePage;
+            table.fields = layout.fields;
+            table.rows.reserve(layout.records);
+        },
+        [&](std::vector<Row>& rows) {
+            for (Row& row : rows)
+                table.rows.push_back(std::move(row));
+        });
     return table;
 }
 

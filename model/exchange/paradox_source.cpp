@@ -42,25 +42,25 @@ Cell toCell(const paradox::Cell& cell) {
 
 }  // namespace
 
-std::optional<SourceRows> paradoxRows(model::TableId id, const QString& fileName, const paradox::Table& file,
-                                      QString* error) {
-    if (file.codePage != 0 && file.codePage != kAsciiDriverCodePage) {
+std::optional<std::vector<int>> matchParadoxFields(model::TableId id, int codePage,
+                                                  const std::vector<paradox::Field>& fields, QString* error) {
+    if (codePage != 0 && codePage != kAsciiDriverCodePage) {
         *error = QStringLiteral("its text is in code page %1; the tables are kept in code page 437 "
                                 "(the \"ascii\" language driver)")
-                     .arg(file.codePage);
+                     .arg(codePage);
         return std::nullopt;
     }
     const model::TableDef& def = model::table(id);
     QStringList names;
-    for (const auto& f : file.fields)
+    for (const auto& f : fields)
         names << QString::fromStdString(f.name);
-    const auto positions = matchFields(names, def, error);
+    auto positions = matchFields(names, def, error);
     if (!positions)
         return std::nullopt;
     QStringList misfits;
-    for (std::size_t i = 0; i < file.fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         const model::FieldDef& fd = def.fields[(*positions)[i]];
-        const paradox::Field& ff = file.fields[i];
+        const paradox::Field& ff = fields[i];
         if (!fits(ff, fd))
             misfits << QStringLiteral("the field %1 is of type %2, where %3 holds %4 (%5)")
                            .arg(QLatin1String(fd.name), paradoxTypeName(ff.typeCode, ff.length, ff.decimals),
@@ -71,16 +71,15 @@ std::optional<SourceRows> paradoxRows(model::TableId id, const QString& fileName
         *error = misfits.join(QStringLiteral("; "));
         return std::nullopt;
     }
-    SourceRows out{id, fileName, {}};
-    out.rows.reserve(file.rows.size());
-    for (const auto& fileRow : file.rows) {
-        SourceRow row;
-        row.cells.resize(def.fields.size());
-        for (std::size_t i = 0; i < fileRow.size(); ++i)
-            row.cells[(*positions)[i]] = toCell(fileRow[i]);
-        out.rows.push_back(std::move(row));
-    }
-    return out;
+    return positions;
+}
+
+SourceRow paradoxRow(const std::vector<int>& positions, const std::vector<paradox::Cell>& fileRow) {
+    SourceRow row;
+    row.cells.resize(positions.size());
+    for (std::size_t i = 0; i < fileRow.size(); ++i)
+        row.cells[static_cast<std::size_t>(positions[i])] = toCell(fileRow[i]);
+    return row;
 }
 
 }  // namespace salary::exchange

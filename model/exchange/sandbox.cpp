@@ -65,7 +65,7 @@ void defaultSignals() {
     sigprocmask(SIG_UNBLOCK, &all, nullptr);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -78,22 +78,26 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-[[noreturn]] void runChild(int out, const std::function<std::string()>& job, const SandboxLimits& limits,
-                           rlim_t addressSpace) {
+// job sends its answer through its argument and says whether every piece went.
+[[noreturn]] void runChild(int out, const std::function<bool(const SendPiece&)>& job, const SandboxLimits& limits,
+                           rlim_t addressSpace, bool streaming) {
     defaultSignals();
     if (!applyLimits(limits, addressSpace))
         _exit(kNoLimitsExit);
-    alarm(static_cast<unsigned>(
-        std::chrono::duration_cast<std::chrono::seconds>(limits.wallClock).count() + 1));
-    std::string result;
+    // A streaming child blocks on the pipe while the program takes its pieces: the
+    // program's clock, not an alarm, times it.
+    if (!streaming)
+        alarm(static_cast<unsigned>(
+            std::chrono::duration_cast<std::chrono::seconds>(limits.wallClock).count() + 1));
+    bool sent = false;
     try {
-        result = job();
+        sent = job([out](std::string_view piece) { return writeAll(out, piece); });
     } catch (const std::bad_alloc&) {
         _exit(kOutOfMemoryExit);
     } catch (...) {
         _exit(kJobFailedExit);
     }
-    _exit(writeAll(out, result) ? 0 : kWriteFailedExit);
+    _exit(sent ? 0 : kWriteFailedExit);
 }
 
 int remainingMs(Clock::time_point deadline) {
@@ -101,9 +105,10 @@ int remainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Reads the child's output until it closes the pipe, the deadline passes or the
-// output grows past its limit.
-Status collect(int in, Clock::time_point deadline, std::size_t limit, std::string& output) {
+// Reads the child's output until it closes the pipe, the deadline passes or take
+// refuses a piece. idle: the deadline moves on with every piece.
+Status collect(int in, Clock::time_point deadline, std::chrono::milliseconds idle,
+               const std::function<Status(std::string_view)>& take) {
     char buffer[65536];
     for (;;) {
         pollfd p{in, POLLIN, 0};
@@ -117,9 +122,10 @@ Status collect(int in, Clock::time_point deadline, std::size_t limit, std::strin
             continue;
         if (n <= 0)
             return Status::Finished;
-        output.append(buffer, static_cast<std::size_t>(n));
-        if (output.size() > limit)
-            return Status::OutputTooLarge;
+        if (const Status s = take({buffer, static_cast<std::size_t>(n)}); s != Status::Finished)
+            return s;
+        if (idle.count() > 0)
+            deadline = Clock::now() + idle;
     }
 }
 
@@ -165,9 +171,8 @@ SandboxResult judge(int waitStatus, SandboxResult result) {
     return result;
 }
 
-}  // namespace
-
-SandboxResult runSandboxed(const std::function<std::string()>& job, const SandboxLimits& limits) {
+SandboxResult run(const std::function<bool(const SendPiece&)>& job, const std::function<Status(std::string_view)>& take,
+                  const SandboxLimits& limits, bool streaming) {
     SandboxResult result;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -175,7 +180,6 @@ SandboxResult runSandboxed(const std::function<std::string()>& job, const Sandbo
         return result;
     }
     const rlim_t addressSpace = currentAddressSpace() + static_cast<rlim_t>(limits.extraMemory);
-    const auto deadline = Clock::now() + limits.wallClock;
     const pid_t pid = fork();
     if (pid < 0) {
         result.detail = std::strerror(errno);
@@ -185,17 +189,46 @@ SandboxResult runSandboxed(const std::function<std::string()>& job, const Sandbo
     }
     if (pid == 0) {
         close(fds[0]);
-        runChild(fds[1], job, limits, addressSpace);
+        runChild(fds[1], job, limits, addressSpace, streaming);
     }
     close(fds[1]);
-    result.status = collect(fds[0], deadline, limits.outputBytes, result.output);
+    result.status = collect(fds[0], Clock::now() + limits.wallClock,
+                            streaming ? limits.wallClock : std::chrono::milliseconds(0), take);
     close(fds[0]);
-    const int waitStatus = reap(pid, deadline, result.status != Status::Finished);
+    const int waitStatus = reap(pid, Clock::now() + limits.wallClock, result.status != Status::Finished);
     if (result.status != Status::Finished) {
         result.output.clear();
         return result;
     }
     return judge(waitStatus, std::move(result));
+}
+
+}  // namespace
+
+SandboxResult runSandboxed(const std::function<std::string()>& job, const SandboxLimits& limits) {
+    std::string output;
+    SandboxResult result = run([&job](const SendPiece& send) { return send(job()); },
+                               [&](std::string_view piece) {
+                                   output.append(piece);
+                                   return output.size() > limits.outputBytes ? Status::OutputTooLarge
+                                                                             : Status::Finished;
+                               },
+                               limits, false);
+    if (result.finished())
+        result.output = std::move(output);
+    return result;
+}
+
+SandboxResult runSandboxedStreaming(const std::function<void(const SendPiece& send)>& job,
+                                    const std::function<bool(std::string_view piece)>& take,
+                                    const SandboxLimits& limits) {
+    return run(
+        [&job](const SendPiece& send) {
+            bool sent = true;
+            job([&](std::string_view piece) { return sent = sent && send(piece); });
+            return sent;
+        },
+        [&take](std::string_view piece) { return take(piece) ? Status::Finished : Status::Stopped; }, limits, true);
 }
 
 }  // namespace salary::exchange

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace salary::exchange {
 
@@ -15,7 +16,7 @@ struct SandboxLimits {
 };
 
 struct SandboxResult {
-    enum class Status { Finished, TimedOut, OutOfMemory, OutputTooLarge, Failed, NotStarted };
+    enum class Status { Finished, TimedOut, OutOfMemory, OutputTooLarge, Failed, NotStarted, Stopped };
     Status status = Status::NotStarted;
     std::string output;  // the job's return value, when Finished
     std::string detail;  // what ended the job, when not Finished
@@ -27,5 +28,15 @@ struct SandboxResult {
 // never returns into the caller's code, writes no file and dumps no core, and is
 // killed when it outlives the wall clock. The job must not use threads or Qt.
 SandboxResult runSandboxed(const std::function<std::string()>& job, const SandboxLimits& limits = {});
+
+// The same for a job that sends its answer a piece at a time, each handed to take as
+// it arrives; nothing is gathered. The wall clock counts from the child's last piece,
+// so that a long answer taken slowly is not cut off, while a child that stops sending
+// is; outputBytes does not apply (take bounds what it keeps). take returning false
+// ends the child (Stopped). send returns false once the pipe is gone.
+using SendPiece = std::function<bool(std::string_view piece)>;
+SandboxResult runSandboxedStreaming(const std::function<void(const SendPiece& send)>& job,
+                                    const std::function<bool(std::string_view piece)>& take,
+                                    const SandboxLimits& limits = {});
 
 }  // namespace salary::exchange

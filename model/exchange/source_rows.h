@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace salary::exchange {
@@ -21,11 +22,8 @@ struct SourceRow {
     QString problem;          // why the row as a whole cannot be read, empty when it can
 };
 
-// The rows of one table as a file holds them.
-struct SourceRows {
-    model::TableId table = model::TableId::Salary;
-    QString fileName;  // as shown in messages: "SALARY.DB", "SALARY.csv"
-    std::vector<SourceRow> rows;
-};
+// Takes each row of a table as its file holds them, in the file's order; false stops
+// the reading, with *error telling why.
+using EachSourceRow = std::function<bool(const SourceRow& row, QString* error)>;
 
 }  // namespace salary::exchange

@@ -32,6 +32,25 @@ private slots:
         QCOMPARE(*read, records);
     }
 
+    // Text comes a block at a time: cut anywhere, it reads as the whole does.
+    void readsTextCutAnywhere_data() { reads_data(); }
+    void readsTextCutAnywhere() {
+        QFETCH(QString, text);
+        QFETCH(Records, records);
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            Records read;
+            CsvParser parser([&](const QStringList& r) {
+                read.push_back(r);
+                return true;
+            });
+            QString error;
+            QVERIFY2(parser.feed(QStringView(text).left(cut), &error) && parser.feed(QStringView(text).mid(cut), &error) &&
+                         parser.finish(&error),
+                     qPrintable(error));
+            QCOMPARE(read, records);
+        }
+    }
+
     void refuses_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");

@@ -490,6 +490,72 @@ private slots:
         QCOMPARE(s.store->employeeNames(0, 10), imported);
     }
 
+    // Refusals found while reading (values) and after it (rows without their
+    // employee) come out together in row order, and the rows between go in.
+    void listsRefusalsInRowOrder() {
+        Tables t = validTables();
+        t[2] = Rows{employee("Adams, Ann", {{"PerDay", "lots"}}), employee("Ghost, Gus"),
+                    employee("Baker, Bo"), employee("Adams, Ann", {{"Date_History", "soon"}}), employee("Nobody")};
+        testing::TestStore s;
+        const Run r = importTables(t, s);
+        QCOMPARE(r.code, exchange::kExitSomeRowsRefused);
+        QStringList rows;
+        for (const QString& line : r.err.split(u'\n', Qt::SkipEmptyParts))
+            rows << line.section(u':', 0, 0);
+        QCOMPARE(rows, (QStringList{"SALHIST.csv, row 1, field PerDay", "SALHIST.csv, row 2, field NAME",
+                                    "SALHIST.csv, row 4, field Date_History", "SALHIST.csv, row 5, field NAME"}));
+        QVERIFY(r.out.contains("SALHIST.csv: 5 rows read, 1 imported, 4 refused."));
+        QCOMPARE(s.store->historyOf("Baker, Bo").size(), std::size_t(1));
+        QVERIFY(s.store->historyOf("Adams, Ann").empty());
+    }
+
+    // The file is read a block at a time: a character whose bytes lie on both sides
+    // of a block's end, and a record that spans two blocks, read as written.
+    void readsCharactersAcrossBlocks() {
+        constexpr qsizetype kBlock = qsizetype{1} << 20;
+        const model::TableDef& def = model::table(TableId::Salary);
+        QStringList names;
+        for (const auto& f : def.fields)
+            names << QLatin1String(f.name);
+        const auto position = *model::fieldIndex(def, QStringLiteral("POSITION"));
+        const QString euros(45, QChar(0x20AC));  // three bytes each in UTF-8
+        const auto record = [&](int i, const QString& prefix) {
+            QStringList cells(names.size());
+            cells[0] = prefix + QStringLiteral("Employee %1").arg(i, 6, 10, QLatin1Char('0'));
+            cells[position] = euros;
+            return exchange::csvRecord(cells).toUtf8();
+        };
+        // Shifted by one byte at a time until the block's end falls inside a character.
+        for (int shift = 0;; ++shift) {
+            QByteArray text = exchange::csvRecord(names).toUtf8();
+            int rows = 0;
+            qsizetype euroStart = -1;
+            while (text.size() < kBlock + 1000) {
+                const QByteArray r = record(rows, QString(shift, u'x'));
+                const qsizetype start = text.size() + r.indexOf("\xE2\x82\xAC");
+                if (euroStart < 0 && text.size() + r.size() > kBlock)
+                    euroStart = start;
+                text += r;
+                ++rows;
+            }
+            if (euroStart > kBlock || (kBlock - euroStart) % 3 == 0)
+                continue;
+            QTemporaryDir dir;
+            writeCsvTables(dir.path(), {});
+            QFile f(dir.filePath("SALARY.csv"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.close();
+            testing::TestStore s;
+            const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+            QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
+            QCOMPARE(s.store->employeeCount(), qint64(rows));
+            for (qint64 i : {qint64(0), qint64(rows / 2), qint64(rows - 1)})
+                QCOMPARE(s.store->employeeAt(i)->value("POSITION").toString(), euros);
+            return;
+        }
+    }
+
     // A personal value is never shown, however it fails.
     void neverShowsPersonalValues() {
         Tables t = validTables();

@@ -11,6 +11,8 @@
 #include <thread>
 
 using salary::exchange::runSandboxed;
+using salary::exchange::runSandboxedStreaming;
+using salary::exchange::SendPiece;
 using salary::exchange::SandboxLimits;
 using Status = salary::exchange::SandboxResult::Status;
 using Job = std::function<std::string()>;
@@ -33,6 +35,49 @@ private slots:
         const auto r = runSandboxed([&] { return big; });
         QVERIFY(r.finished());
         QVERIFY(r.output == big);
+    }
+
+    // Pieces arrive in order however slowly they are taken: the clock waits for the
+    // child, not for the program. A taker that refuses, or a child that stops
+    // sending, ends the child.
+    void streamsPiecesAsTheyCome() {
+        SandboxLimits limits;
+        limits.wallClock = std::chrono::milliseconds(500);
+        limits.outputBytes = 16;  // not for a streaming job
+        std::string taken;
+        const auto r = runSandboxedStreaming(
+            [](const SendPiece& send) {
+                for (char c = 'a'; c <= 'z'; ++c)
+                    send(std::string(100'000, c));
+            },
+            [&](std::string_view piece) {
+                taken += piece;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return true;
+            },
+            limits);
+        QCOMPARE(r.status, Status::Finished);
+        QCOMPARE(taken.size(), std::size_t(2'600'000));
+        QVERIFY(taken.starts_with(std::string(100'000, 'a')) && taken.ends_with(std::string(100'000, 'z')));
+
+        const auto refused = runSandboxedStreaming(
+            [](const SendPiece& send) {
+                while (send("more")) {
+                }
+            },
+            [](std::string_view) { return false; }, limits);
+        QCOMPARE(refused.status, Status::Stopped);
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto silent = runSandboxedStreaming(
+            [](const SendPiece& send) {
+                send("first");
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            },
+            [](std::string_view) { return true; }, limits);
+        QCOMPARE(silent.status, Status::TimedOut);
+        QVERIFY(clock.elapsed() < 5000);
     }
 
     void endsJobsThatMisbehave_data() {

@@ -1,0 +1,327 @@
+#include "bulk_load.h"
+
+#include "change_log.h"
+#include "record_check.h"
+#include "row_sql.h"
+#include "sql_dialect.h"
+#include "sql_names.h"
+#include "sql_query.h"
+#include "write_results.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace salary::model {
+namespace {
+
+constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
+
+// Values bound per staging statement: enough rows per statement that the cost of a
+// statement vanishes beside that of its rows. Qt's SQLite driver looks each parameter
+// up among all of the statement's, so there the cost of a value grows with their
+// number; PostgreSQL takes up to 65,535.
+int valuesPerStatement(SqlDialect dialect) { return dialect == SqlDialect::Sqlite ? 999 : 16000; }
+
+// A row's state in staging.
+constexpr int kLeftOutNameUnfit = 0;  // left out; its NAME counts for duplicates only
+constexpr int kLeftOut = 1;           // left out, with a NAME that fits its field
+constexpr int kToStore = 2;
+
+constexpr int kStagingColumnsBeforeFields = 2;  // POS, STATE
+
+std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
+
+QString unqualifiedStageName(TableId t) {
+    return quoted(QStringLiteral("salary_stage_") + QLatin1String(table(t).name));
+}
+
+// Always named in the session's own schema, so that no table of the store is ever
+// taken for a staging table.
+QString tempSchema(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite ? QStringLiteral("temp") : QStringLiteral("pg_temp");
+}
+
+QString stageIn(SqlDialect dialect, TableId t) {
+    return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t);
+}
+
+QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns) {
+    const QString index = quoted(QStringLiteral("salary_stage_%1_NAME").arg(QLatin1String(table(t).name)));
+    if (dialect == SqlDialect::Sqlite)
+        return QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(index, unqualifiedStageName(t), columns);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, stageIn(dialect, t), columns);
+}
+
+const QString& nameColumn() {
+    static const QString name = quoted("NAME");
+    return name;
+}
+
+int columnsOf(TableId t) { return kStagingColumnsBeforeFields + static_cast<int>(table(t).fields.size()); }
+int rowsPerStatement(SqlDialect dialect, TableId t) { return valuesPerStatement(dialect) / columnsOf(t); }
+
+QString fieldColumns(TableId t) {
+    QStringList names;
+    for (const FieldDef& f : table(t).fields)
+        names << quoted(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The NAME column takes any text, so that a left-out row's NAME too long for its
+// field still counts for duplicates; the other columns are those of the table.
+QString createStageSql(SqlDialect dialect, TableId t) {
+    // On SQLite the position is the row id: rows come in its order, and are stored so.
+    QStringList columns{dialect == SqlDialect::Sqlite ? QStringLiteral("\"STAGE_POS\" INTEGER PRIMARY KEY")
+                                                      : QStringLiteral("\"STAGE_POS\" BIGINT NOT NULL"),
+                        QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL")};
+    for (const FieldDef& f : table(t).fields)
+        columns << quoted(f.name) + QLatin1Char(' ') +
+                       (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + nameCollation(dialect)
+                                                           : columnType(dialect, f));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(stageIn(dialect, t), columns.join(QStringLiteral(", ")));
+}
+
+QString insertStageSql(SqlDialect dialect, TableId t, int rows) {
+    QStringList marks(columnsOf(t), QStringLiteral("?"));
+    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList all(rows, one);
+    return QStringLiteral("INSERT INTO %1 VALUES %2").arg(stageIn(dialect, t), all.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+BulkLoad::BulkLoad(Store& store)
+    : store_(store), db_(store.database()), dialect_(store.isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite) {}
+
+QString BulkLoad::stageName(TableId t) const { return stageIn(dialect_, t); }
+
+BulkLoad::~BulkLoad() {
+    for (auto& insert : fullInserts_)
+        insert.reset();
+    QSqlQuery q(db_);
+    if (staging_)
+        q.exec(QStringLiteral("ROLLBACK"));
+    for (int t = 0; t < created_; ++t)
+        q.exec(QStringLiteral("DROP TABLE %1").arg(stageName(kTables[static_cast<std::size_t>(t)])));
+}
+
+bool BulkLoad::begin(QString* error) {
+    // Tables of a load that ended before its end (the process killed) went with its
+    // connection; any other load drops its own.
+    QSqlQuery q(db_);
+    for (const TableId t : kTables) {
+        if (!run(q, createStageSql(dialect_, t), {}, error))
+            return false;
+        ++created_;
+    }
+    // Temporary tables only: on SQLite this takes no lock on the store's file.
+    staging_ = run(q, QStringLiteral("BEGIN"), {}, error);
+    return staging_;
+}
+
+bool BulkLoad::add(const Record& row, qint64 position, QString* error) {
+    auto& values = pending_[index(row.table)];
+    values.push_back(position);
+    values.push_back(kToStore);
+    appendStoredValues(values, row);
+    return ++pendingRows_[index(row.table)] < rowsPerStatement(dialect_, row.table) || flush(row.table, error);
+}
+
+bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error) {
+    // No engine keeps a NUL in text; such a row is refused for it anyway.
+    if (name.contains(QChar(0)))
+        return true;
+    auto& values = pending_[index(t)];
+    values.push_back(position);
+    values.push_back(nameFits ? kLeftOut : kLeftOutNameUnfit);
+    values.push_back(name);
+    values.resize(values.size() + table(t).fields.size() - 1);
+    return ++pendingRows_[index(t)] < rowsPerStatement(dialect_, t) || flush(t, error);
+}
+
+bool BulkLoad::flush(TableId t, QString* error) {
+    auto& values = pending_[index(t)];
+    const int rows = pendingRows_[index(t)];
+    if (rows == 0)
+        return true;
+    // Full statements are prepared once; only the last of a table is shorter.
+    auto& full = fullInserts_[index(t)];
+    std::optional<QSqlQuery> last;
+    auto& slot = rows == rowsPerStatement(dialect_, t) ? full : last;
+    if (!slot) {
+        slot.emplace(db_);
+        if (!prepare(*slot, insertStageSql(dialect_, t, rows), error))
+            return false;
+    }
+    for (const QVariant& v : values)
+        slot->addBindValue(v);
+    if (!execute(*slot, error))
+        return false;
+    values.clear();
+    pendingRows_[index(t)] = 0;
+    return true;
+}
+
+bool BulkLoad::finishStaging(QString* error) {
+    QSqlQuery q(db_);
+    for (const TableId t : kTables) {
+        if (!flush(t, error))
+            return false;
+        fullInserts_[index(t)].reset();
+        // History rows are looked up by no one; the employees' and personal rows by NAME.
+        const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
+        if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, key), {}, error))
+            return false;
+        // PostgreSQL plans temporary tables blind until they are analysed.
+        if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
+            return false;
+    }
+    if (!run(q, QStringLiteral("COMMIT"), {}, error))
+        return false;
+    staging_ = false;
+    return true;
+}
+
+bool BulkLoad::firstDuplicate(TableId t, bool replace, std::optional<Duplicate>* found, QString* error) {
+    const QString stage = stageName(t);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    found->reset();
+    const auto take = [&](const QString& sql) {
+        if (!run(q, sql, {}, error))
+            return false;
+        if (q.next() && (!*found || q.value(2).toLongLong() < (*found)->second))
+            *found = Duplicate{q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+        q.finish();
+        return true;
+    };
+    // Linear in the rows however often a NAME repeats: the first row of each repeated
+    // NAME, then the first after it.
+    if (!take(QStringLiteral("SELECT d.%1, d.first, MIN(k.\"STAGE_POS\") FROM "
+                             "(SELECT %1, MIN(\"STAGE_POS\") AS first FROM %2 GROUP BY %1 HAVING COUNT(*) > 1) d "
+                             "JOIN %2 k ON k.%1 = d.%1 AND k.\"STAGE_POS\" > d.first "
+                             "GROUP BY d.%1, d.first ORDER BY 3 LIMIT 1")
+                  .arg(nameColumn(), stage)))
+        return false;
+    return replace ||
+        take(QStringLiteral("SELECT s.%1, 0, s.\"STAGE_POS\" FROM %2 s WHERE s.\"STAGE_STATE\" = %3 AND EXISTS "
+                             "(SELECT 1 FROM %4 t WHERE t.%1 = s.%1) ORDER BY s.\"STAGE_POS\" LIMIT 1")
+                  .arg(nameColumn(), stage)
+                  .arg(kToStore)
+                  .arg(quoted(table(t).name)));
+}
+
+QString BulkLoad::orphanCondition(TableId t, bool replace) const {
+    if (t == TableId::Salary)
+        return QStringLiteral("1 = 0");
+    QString sql = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 e WHERE e.%2 = s.%2 AND e.\"STAGE_STATE\" = %3)")
+                      .arg(stageName(TableId::Salary), nameColumn())
+                      .arg(kToStore);
+    if (!replace)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 t WHERE t.%2 = s.%2)")
+                   .arg(quoted(table(TableId::Salary).name), nameColumn());
+    return sql;
+}
+
+bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QString* error) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const QString sql =
+        QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, "
+                       "(SELECT MIN(e.\"STAGE_POS\") FROM %2 e WHERE e.%1 = s.%1 AND e.\"STAGE_STATE\" = %3) "
+                       "FROM %4 s WHERE s.\"STAGE_STATE\" = %5 AND %6 ORDER BY s.\"STAGE_POS\"")
+            .arg(nameColumn(), stageName(TableId::Salary))
+            .arg(kLeftOut)
+            .arg(stageName(t))
+            .arg(kToStore)
+            .arg(orphanCondition(t, replace));
+    if (!run(q, sql, {}, error))
+        return false;
+    while (q.next())
+        if (!each({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong()}))
+            break;
+    q.finish();
+    return true;
+}
+
+WriteResult BulkLoad::store(bool replace, const QString& origin) {
+    LoggedWrite tx(db_, dialect_, store_.changeContext(true));
+    QString error;
+    if (!tx.begin(&error))
+        return failedWrite(error);
+    if (!store_.actingUserMayUpdate())
+        return refusedWrite(store_.missingRightMessage(QStringLiteral("import records")));
+    QSqlQuery q(db_);
+    qint64 deleted = 0;
+    if (replace) {
+        for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
+            if (!run(q, QStringLiteral("DELETE FROM %1").arg(quoted(table(t).name)), {}, &error))
+                return failedWrite(error);
+            deleted += q.numRowsAffected();
+        }
+    }
+    qint64 inserted = 0;
+    // Employees first: a detail row needs its employee. In position order, so that
+    // history rows keep the order they came in.
+    for (const TableId t : kTables) {
+        const QString columns = fieldColumns(t);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 s "
+                                           "WHERE s.\"STAGE_STATE\" = %4 AND NOT (%5) ORDER BY s.\"STAGE_POS\"")
+                                .arg(quoted(table(t).name), columns, stageName(t))
+                                .arg(kToStore)
+                                .arg(orphanCondition(t, replace));
+        if (!run(q, sql, {}, &error))
+            return failedWrite(error);
+        inserted += q.numRowsAffected();
+    }
+    const QString counts = rowCounts(inserted, 0, deleted);
+    if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
+        return failedWrite(error);
+    return {};
+}
+
+WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace, const QString& origin) {
+    const auto refusedRow = [](qint64 position, TableId t, const QString& why) {
+        return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(position).arg(QLatin1String(table(t).name), why));
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto why = checkRecord(rows[i]))
+            return refusedRow(static_cast<qint64>(i) + 1, rows[i].table, *why);
+    BulkLoad load(store);
+    QString error;
+    if (!load.begin(&error))
+        return failedWrite(error);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!load.add(rows[i], static_cast<qint64>(i) + 1, &error))
+            return failedWrite(error);
+    if (!load.finishStaging(&error))
+        return failedWrite(error);
+    // The first key that does not hold, table by table, as a row-by-row insert would meet it.
+    for (const TableId t : kTables) {
+        std::optional<BulkLoad::Duplicate> duplicate;
+        if (t != TableId::Salhist && !load.firstDuplicate(t, replace, &duplicate, &error))
+            return failedWrite(error);
+        std::optional<BulkLoad::Orphan> orphan;
+        if (!load.forEachOrphan(
+                t, replace,
+                [&](const BulkLoad::Orphan& o) {
+                    orphan = o;
+                    return false;
+                },
+                &error))
+            return failedWrite(error);
+        if (orphan && (!duplicate || orphan->position < duplicate->second))
+            return refusedRow(orphan->position, t,
+                              QStringLiteral("There is no employee named %1 for this %2.")
+                                  .arg(orphan->name, t == TableId::Salpers ? QStringLiteral("personal data")
+                                                                           : QStringLiteral("salary history entry")));
+        if (duplicate)
+            return refusedRow(duplicate->second, t,
+                              t == TableId::Salary
+                                  ? QStringLiteral("An employee named %1 already exists.").arg(duplicate->name)
+                                  : QStringLiteral("There is already personal data for %1.").arg(duplicate->name));
+    }
+    return load.store(replace, origin);
+}
+
+}  // namespace salary::model

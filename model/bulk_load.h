@@ -1,0 +1,85 @@
+#pragma once
+
+#include "record.h"
+#include "sql_dialect.h"
+#include "store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace salary::model {
+
+// Bulk rows on their way into the store: staged a batch at a time in temporary tables
+// of the store's connection, so that memory does not grow with their number; checked
+// by key as a set (duplicates and detail rows without their employee found by joins);
+// then stored with one INSERT ... SELECT per table, in one transaction with its
+// change-log summary. Staging holds no lock on the store's tables.
+class BulkLoad {
+public:
+    explicit BulkLoad(Store& store);
+    ~BulkLoad();  // drops the staged rows
+    BulkLoad(const BulkLoad&) = delete;
+    BulkLoad& operator=(const BulkLoad&) = delete;
+
+    bool begin(QString* error);
+    // A row to store, already through checkRecord. position numbers it within its
+    // table, in the order given, and names it in what the checks report.
+    bool add(const Record& row, qint64 position, QString* error);
+    // A row left out whose NAME could be read: it still counts for duplicates, and,
+    // when nameFits (the NAME itself fits its field), as the employee of its details.
+    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error);
+    // Ends staging; the checks below and store() follow.
+    bool finishStaging(QString* error);
+
+    // The first row, by position, whose NAME an earlier row of the table has (first
+    // is that row's position), or that the store's table holds already (first 0;
+    // without replace only). Left-out rows count.
+    struct Duplicate {
+        QString name;
+        qint64 first = 0;
+        qint64 second = 0;
+    };
+    bool firstDuplicate(TableId table, bool replace, std::optional<Duplicate>* found, QString* error);
+
+    // A SALPERS or SALHIST row to store whose employee is neither among the rows to
+    // store nor, without replace, in the store; employeeLeftOut is the position of
+    // the left-out SALARY row of its NAME, 0 when there is none.
+    struct Orphan {
+        qint64 position = 0;
+        QString name;
+        qint64 employeeLeftOut = 0;
+    };
+    using EachOrphan = std::function<bool(const Orphan&)>;
+    // In position order; each stops when told false. The orphans are left out of store().
+    bool forEachOrphan(TableId table, bool replace, const EachOrphan& each, QString* error);
+
+    // With replace, the three tables are emptied first. Only for a holder of the
+    // update right. The change log gets one summary entry: origin and the rows
+    // inserted and deleted.
+    WriteResult store(bool replace, const QString& origin);
+
+private:
+    bool flush(TableId table, QString* error);
+    QString stageName(TableId table) const;
+    QString orphanCondition(TableId table, bool replace) const;
+
+    Store& store_;
+    QSqlDatabase db_;
+    SqlDialect dialect_;
+    bool staging_ = false;
+    int created_ = 0;  // staging tables, in table order
+    std::array<std::vector<QVariant>, 3> pending_;  // bound values of rows not yet sent
+    std::array<int, 3> pendingRows_{};
+    std::array<std::optional<QSqlQuery>, 3> fullInserts_;
+};
+
+// Store::load's way through BulkLoad: rows of any table in any order, refused whole
+// at the first that does not fit or whose key does not hold, as "Record N (TABLE): why".
+WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace, const QString& origin);
+
+}  // namespace salary::model
