@@ -46,6 +46,8 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
       personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
+      salaryResults_(fieldsNamed(TableId::Salary, fields.salaryResults)),
+      historyResults_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
       first_(db),
       after_(db),
       named_(db),
@@ -58,7 +60,7 @@ bool EmployeePages::prepare(QString* error) {
         QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4 ")
             .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
                   columns(QStringLiteral("s"), salary_) +
-                  columns(QStringLiteral("p"), personal_))
+                  columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_))
                      .join(QStringLiteral(", ")),
                  quoted("SALARY"), quoted("SALPERS"), name);
     // In index order, without a sort: rows without a date are moved behind the dated
@@ -71,6 +73,8 @@ bool EmployeePages::prepare(QString* error) {
                                  columns(QStringLiteral("h"), history_);
     if (date == history_.end())
         historyColumns << QStringLiteral("h.") + quoted("Date_History");
+    resultsColumn_ = static_cast<int>(historyColumns.size());
+    historyColumns << columns(QStringLiteral("h"), historyResults_);
     const QString history =
         QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
             .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
@@ -114,15 +118,17 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
     return true;
 }
 
-// The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields.
+// The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields,
+// the stored SALARY results.
 bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error) {
     if (!execute(q, error))
         return false;
     constexpr int kSalaryFrom = 2;
     const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
+    const int resultsFrom = personalFrom + static_cast<int>(personal_.size());
     while (q.next())
         page->push_back({q.value(0).toString(), q.value(1).toLongLong(), valuesOf(q, kSalaryFrom, salary_),
-                         valuesOf(q, personalFrom, personal_), {}, {}});
+                         valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {}});
     q.finish();
     return true;
 }
@@ -142,6 +148,7 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
         EmployeeRows* employee;
         QVariantList values;
         qint64 rowId;
+        QVariantList stored;
     };
     std::vector<Undated> undated;
     QString name;
@@ -156,16 +163,19 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
             continue;
         const qint64 rowId = q.value(kHistoryRowId).toLongLong();
         if (q.isNull(dateColumn_)) {
-            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId});
+            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId,
+                               valuesOf(q, resultsColumn_, historyResults_)});
             continue;
         }
         employee->history.push_back(valuesOf(q, kHistoryFields, history_));
         employee->historyRowIds.push_back(rowId);
+        employee->storedHistoryResults.push_back(valuesOf(q, resultsColumn_, historyResults_));
     }
     q.finish();
     for (Undated& u : undated) {
         u.employee->history.push_back(std::move(u.values));
         u.employee->historyRowIds.push_back(u.rowId);
+        u.employee->storedHistoryResults.push_back(std::move(u.stored));
     }
     return true;
 }
