@@ -217,6 +217,40 @@ private slots:
         QVERIFY(!store->employeeNamed(QStringLiteral("C")));
     }
 
+    // The results computed from what was read are those already stored, so nothing
+    // of the employee is to be written; its inputs change before the batch writes,
+    // and the results of the new inputs are stored.
+    void anUnchangedResultIsComputedAgainWhenItsInputsChangeMeanwhile() {
+        const QString location = newLocation();
+        auto store = openStore(location);
+        QVERIFY(store);
+        QVERIFY(store->load({row(TableId::Salary, QStringLiteral("A"), {{"Net_Pay1", 1.0}}),
+                             row(TableId::Salhist, QStringLiteral("A"), {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.0}})},
+                            false)
+                    .ok());
+        const auto results = [](const EmployeeRows& e) {
+            return EmployeeResults{{e.salary.at(0), QVariant()}, {{e.history.at(0).at(1).toDouble() * 10}}};
+        };
+        QVERIFY(store->applyResults(kFields, results).ok());
+        auto desktop = openStore(location);
+        QVERIFY(desktop);
+        bool changed = false;
+        const WriteResult w = store->applyResults(kFields, [&](const EmployeeRows& e) {
+            if (!changed) {
+                changed = true;
+                const Record before = desktop->historyOf(QStringLiteral("A")).front();
+                Record after = before;
+                after.setValue(QStringLiteral("PerDay"), 300.0);
+                const WriteResult saved = desktop->apply({updated(before, after)});
+                if (!saved.ok())
+                    qWarning("%s", qPrintable(saved.message));
+            }
+            return results(e);
+        });
+        QVERIFY2(w.ok(), qPrintable(w.message));
+        QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(3000.0));
+    }
+
     void unknownFieldsAreRefused() {
         auto store = freshStore();
         QVERIFY(store);
