@@ -56,13 +56,16 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
 bool EmployeePages::prepare(QString* error) {
     const QString name = quoted("NAME");
     // An employee without a SALPERS row reads as one whose personal fields are blank.
-    const QString employees =
-        QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4 ")
+    // A page after the first bounds both sides of the join: PostgreSQL merges the two
+    // keys' orders, and would otherwise read SALPERS from its start for every page.
+    const auto employees = [&](const QString& personalFrom) {
+        return QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4%5 ")
             .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
                   columns(QStringLiteral("s"), salary_) +
                   columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_))
                      .join(QStringLiteral(", ")),
-                 quoted("SALARY"), quoted("SALPERS"), name);
+                 quoted("SALARY"), quoted("SALPERS"), name, personalFrom);
+    };
     // In index order, without a sort: rows without a date are moved behind the dated
     // ones as they are read. The date is read once, as a field when the batch asks for it.
     const auto date = std::find_if(history_.begin(), history_.end(), [](const FieldDef* f) {
@@ -81,10 +84,12 @@ bool EmployeePages::prepare(QString* error) {
                  quoted(kRowIdColumn));
     for (QSqlQuery* q : {&first_, &after_, &named_, &historyQuery_})
         q->setForwardOnly(true);
-    prepared_ = model::prepare(first_, employees + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
-                model::prepare(after_, employees + QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
+    prepared_ = model::prepare(first_, employees({}) + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
+                model::prepare(after_,
+                               employees(QStringLiteral(" AND p.%1 > ?").arg(name)) +
+                                   QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
                                error) &&
-                model::prepare(named_, employees + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
+                model::prepare(named_, employees({}) + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
                 model::prepare(historyQuery_, history, error);
     return prepared_;
 }
@@ -94,8 +99,10 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     if (!prepared_ && !prepare(error))
         return false;
     QSqlQuery& q = lastName_ ? after_ : first_;
-    if (lastName_)
+    if (lastName_) {
         q.addBindValue(*lastName_);
+        q.addBindValue(*lastName_);
+    }
     q.addBindValue(pageSize_);
     if (!readEmployees(q, page, error))
         return false;
