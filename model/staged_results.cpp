@@ -169,7 +169,8 @@ std::optional<QString> changedValues(const std::vector<const FieldDef*>& fields,
         if (auto why = checkNewValue(*fields[i], v))
             return why;
         const QVariant value = normalized(*fields[i], v);
-        const bool same = i < static_cast<std::size_t>(stored.size()) && sameAsStored(value, stored[static_cast<qsizetype>(i)]);
+        const auto at = static_cast<qsizetype>(i);
+        const bool same = at < stored.size() && sameAsStored(value, stored[at]);
         *changed << (same ? QVariant() : value);
         *differs = *differs || !same;
     }
@@ -195,7 +196,8 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
         if (results.history[i].isEmpty())
             continue;
         QVariantList values;
-        const QVariantList stored = i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : QVariantList();
+        const QVariantList stored =
+            i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : QVariantList();
         if (auto why = changedValues(history_, results.history[i], stored, &values, &differs))
             return refuse(*why);
         if (!differs)
