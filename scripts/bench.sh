@@ -6,7 +6,9 @@
 #
 #   scripts/bench.sh [--large] [NAME...]      only the benchmarks named, when given
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(realpath "$0")
+given=("$@")
+cd "$(dirname "$self")/.."
 
 # One line per benchmark: the program, its arguments ({size}: the number of
 # employees), and the stores it runs on: sqlite, postgres (through SALARY_BENCH_PG),
@@ -32,15 +34,6 @@ build_dir=${BUILD_DIR:-build-bench}
 field() { echo "$1" | cut -d'|' -f"$2" | xargs; }
 chosen() { [ "$only" = "  " ] || [[ "$only" == *" $1 "* ]]; }
 
-targets=()
-for line in "${benchmarks[@]}"; do
-    name=$(field "$line" 1)
-    chosen "$name" && targets+=("$name")
-done
-[ ${#targets[@]} -gt 0 ] || { echo "no benchmark named $*" >&2; exit 2; }
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -Wno-dev >/dev/null
-cmake --build "$build_dir" -j2 --target "${targets[@]}"
-
 # Runs every chosen benchmark that runs on the store given ($1).
 run_on() {
     for line in "${benchmarks[@]}"; do
@@ -54,13 +47,27 @@ run_on() {
     done
 }
 
+# Called again by itself, inside the throwaway server's lifetime.
+if [ -n "${SALARY_BENCH_ON_THROWAWAY_PG:-}" ]; then
+    export SALARY_BENCH_PG=$SALARY_TEST_PG
+    run_on postgres
+    exit
+fi
+
+targets=()
+for line in "${benchmarks[@]}"; do
+    name=$(field "$line" 1)
+    chosen "$name" && targets+=("$name")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no benchmark named $*" >&2; exit 2; }
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -Wno-dev >/dev/null
+cmake --build "$build_dir" -j2 --target "${targets[@]}"
+
 run_on none
 run_on sqlite
-if grep -q postgres <<<"${benchmarks[*]}" && [ -n "$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null)" ]; then
-    export -f run_on field chosen
-    export size only build_dir
-    SALARY_PG_PORT=${SALARY_PG_PORT:-55439} tests/model/with_throwaway_postgres.sh bash -c '
-        benchmarks=("$@")
-        export SALARY_BENCH_PG=$SALARY_TEST_PG
-        run_on postgres' bash "${benchmarks[@]}"
+if [ -n "$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null)" ]; then
+    SALARY_BENCH_ON_THROWAWAY_PG=1 SALARY_PG_PORT=${SALARY_PG_PORT:-55439} \
+        tests/model/with_throwaway_postgres.sh "$self" "${given[@]}"
+else
+    echo "no PostgreSQL server binaries: the benchmarks ran on SQLite only" >&2
 fi
