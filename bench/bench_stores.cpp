@@ -71,6 +71,25 @@ std::unique_ptr<model::Store> BenchStores::fresh(QString* where) {
     return store;
 }
 
+void dropChangeLogTriggers(model::Store& store) {
+    QSqlQuery q(store.database());
+    const QStringList sql = store.isPostgres()
+                                ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALHIST\""}
+                                : QStringList{"DROP TRIGGER \"SALARY_LOG_INSERT\"",  "DROP TRIGGER \"SALARY_LOG_DELETE\"",
+                                              "DROP TRIGGER \"SALARY_LOG_UPDATE\"",  "DROP TRIGGER \"SALPERS_LOG_INSERT\"",
+                                              "DROP TRIGGER \"SALPERS_LOG_DELETE\"", "DROP TRIGGER \"SALPERS_LOG_UPDATE\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_INSERT\"", "DROP TRIGGER \"SALHIST_LOG_DELETE\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_UPDATE\""};
+    for (const QString& s : sql)
+        if (!q.exec(s))
+            fail(q.lastError().text());
+}
+
 double median(std::vector<double> seconds) {
     std::sort(seconds.begin(), seconds.end());
     return seconds[seconds.size() / 2];

@@ -35,6 +35,10 @@ private:
     int next_ = 0;
 };
 
+// Drops the triggers that log each changed value; the program's own part of the log
+// (the context, the summary, the seal) stays.
+void dropChangeLogTriggers(model::Store& store);
+
 double median(std::vector<double> seconds);
 
 // One line of the table every benchmark prints: the work, its size, the time, the

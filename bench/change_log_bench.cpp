@@ -10,6 +10,7 @@
 // measure there.
 
 #include "app/recompute.h"
+#include "bench_stores.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
@@ -60,25 +61,6 @@ std::vector<model::Record> generate(int employees) {
     return rows;
 }
 
-void dropLogTriggers(model::Store& store) {
-    QSqlQuery q(store.database());
-    const QStringList sql = store.isPostgres()
-                                ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
-                                              "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
-                                              "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",
-                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALARY\"",
-                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALPERS\"",
-                                              "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALHIST\""}
-                                : QStringList{"DROP TRIGGER \"SALARY_LOG_INSERT\"",  "DROP TRIGGER \"SALARY_LOG_DELETE\"",
-                                              "DROP TRIGGER \"SALARY_LOG_UPDATE\"",  "DROP TRIGGER \"SALPERS_LOG_INSERT\"",
-                                              "DROP TRIGGER \"SALPERS_LOG_DELETE\"", "DROP TRIGGER \"SALPERS_LOG_UPDATE\"",
-                                              "DROP TRIGGER \"SALHIST_LOG_INSERT\"", "DROP TRIGGER \"SALHIST_LOG_DELETE\"",
-                                              "DROP TRIGGER \"SALHIST_LOG_UPDATE\""};
-    for (const QString& s : sql)
-        if (!q.exec(s))
-            fail(q.lastError().text());
-}
-
 struct Figures {
     double import = 0, recompute = 0, saveMedianMs = 0;
 };
@@ -89,7 +71,7 @@ Figures measure(const QString& location, bool withLog, const std::vector<model::
     if (!store)
         fail(error);
     if (!withLog)
-        dropLogTriggers(*store);
+        bench::dropChangeLogTriggers(*store);
     Figures f;
     QElapsedTimer t;
     t.start();

@@ -1,37 +1,47 @@
-// recompute on a generated store of 100,000 employees with ten history rows each,
-// beside the floor: writing the same results with plain prepared UPDATEs in one
-// transaction. Generating the store is not timed.
+// recompute on a generated store of employees with ten history rows each, beside its
+// floors measured in the same run:
+//  - recompute with every result blanked first, beside one set-based write of the same
+//    results (a temporary table filled with prepared inserts, or psql's \copy on
+//    PostgreSQL, then one UPDATE ... FROM per table; on SQLite also the UPDATEs
+//    alone); with the change log's triggers in place, and again with them dropped;
+//  - recompute again with nothing changed, which writes nothing, beside reading the
+//    inputs with one plain query per table;
+//  - the peak resident memory recompute adds, to compare between sizes.
+// Each figure is the median of the rounds (3 unless told). Generating the store is
+// not timed.
 //
-//   recompute_bench [EMPLOYEES]
+//   recompute_bench [EMPLOYEES [ROUNDS]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 
 #include "app/recompute.h"
+#include "bench_stores.h"
+#include "calc/employee_calc.h"
+#include "generated_store.h"
 #include "model/store.h"
 
-#include "generated_store.h"
-
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
 
 using namespace salary;
 
+using bench::fail;
 using bench::kHistoryRows;
-constexpr int kRounds = 3;
 const QDate kToday(1998, 3, 16);
-
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
-}
 
 struct Results {
     std::vector<std::pair<QString, QVariantList>> employees;
@@ -54,14 +64,39 @@ Results resultsOf(model::Store& store) {
     return results;
 }
 
-double timeRecompute(model::Store& store) {
+// A line of /proc/self/status, in kB.
+qint64 statusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
+
+// Starts a new peak of resident memory from what is resident now.
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct Timed {
+    double seconds = 0;
+    qint64 addedKb = 0;  // peak resident memory beyond what was resident before
+};
+
+Timed timeRecompute(model::Store& store) {
+    resetPeakMemory();
+    const qint64 before = statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     const auto written = app::Recompute(store, kToday, [](const calc::EmployeeCalc&) {});
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
     if (!written.ok())
         fail(written.message);
-    return seconds;
+    return {seconds, statusKb("VmHWM:") - before};
 }
 
 void exec(QSqlQuery& q, const QString& sql) {
@@ -69,37 +104,164 @@ void exec(QSqlQuery& q, const QString& sql) {
         fail(sql + ": " + q.lastError().text());
 }
 
-void prepare(QSqlQuery& q, const QString& sql) {
-    if (!q.prepare(sql))
-        fail(sql + ": " + q.lastError().text());
+QString quotedList(const QStringList& names, const QString& alias = {}) {
+    QStringList list;
+    for (const QString& n : names)
+        list << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QLatin1Char('"') + n + QLatin1Char('"');
+    return list.join(QStringLiteral(", "));
 }
 
-// The same results, written straight: one prepared UPDATE per table, keys known.
-// Every generated employee has an EOD and history rows, so every value is computed.
-double timePlainWrite(model::Store& store, const Results& results, const std::vector<qint64>& rowIds) {
+// Blanks every result, so that the next write stores all of them. Not timed.
+void blankResults(model::Store& store) {
+    QSqlQuery q(store.database());
+    QStringList salary, history;
+    for (const QString& c : calc::fields().salaryResults)
+        salary << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
+    for (const QString& c : calc::fields().salhistResults)
+        history << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
+    exec(q, QStringLiteral("UPDATE \"SALARY\" SET ") + salary.join(QStringLiteral(", ")));
+    exec(q, QStringLiteral("UPDATE \"SALHIST\" SET ") + history.join(QStringLiteral(", ")));
+}
+
+QString csvNumber(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// The set-based write both floors share: a temporary table per table, then one
+// UPDATE ... FROM each.
+QStringList setBasedUpdates() {
+    QStringList sets;
+    for (const QString& c : calc::fields().salaryResults)
+        sets << QStringLiteral("\"%1\" = r.\"%1\"").arg(c);
+    return {QStringLiteral("UPDATE \"SALARY\" SET %1 FROM bench_salary r WHERE \"SALARY\".\"NAME\" = r.\"NAME\"")
+                .arg(sets.join(QStringLiteral(", "))),
+            QStringLiteral("UPDATE \"SALHIST\" SET \"Total_Paid\" = r.\"Total_Paid\" FROM bench_history r "
+                           "WHERE \"SALHIST\".\"ROW_ID\" = r.\"ROW_ID\"")};
+}
+
+QStringList stagingTables() {
+    QStringList columns;
+    for (const QString& c : calc::fields().salaryResults)
+        columns << QLatin1Char('"') + c + QStringLiteral("\" DOUBLE PRECISION");
+    return {QStringLiteral("CREATE TEMPORARY TABLE bench_salary (\"NAME\" VARCHAR(64) PRIMARY KEY, %1)")
+                .arg(columns.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE TEMPORARY TABLE bench_history (\"ROW_ID\" BIGINT PRIMARY KEY, "
+                           "\"Total_Paid\" DOUBLE PRECISION)")};
+}
+
+// Filling the temporary tables through Qt, and the UPDATE ... FROM alone, timed apart.
+struct Floor {
+    double staging = 0, update = 0;
+};
+
+Floor timeSqliteFloor(model::Store& store, const Results& results, const std::vector<qint64>& rowIds) {
     QSqlDatabase db = store.database();
-    QSqlQuery tx(db), salary(db), history(db);
-    prepare(salary, "UPDATE \"SALARY\" SET \"WorkYearCalc\" = ?, \"WorkYear\" = ?, \"WorkMonth\" = ?, "
-                    "\"WorkDay\" = ?, \"TotalPay\" = ?, \"TotalNet\" = ? WHERE \"NAME\" = ?");
-    prepare(history, "UPDATE \"SALHIST\" SET \"Total_Paid\" = ? WHERE \"ROW_ID\" = ?");
+    QSqlQuery q(db), salary(db), history(db);
     QElapsedTimer t;
     t.start();
-    exec(tx, "BEGIN IMMEDIATE");
+    for (const QString& sql : stagingTables())
+        exec(q, sql);
+    exec(q, "BEGIN IMMEDIATE");
+    if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
+        !history.prepare(QStringLiteral("INSERT INTO bench_history VALUES (?, ?)")))
+        fail(salary.lastError().text() + history.lastError().text());
     for (const auto& [name, values] : results.employees) {
+        salary.addBindValue(name);
         for (const QVariant& v : values)
             salary.addBindValue(v);
-        salary.addBindValue(name);
         if (!salary.exec())
             fail(salary.lastError().text());
     }
     for (std::size_t i = 0; i < rowIds.size(); ++i) {
-        history.addBindValue(blankable(results.totalPaid[i]));
         history.addBindValue(rowIds[i]);
+        history.addBindValue(blankable(results.totalPaid[i]));
         if (!history.exec())
             fail(history.lastError().text());
     }
-    exec(tx, "COMMIT");
+    Floor floor;
+    floor.staging = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    t.restart();
+    for (const QString& sql : setBasedUpdates())
+        exec(q, sql);
+    exec(q, "COMMIT");
+    floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    exec(q, "DROP TABLE bench_salary");
+    exec(q, "DROP TABLE bench_history");
+    return floor;
+}
+
+QString psqlProgram() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (!onPath.isEmpty())
+        return onPath;
+    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (versions.isEmpty())
+        fail("no psql for the \\copy floor");
+    return QStringLiteral("/usr/lib/postgresql/%1/bin/psql").arg(versions.last());
+}
+
+// The results as CSV files for \copy, written before the floor is timed.
+void writeCsv(const QString& salaryFile, const QString& historyFile, const Results& results,
+              const std::vector<qint64>& rowIds) {
+    QFile s(salaryFile), h(historyFile);
+    if (!s.open(QIODevice::WriteOnly) || !h.open(QIODevice::WriteOnly))
+        fail("cannot write the floor's CSV files");
+    QTextStream so(&s), ho(&h);
+    for (const auto& [name, values] : results.employees) {
+        so << name;
+        for (const QVariant& v : values)
+            so << ',' << csvNumber(v);
+        so << '\n';
+    }
+    for (std::size_t i = 0; i < rowIds.size(); ++i)
+        ho << rowIds[i] << ',' << csvNumber(blankable(results.totalPaid[i])) << '\n';
+}
+
+double timePostgresFloor(const QString& location, const QString& salaryFile, const QString& historyFile) {
+    QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-d"), location, QStringLiteral("-c"), QStringLiteral("BEGIN")};
+    for (const QString& sql : stagingTables())
+        args << QStringLiteral("-c") << sql;
+    args << QStringLiteral("-c") << QStringLiteral("\\copy bench_salary FROM '%1' WITH (FORMAT csv)").arg(salaryFile)
+         << QStringLiteral("-c") << QStringLiteral("\\copy bench_history FROM '%1' WITH (FORMAT csv)").arg(historyFile);
+    for (const QString& sql : setBasedUpdates())
+        args << QStringLiteral("-c") << sql;
+    args << QStringLiteral("-c") << QStringLiteral("COMMIT");
+    QProcess psql;
+    QElapsedTimer t;
+    t.start();
+    psql.start(psqlProgram(), args);
+    if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
+        fail(QStringLiteral("psql: ") + QString::fromLocal8Bit(psql.readAllStandardError()));
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// What recompute reads, with one plain query per table, every value taken.
+double timeReadInputs(model::Store& store) {
+    const auto& f = calc::fields();
+    const QString employees =
+        QStringLiteral("SELECT s.\"NAME\", s.\"ROW_VERSION\", %1, %2 FROM \"SALARY\" s LEFT JOIN \"SALPERS\" p "
+                       "ON p.\"NAME\" = s.\"NAME\" ORDER BY s.\"NAME\"")
+            .arg(quotedList(f.salary, QStringLiteral("s")), quotedList(f.salpers, QStringLiteral("p")));
+    const QString history = QStringLiteral("SELECT \"NAME\", \"ROW_ID\", %1 FROM \"SALHIST\" ORDER BY \"NAME\", "
+                                           "(\"Date_History\" IS NULL), \"Date_History\", \"ROW_ID\"")
+                                .arg(quotedList(f.salhist));
+    QElapsedTimer t;
+    t.start();
+    qint64 values = 0;
+    for (const QString& sql : {employees, history}) {
+        QSqlQuery q(store.database());
+        q.setForwardOnly(true);
+        exec(q, sql);
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                values += q.value(c).isNull() ? 0 : 1;
+    }
+    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    if (values == 0)
+        fail("read no inputs");
+    return seconds;
 }
 
 std::vector<qint64> historyRowIds(model::Store& store) {
@@ -113,39 +275,80 @@ std::vector<qint64> historyRowIds(model::Store& store) {
     return ids;
 }
 
+struct Rounds {
+    std::vector<double> recompute, floor, updateOnly, unchanged, reading;
+    qint64 peakAddedKb = 0;
+};
+
+Rounds measure(model::Store& store, const QString& location, const Results& results, const std::vector<qint64>& rowIds,
+               const QString& salaryFile, const QString& historyFile, int rounds) {
+    Rounds r;
+    for (int round = 0; round < rounds; ++round) {
+        blankResults(store);
+        if (store.isPostgres()) {
+            r.floor.push_back(timePostgresFloor(location, salaryFile, historyFile));
+        } else {
+            const Floor f = timeSqliteFloor(store, results, rowIds);
+            r.floor.push_back(f.staging + f.update);
+            r.updateOnly.push_back(f.update);
+        }
+        blankResults(store);
+        const Timed all = timeRecompute(store);
+        const Timed none = timeRecompute(store);
+        r.recompute.push_back(all.seconds);
+        r.unchanged.push_back(none.seconds);
+        r.peakAddedKb = std::max({r.peakAddedKb, all.addedKb, none.addedKb});
+        r.reading.push_back(timeReadInputs(store));
+    }
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
-    QTemporaryDir dir;
-    QString error;
-    auto store = model::Store::open(dir.filePath("bench.sqlite"), &error);
-    if (!store)
-        fail(error);
+    bench::BenchStores stores;
+    QString location;
+    auto store = stores.fresh(&location);
     QElapsedTimer generating;
     generating.start();
     if (const auto loaded = bench::fillGeneratedStore(*store, employees, kToday); !loaded.ok())
         fail(loaded.message);
-    std::printf("store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
-                kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
+    std::fprintf(stderr, "store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
+                 kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
 
-    const Results results = resultsOf(*store);  // also warms the page cache for both
+    const Results results = resultsOf(*store);  // also warms the page cache for all
     const std::vector<qint64> rowIds = historyRowIds(*store);
     if (rowIds.size() != results.totalPaid.size())
         fail("the history rows read differ from those recomputed");
+    QTemporaryDir csv;
+    const QString salaryFile = csv.filePath("salary.csv"), historyFile = csv.filePath("history.csv");
+    if (store->isPostgres())
+        writeCsv(salaryFile, historyFile, results, rowIds);
 
-    std::vector<double> recompute, floor;
-    for (int round = 0; round < kRounds; ++round) {
-        floor.push_back(timePlainWrite(*store, results, rowIds));
-        recompute.push_back(timeRecompute(*store));
-    }
-    const double best = *std::min_element(recompute.begin(), recompute.end());
-    const double bestFloor = *std::min_element(floor.begin(), floor.end());
-    std::printf("recompute:              %7.3f s  (%.1f us per employee; best of %d)\n", best,
-                best * 1e6 / employees, kRounds);
-    std::printf("plain prepared UPDATEs: %7.3f s  (best of %d)\n", bestFloor, kRounds);
-    std::printf("ratio:                  %7.2f  (aim: within 2)\n", best / bestFloor);
+    const Rounds logged = measure(*store, location, results, rowIds, salaryFile, historyFile, rounds);
+    bench::dropChangeLogTriggers(*store);
+    const Rounds unlogged = measure(*store, location, results, rowIds, salaryFile, historyFile, rounds);
+    if (resultsOf(*store).employees != results.employees)
+        fail("recompute stored other results than the first time");
+
+    const QString floor = store->isPostgres() ? QStringLiteral("\\copy + UPDATE ... FROM")
+                                              : QStringLiteral("temp table + UPDATE ... FROM");
+    bench::printHeader();
+    bench::printFigure(QStringLiteral("recompute"), stores.engine(), employees, bench::median(logged.recompute), floor,
+                       bench::median(logged.floor), 2);
+    if (!logged.updateOnly.empty())
+        bench::printFigure(QStringLiteral("recompute"), stores.engine(), employees, bench::median(logged.recompute),
+                           QStringLiteral("UPDATE ... FROM alone"), bench::median(logged.updateOnly), 2);
+    bench::printFigure(QStringLiteral("recompute, no change log"), stores.engine(), employees,
+                       bench::median(unlogged.recompute), floor, bench::median(unlogged.floor), 2);
+    bench::printFigure(QStringLiteral("recompute, nothing changed"), stores.engine(), employees,
+                       bench::median(logged.unchanged), QStringLiteral("reading the inputs"),
+                       bench::median(logged.reading), 1.2);
+    std::printf("recompute's peak resident memory beyond the benchmark's own: %.1f MB at %d employees\n",
+                static_cast<double>(std::max(logged.peakAddedKb, unlogged.peakAddedKb)) / 1024, employees);
     return 0;
 }

@@ -46,6 +46,8 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
       personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
+      salaryResults_(fieldsNamed(TableId::Salary, fields.salaryResults)),
+      historyResults_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
       first_(db),
       after_(db),
       named_(db),
@@ -54,13 +56,16 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
 bool EmployeePages::prepare(QString* error) {
     const QString name = quoted("NAME");
     // An employee without a SALPERS row reads as one whose personal fields are blank.
-    const QString employees =
-        QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4 ")
+    // A page after the first bounds both sides of the join: PostgreSQL merges the two
+    // keys' orders, and would otherwise read SALPERS from its start for every page.
+    const auto employees = [&](const QString& personalFrom) {
+        return QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4%5 ")
             .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
                   columns(QStringLiteral("s"), salary_) +
-                  columns(QStringLiteral("p"), personal_))
+                  columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_))
                      .join(QStringLiteral(", ")),
-                 quoted("SALARY"), quoted("SALPERS"), name);
+                 quoted("SALARY"), quoted("SALPERS"), name, personalFrom);
+    };
     // In index order, without a sort: rows without a date are moved behind the dated
     // ones as they are read. The date is read once, as a field when the batch asks for it.
     const auto date = std::find_if(history_.begin(), history_.end(), [](const FieldDef* f) {
@@ -71,16 +76,20 @@ bool EmployeePages::prepare(QString* error) {
                                  columns(QStringLiteral("h"), history_);
     if (date == history_.end())
         historyColumns << QStringLiteral("h.") + quoted("Date_History");
+    resultsColumn_ = static_cast<int>(historyColumns.size());
+    historyColumns << columns(QStringLiteral("h"), historyResults_);
     const QString history =
         QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
             .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
                  quoted(kRowIdColumn));
     for (QSqlQuery* q : {&first_, &after_, &named_, &historyQuery_})
         q->setForwardOnly(true);
-    prepared_ = model::prepare(first_, employees + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
-                model::prepare(after_, employees + QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
+    prepared_ = model::prepare(first_, employees({}) + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
+                model::prepare(after_,
+                               employees(QStringLiteral(" AND p.%1 > ?").arg(name)) +
+                                   QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
                                error) &&
-                model::prepare(named_, employees + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
+                model::prepare(named_, employees({}) + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
                 model::prepare(historyQuery_, history, error);
     return prepared_;
 }
@@ -90,8 +99,10 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     if (!prepared_ && !prepare(error))
         return false;
     QSqlQuery& q = lastName_ ? after_ : first_;
-    if (lastName_)
+    if (lastName_) {
         q.addBindValue(*lastName_);
+        q.addBindValue(*lastName_);
+    }
     q.addBindValue(pageSize_);
     if (!readEmployees(q, page, error))
         return false;
@@ -114,15 +125,17 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
     return true;
 }
 
-// The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields.
+// The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields,
+// the stored SALARY results.
 bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error) {
     if (!execute(q, error))
         return false;
     constexpr int kSalaryFrom = 2;
     const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
+    const int resultsFrom = personalFrom + static_cast<int>(personal_.size());
     while (q.next())
         page->push_back({q.value(0).toString(), q.value(1).toLongLong(), valuesOf(q, kSalaryFrom, salary_),
-                         valuesOf(q, personalFrom, personal_), {}, {}});
+                         valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {}});
     q.finish();
     return true;
 }
@@ -142,6 +155,7 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
         EmployeeRows* employee;
         QVariantList values;
         qint64 rowId;
+        QVariantList stored;
     };
     std::vector<Undated> undated;
     QString name;
@@ -156,16 +170,19 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
             continue;
         const qint64 rowId = q.value(kHistoryRowId).toLongLong();
         if (q.isNull(dateColumn_)) {
-            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId});
+            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId,
+                               valuesOf(q, resultsColumn_, historyResults_)});
             continue;
         }
         employee->history.push_back(valuesOf(q, kHistoryFields, history_));
         employee->historyRowIds.push_back(rowId);
+        employee->storedHistoryResults.push_back(valuesOf(q, resultsColumn_, historyResults_));
     }
     q.finish();
     for (Undated& u : undated) {
         u.employee->history.push_back(std::move(u.values));
         u.employee->historyRowIds.push_back(u.rowId);
+        u.employee->storedHistoryResults.push_back(std::move(u.stored));
     }
     return true;
 }

@@ -24,9 +24,10 @@ private:
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
     int pageSize_;
-    std::vector<const FieldDef*> salary_, personal_, history_;
+    std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
     QSqlQuery first_, after_, named_, historyQuery_;
-    int dateColumn_ = 0;  // of historyQuery_: Date_History
+    int dateColumn_ = 0;     // of historyQuery_: Date_History
+    int resultsColumn_ = 0;  // of historyQuery_: the first stored result
     bool prepared_ = false;
     std::optional<QString> lastName_;
 };

@@ -55,6 +55,10 @@ struct EmployeeRows {
     QVariantList personal;              // all blank when there is no SALPERS row
     std::vector<QVariantList> history;  // in the order historyOf gives
     std::vector<qint64> historyRowIds;  // the store's ids of those rows
+    // The results the batch writes, as stored when read (one list per history row):
+    // a result equal to its stored value is not written again.
+    QVariantList storedSalaryResults;
+    std::vector<QVariantList> storedHistoryResults;
 };
 
 // What a batch computed for one employee, one value per field written (one list per

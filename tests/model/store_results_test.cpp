@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace salary::model::testing {
@@ -97,6 +98,57 @@ private slots:
         QCOMPARE(history.at(1).value("Total_Paid").toDouble(), 7.0);
     }
 
+    // Across pages, with names the engines' array and text forms must carry as they
+    // are; a batch with nothing changed writes no row, and after a change only the
+    // row whose result differs.
+    void storesOnlyResultsThatDiffer() {
+        auto store = freshStore();
+        QVERIFY(store);
+        QStringList names{QStringLiteral("NULL"), QStringLiteral("O\"Brien, {A}"), QStringLiteral("back\\slash"),
+                          QStringLiteral("\u00dcml\u00e4ut '")};
+        for (int i = 0; i < 1100; ++i)
+            names << QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'));
+        std::vector<Record> rows;
+        for (const QString& name : names)
+            rows.insert(rows.end(), {row(TableId::Salary, name, {{"Net_Pay1", 1.5}}),
+                                     row(TableId::Salhist, name, {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.1}})});
+        QVERIFY(store->load(rows, false).ok());
+        const auto compute = [](const EmployeeRows& e) {
+            return EmployeeResults{{e.salary.at(0).toDouble() * 3, QVariant()}, {{e.history.at(0).at(1).toDouble() * 3}}};
+        };
+        QVERIFY(store->applyResults(kFields, compute).ok());
+        for (const QString& name : names.first(4)) {
+            QCOMPARE(fieldOf(store->employeeNamed(name), "TotalPay"), QVariant(4.5));
+            QCOMPARE(store->historyOf(name).at(0).value(QStringLiteral("Total_Paid")), QVariant(100.1 * 3));
+        }
+        QSqlQuery q(store->database());
+        const QStringList noteWrites =
+            backend() == Backend::Sqlite
+                ? QStringList{"CREATE TABLE written (n INTEGER)",
+                              "CREATE TRIGGER s AFTER UPDATE ON \"SALARY\" BEGIN INSERT INTO written VALUES (1); END",
+                              "CREATE TRIGGER h AFTER UPDATE ON \"SALHIST\" BEGIN INSERT INTO written VALUES (1); END"}
+                : QStringList{"CREATE TABLE written (n INTEGER)",
+                              "CREATE FUNCTION note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "INSERT INTO written VALUES (1); RETURN NULL; END $$",
+                              "CREATE TRIGGER s AFTER UPDATE ON \"SALARY\" FOR EACH ROW EXECUTE FUNCTION note()",
+                              "CREATE TRIGGER h AFTER UPDATE ON \"SALHIST\" FOR EACH ROW EXECUTE FUNCTION note()"};
+        for (const QString& sql : noteWrites)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        const auto rowsWritten = [&] {
+            return q.exec(QStringLiteral("SELECT COUNT(*) FROM written")) && q.next() ? q.value(0).toInt() : -1;
+        };
+        QVERIFY(store->applyResults(kFields, compute).ok());
+        QCOMPARE(rowsWritten(), 0);
+        const Record before = *store->employeeNamed(QStringLiteral("E0500"));
+        Record after = before;
+        after.setValue(QStringLiteral("Net_Pay1"), 2.5);
+        QVERIFY(store->apply({updated(before, after)}).ok());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM written")));
+        QVERIFY(store->applyResults(kFields, compute).ok());
+        QCOMPARE(rowsWritten(), 1);
+        QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("E0500")), "TotalPay"), QVariant(7.5));
+    }
+
     void aRefusedValueStoresNothing() {
         auto store = freshStore();
         QVERIFY(store);
@@ -163,6 +215,40 @@ private slots:
         QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(2000.0));
         QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("B")), "TotalPay"), QVariant(7.0));
         QVERIFY(!store->employeeNamed(QStringLiteral("C")));
+    }
+
+    // The results computed from what was read are those already stored, so nothing
+    // of the employee is to be written; its inputs change before the batch writes,
+    // and the results of the new inputs are stored.
+    void anUnchangedResultIsComputedAgainWhenItsInputsChangeMeanwhile() {
+        const QString location = newLocation();
+        auto store = openStore(location);
+        QVERIFY(store);
+        QVERIFY(store->load({row(TableId::Salary, QStringLiteral("A"), {{"Net_Pay1", 1.0}}),
+                             row(TableId::Salhist, QStringLiteral("A"), {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.0}})},
+                            false)
+                    .ok());
+        const auto results = [](const EmployeeRows& e) {
+            return EmployeeResults{{e.salary.at(0), QVariant()}, {{e.history.at(0).at(1).toDouble() * 10}}};
+        };
+        QVERIFY(store->applyResults(kFields, results).ok());
+        auto desktop = openStore(location);
+        QVERIFY(desktop);
+        bool changed = false;
+        const WriteResult w = store->applyResults(kFields, [&](const EmployeeRows& e) {
+            if (!changed) {
+                changed = true;
+                const Record before = desktop->historyOf(QStringLiteral("A")).front();
+                Record after = before;
+                after.setValue(QStringLiteral("PerDay"), 300.0);
+                const WriteResult saved = desktop->apply({updated(before, after)});
+                if (!saved.ok())
+                    qWarning("%s", qPrintable(saved.message));
+            }
+            return results(e);
+        });
+        QVERIFY2(w.ok(), qPrintable(w.message));
+        QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(3000.0));
     }
 
     void unknownFieldsAreRefused() {

@@ -1,0 +1,415 @@
+#include "staged_results.h"
+
+#include "sql_names.h"
+#include "sql_query.h"
+#include "sqlite_handle.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+
+namespace salary::model {
+namespace {
+
+std::vector<const FieldDef*> fieldsNamed(TableId table, const QStringList& names) {
+    std::vector<const FieldDef*> fields;
+    for (const QString& n : names)
+        fields.push_back(&field(model::table(table), n));
+    return fields;
+}
+
+constexpr const char* kEmployees = "salary_batch_employees";
+constexpr const char* kHistory = "salary_batch_history";
+
+// The connection's own schema of temporary tables: a table there can never be taken
+// for one of the store's.
+QString temporary(SqlDialect dialect, const char* table) {
+    return (dialect == SqlDialect::Sqlite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.")) +
+           QLatin1String(table);
+}
+
+QString employeesTable(SqlDialect dialect) { return temporary(dialect, kEmployees); }
+QString historyTable(SqlDialect dialect) { return temporary(dialect, kHistory); }
+
+const FieldDef& nameField() { return field(table(TableId::Salary), QStringLiteral("NAME")); }
+
+QStringList quotedNames(const std::vector<const FieldDef*>& fields) {
+    QStringList names;
+    for (const FieldDef* f : fields)
+        names << quoted(f->name);
+    return names;
+}
+
+// The key columns, then the results: the order of the staging tables' columns.
+QStringList employeeColumnNames(const std::vector<const FieldDef*>& results) {
+    return QStringList{quoted("NAME"), quoted(kRowVersionColumn)} + quotedNames(results);
+}
+
+QStringList historyColumnNames(const std::vector<const FieldDef*>& results) {
+    return QStringList{quoted("NAME"), quoted(kRowIdColumn)} + quotedNames(results);
+}
+
+// A PostgreSQL array literal of the values, for one bound parameter. Doubles in their
+// shortest text that reads back as the same double.
+QString arrayLiteral(const QVariantList& values) {
+    QString text = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        const QVariant& v = values[i];
+        if (v.isNull()) {
+            text += QStringLiteral("NULL");
+        } else if (v.typeId() == QMetaType::Double) {
+            text += QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            text += QString::number(v.toLongLong());
+        } else {
+            QString s = v.toString();
+            s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            text += QLatin1Char('"') + s + QLatin1Char('"');
+        }
+    }
+    return text + QLatin1Char('}');
+}
+
+}  // namespace
+
+StagedResults::StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields)
+    : db_(std::move(db)),
+      dialect_(dialect),
+      salary_(fieldsNamed(TableId::Salary, fields.salaryResults)),
+      history_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
+      employeeColumns_(2 + salary_.size()),
+      historyColumns_(2 + history_.size()) {}
+
+StagedResults::~StagedResults() {
+    if (!created_)
+        return;
+    QSqlQuery q(db_);
+    QString ignored;
+    run(q, QStringLiteral("DROP TABLE %1").arg(employeesTable(dialect_)), {}, &ignored);
+    run(q, QStringLiteral("DROP TABLE %1").arg(historyTable(dialect_)), {}, &ignored);
+}
+
+bool StagedResults::create(QString* error) {
+    auto definitions = [this](const std::vector<const FieldDef*>& results) {
+        QStringList columns;
+        for (const FieldDef* f : results)
+            columns << quoted(f->name) + QLatin1Char(' ') + columnType(dialect_, *f);
+        return columns;
+    };
+    const QString name = quoted("NAME") + QLatin1Char(' ') + columnType(dialect_, nameField()) + nameCollation(dialect_);
+    const QStringList employees = QStringList{name + QStringLiteral(" PRIMARY KEY"),
+                                              quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL")} +
+                                  definitions(salary_);
+    // Keyed by employee first: rows arrive in NAME order and an employee's rows go
+    // together; the write looks the store's rows up by their ids.
+    const QStringList history = QStringList{name + QStringLiteral(" NOT NULL"),
+                                            quoted(kRowIdColumn) + QStringLiteral(" BIGINT NOT NULL")} +
+                                definitions(history_) +
+                                QStringList{QStringLiteral("PRIMARY KEY (%1, %2)").arg(quoted("NAME"), quoted(kRowIdColumn))};
+    // SQLite keeps such a table in the one tree of its key.
+    const QString keyed = dialect_ == SqlDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString();
+    QSqlQuery q(db_);
+    // Left by a batch of this connection that could not drop them. Only those that are
+    // there: PostgreSQL tells of every one that is not, and libpq prints it.
+    QStringList sql;
+    for (const QString& table : {employeesTable(dialect_), historyTable(dialect_)}) {
+        const QString exists = dialect_ == SqlDialect::Sqlite
+                                   ? QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?")
+                                   : QStringLiteral("SELECT 1 WHERE to_regclass(?) IS NOT NULL");
+        if (!run(q, exists, {dialect_ == SqlDialect::Sqlite ? table.section(QLatin1Char('.'), 1) : table}, error))
+            return false;
+        if (q.next())
+            sql << QStringLiteral("DROP TABLE %1").arg(table);
+        q.finish();
+    }
+    sql << QStringList{
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
+            .arg(QLatin1String(kEmployees), employees.join(QStringLiteral(", ")), keyed),
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
+            .arg(QLatin1String(kHistory), history.join(QStringLiteral(", ")), keyed),
+    };
+    for (const QString& s : sql)
+        if (!run(q, s, {}, error))
+            return false;
+    created_ = true;
+    return true;
+}
+
+namespace {
+
+// Whether a value computed, in the field's own form, is what is stored. Numbers are
+// compared as numbers: an engine may give a stored amount back as text.
+bool sameAsStored(const QVariant& computed, const QVariant& stored) {
+    if (stored.isNull())
+        return false;
+    bool computedIsNumber = false, storedIsNumber = false;
+    const double c = computed.toDouble(&computedIsNumber), s = stored.toDouble(&storedIsNumber);
+    return computedIsNumber && storedIsNumber ? c == s : computed == stored;
+}
+
+// The values checked and in the field's own form, a blank where the value is what is
+// stored (a blank keeps what is); *differs tells whether any is left.
+std::optional<QString> changedValues(const std::vector<const FieldDef*>& fields, const QVariantList& values,
+                                     const QVariantList& stored, QVariantList* changed, bool* differs) {
+    if (static_cast<std::size_t>(values.size()) != fields.size())
+        return QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields.size());
+    *differs = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const QVariant& v = values[static_cast<qsizetype>(i)];
+        if (v.isNull()) {
+            *changed << QVariant();
+            continue;
+        }
+        if (auto why = checkNewValue(*fields[i], v))
+            return why;
+        const QVariant value = normalized(*fields[i], v);
+        const auto at = static_cast<qsizetype>(i);
+        const bool same = at < stored.size() && sameAsStored(value, stored[at]);
+        *changed << (same ? QVariant() : value);
+        *differs = *differs || !same;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& results, QString* error) {
+    const auto refuse = [&](const QString& why) {
+        *error = QStringLiteral("%1: %2").arg(employee.name, why);
+        return false;
+    };
+    // Nothing computed, or nothing that differs: still the version is checked.
+    QVariantList salary;
+    bool differs = false;
+    if (results.salary.isEmpty())
+        salary = QVariantList(static_cast<qsizetype>(salary_.size()));
+    else if (auto why = changedValues(salary_, results.salary, employee.storedSalaryResults, &salary, &differs))
+        return refuse(*why);
+    std::vector<QVariantList> history(historyColumns_.size());
+    for (std::size_t i = 0; i < results.history.size() && i < employee.historyRowIds.size(); ++i) {
+        if (results.history[i].isEmpty())
+            continue;
+        QVariantList values;
+        const QVariantList stored =
+            i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : QVariantList();
+        if (auto why = changedValues(history_, results.history[i], stored, &values, &differs))
+            return refuse(*why);
+        if (!differs)
+            continue;
+        history[0] << employee.name;
+        history[1] << employee.historyRowIds[i];
+        for (qsizetype c = 0; c < values.size(); ++c)
+            history[static_cast<std::size_t>(c) + 2] << values[c];
+    }
+    employeeColumns_[0] << employee.name;
+    employeeColumns_[1] << employee.version;
+    for (qsizetype c = 0; c < salary.size(); ++c)
+        employeeColumns_[static_cast<std::size_t>(c) + 2] << salary[c];
+    for (std::size_t c = 0; c < history.size(); ++c)
+        historyColumns_[c] << history[c];
+    return true;
+}
+
+bool StagedResults::send(bool insideTransaction, QString* error) {
+    const bool sent = dialect_ == SqlDialect::Sqlite ? sendSqlite(insideTransaction, error) : sendPostgres(error);
+    for (QVariantList& c : employeeColumns_)
+        c.clear();
+    for (QVariantList& c : historyColumns_)
+        c.clear();
+    return sent;
+}
+
+namespace {
+
+// Rows into a staging table straight through SQLite: Qt's driver costs a few times
+// what the insert itself does, for a million history rows seconds.
+bool insertThroughSqlite(sqlite3* handle, const QString& table, const QStringList& names,
+                         const std::vector<QVariantList>& columns, QString* error) {
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, names.join(QStringLiteral(", ")),
+                                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &insert, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    bool inserted = true;
+    for (qsizetype row = 0; inserted && row < columns[0].size(); ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const QVariant& v = columns[c][row];
+            const int at = static_cast<int>(c) + 1;
+            if (v.isNull()) {
+                sqlite3_bind_null(insert, at);
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(insert, at, v.toDouble());
+            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                sqlite3_bind_int64(insert, at, v.toLongLong());
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(insert, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        inserted = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    if (!inserted)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(insert);
+    return inserted;
+}
+
+}  // namespace
+
+bool StagedResults::sendSqlite(bool insideTransaction, QString* error) {
+    sqlite3* handle = sqliteHandle(db_);
+    if (!handle) {
+        *error = QStringLiteral("The SQLite connection is closed.");
+        return false;
+    }
+    QSqlQuery q(db_);
+    if (!insideTransaction && !run(q, QStringLiteral("BEGIN"), {}, error))
+        return false;
+    const bool inserted =
+        insertThroughSqlite(handle, employeesTable(dialect_), employeeColumnNames(salary_), employeeColumns_, error) &&
+        insertThroughSqlite(handle, historyTable(dialect_), historyColumnNames(history_), historyColumns_, error);
+    if (insideTransaction)
+        return inserted;
+    QString ignored;
+    if (!inserted) {
+        run(q, QStringLiteral("ROLLBACK"), {}, &ignored);
+        return false;
+    }
+    return run(q, QStringLiteral("COMMIT"), {}, error);
+}
+
+bool StagedResults::sendPostgres(QString* error) {
+    auto insertAll = [&](const QString& table, const QStringList& names, const QStringList& types,
+                         const std::vector<QVariantList>& columns) {
+        if (columns[0].isEmpty())
+            return true;
+        QStringList arrays;
+        QVariantList literals;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            arrays << QStringLiteral("?::%1[]").arg(types[static_cast<qsizetype>(c)]);
+            literals << arrayLiteral(columns[c]);
+        }
+        QSqlQuery q(db_);
+        return run(q,
+                   QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                       .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))),
+                   literals, error);
+    };
+    auto resultTypes = [this](const std::vector<const FieldDef*>& results) {
+        QStringList types;
+        for (const FieldDef* f : results)
+            types << columnType(dialect_, *f);
+        return types;
+    };
+    return insertAll(employeesTable(dialect_), employeeColumnNames(salary_),
+                     QStringList{QStringLiteral("text"), QStringLiteral("bigint")} + resultTypes(salary_),
+                     employeeColumns_) &&
+           insertAll(historyTable(dialect_), historyColumnNames(history_),
+                     QStringList{QStringLiteral("text"), QStringLiteral("bigint")} + resultTypes(history_),
+                     historyColumns_);
+}
+
+bool StagedResults::remove(const QString& name, QString* error) {
+    QSqlQuery q(db_);
+    for (const QString& table : {employeesTable(dialect_), historyTable(dialect_)})
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted("NAME")), {name}, error))
+            return false;
+    return true;
+}
+
+namespace {
+
+// A staged value that is not blank and is not what is stored.
+QString differs(const std::vector<const FieldDef*>& fields, const QString& stored, const QString& staged) {
+    QStringList any;
+    for (const FieldDef* f : fields) {
+        const QString c = quoted(f->name);
+        any << QStringLiteral("(%1.%2 IS NOT NULL AND (%3.%2 IS NULL OR %3.%2 <> %1.%2))").arg(staged, c, stored);
+    }
+    return any.isEmpty() ? QStringLiteral("1 = 0") : QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString StagedResults::salaryDiffers(const QString& stored, const QString& staged) const {
+    return differs(salary_, stored, staged);
+}
+
+QString StagedResults::historyDiffers(const QString& stored, const QString& staged) const {
+    return differs(history_, stored, staged);
+}
+
+bool StagedResults::lockThoseToStore(QString* error) {
+    if (dialect_ != SqlDialect::Postgres)
+        return true;
+    QSqlQuery q(db_);
+    const QString name = quoted("NAME"), version = quoted(kRowVersionColumn);
+    // The planner knows nothing of a temporary table until it is analyzed.
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 s JOIN %2 r ON s.%3 = r.%3 "
+                       "WHERE s.%4 = r.%4 AND (%5 OR EXISTS (SELECT 1 FROM %6 rh JOIN %7 h ON h.%8 = rh.%8 "
+                       "WHERE rh.%3 = r.%3 AND %9)) FOR UPDATE OF s) locked")
+            .arg(quoted("SALARY"), employeesTable(dialect_), name, version, salaryDiffers(QStringLiteral("s"), QStringLiteral("r")),
+                 historyTable(dialect_), quoted("SALHIST"), quoted(kRowIdColumn),
+                 historyDiffers(QStringLiteral("h"), QStringLiteral("rh")));
+    return run(q, QStringLiteral("ANALYZE %1").arg(employeesTable(dialect_)), {}, error) &&
+           run(q, QStringLiteral("ANALYZE %1").arg(historyTable(dialect_)), {}, error) && run(q, sql, {}, error);
+}
+
+bool StagedResults::staleNames(QStringList* names, QString* error) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const QString name = quoted("NAME"), version = quoted(kRowVersionColumn);
+    if (!run(q,
+             QStringLiteral("SELECT r.%1 FROM %2 r LEFT JOIN %3 s ON s.%1 = r.%1 WHERE s.%1 IS NULL OR s.%4 <> r.%4 "
+                                "ORDER BY r.%1")
+                 .arg(name, employeesTable(dialect_), quoted("SALARY"), version),
+             {}, error))
+        return false;
+    names->clear();
+    while (q.next())
+        *names << q.value(0).toString();
+    return true;
+}
+
+bool StagedResults::store(qint64* changed, QString* error) {
+    auto update = [this](const char* target, const QString& staged, const std::vector<const FieldDef*>& fields,
+                         const QString& match, const QString& differ) {
+        QStringList sets;
+        for (const FieldDef* f : fields)
+            sets << QStringLiteral("%1 = COALESCE(r.%1, %2.%1)").arg(quoted(f->name), quoted(target));
+        return QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %4 AND %5")
+            .arg(quoted(target), sets.join(QStringLiteral(", ")), staged, match, differ);
+    };
+    const QString salary = quoted("SALARY"), salhist = quoted("SALHIST");
+    QSqlQuery q(db_);
+    *changed = 0;
+    const auto counted = [&](const QString& sql) {
+        if (!run(q, sql, {}, error))
+            return false;
+        *changed += std::max(0, q.numRowsAffected());
+        q.finish();
+        return true;
+    };
+    return (salary_.empty() ||
+            counted(update("SALARY", employeesTable(dialect_), salary_,
+                           QStringLiteral("%1.%2 = r.%2 AND %1.%3 = r.%3").arg(salary, quoted("NAME"), quoted(kRowVersionColumn)),
+                           salaryDiffers(salary, QStringLiteral("r"))))) &&
+           (history_.empty() ||
+            counted(update("SALHIST", historyTable(dialect_), history_,
+                           QStringLiteral("%1.%2 = r.%2").arg(salhist, quoted(kRowIdColumn)),
+                           historyDiffers(salhist, QStringLiteral("r")))));
+}
+
+}  // namespace salary::model

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "sql_dialect.h"
+#include "store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace salary::model {
+
+// What a batch computed, kept in two temporary tables of the connection (one row per
+// employee with the version its inputs had, one per history row whose results
+// differ) and stored with one statement per table. Rows are sent a page at a time: prepared inserts on SQLite,
+// one insert of arrays per table on PostgreSQL, whose Qt driver has no COPY.
+class StagedResults {
+public:
+    StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields);
+    ~StagedResults();  // drops the tables
+    StagedResults(const StagedResults&) = delete;
+    StagedResults& operator=(const StagedResults&) = delete;
+
+    bool create(QString* error);
+    // Keeps one employee's version, and those of its results that differ from what
+    // was read, for the next send. False with *error set (the employee named) when a
+    // value does not fit its field.
+    bool add(const EmployeeRows& employee, const EmployeeResults& results, QString* error);
+    // Sends what add kept. insideTransaction: the caller's write transaction holds the
+    // rows; otherwise a page is sent in a transaction of its own.
+    bool send(bool insideTransaction, QString* error);
+    bool remove(const QString& name, QString* error);
+
+    // On PostgreSQL, locks the employees that have a result to store and whose version
+    // is still the one computed from, until the transaction ends: no change of their
+    // inputs can come between the check and the write. SQLite's write lock holds all.
+    bool lockThoseToStore(QString* error);
+    // Employees whose version is no longer the one computed from, or who are gone.
+    bool staleNames(QStringList* names, QString* error);
+    // Stores every result that differs from what is stored; a blank keeps what is.
+    // *changed: the rows written.
+    bool store(qint64* changed, QString* error);
+
+private:
+    bool sendSqlite(bool insideTransaction, QString* error);
+    bool sendPostgres(QString* error);
+    QString salaryDiffers(const QString& stored, const QString& staged) const;
+    QString historyDiffers(const QString& stored, const QString& staged) const;
+
+    QSqlDatabase db_;
+    SqlDialect dialect_;
+    std::vector<const FieldDef*> salary_, history_;
+    // Columns of what add kept, in the staging tables' order.
+    std::vector<QVariantList> employeeColumns_, historyColumns_;
+    bool created_ = false;
+};
+
+}  // namespace salary::model
