@@ -9,9 +9,9 @@
 #include "rules/pay_period.h"
 
 #include <QLocale>
-#include <QTemporaryFile>
 
 #include <cmath>
+#include <utility>
 
 namespace salary::app {
 namespace {
@@ -30,33 +30,25 @@ int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     auto store = openStore(o, err);
     if (!store)
         return 1;
-    // The report is kept aside until the results are stored: nothing is reported for
-    // a run that stored nothing.
-    QTemporaryFile buffer;
-    if (!buffer.open()) {
-        err << "Cannot keep the report: " << buffer.errorString() << "\n";
-        return 1;
-    }
-    QTextStream kept(&buffer);
-    const auto report = o.flags.contains(QStringLiteral("--json")) ? jsonReport(kept) : tableReport(kept);
+    // Recompute reports only once the results are stored: nothing is reported for a
+    // run that stored nothing.
+    const auto report = o.flags.contains(QStringLiteral("--json")) ? jsonReport(out) : tableReport(out);
     const QDate today = o.asOf.value_or(QDate::currentDate());
-    report->begin(today);
-    const model::WriteResult stored =
-        Recompute(*store, today, [&report](const calc::EmployeeCalc& e) { report->add(e); });
+    bool begun = false;
+    const auto begin = [&] {
+        if (!std::exchange(begun, true))
+            report->begin(today);
+    };
+    const model::WriteResult stored = Recompute(*store, today, [&](const calc::EmployeeCalc& e) {
+        begin();
+        report->add(e);
+    });
     if (!stored.ok()) {
         err << stored.message << "\n";
         return 1;
     }
+    begin();
     report->end();
-    kept.flush();
-    if (kept.status() != QTextStream::Ok || !buffer.seek(0)) {
-        err << "The results were stored, but the report could not be written.\n";
-        return 1;
-    }
-    out.flush();
-    QTextStream keptText(&buffer);
-    while (!keptText.atEnd())
-        out << keptText.read(1 << 16);
     return 0;
 }
 

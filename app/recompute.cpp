@@ -1,17 +1,29 @@
 #include "recompute.h"
 
+#include "kept_results.h"
+
 #include "model/date_values.h"
 
 namespace salary::app {
 
 model::WriteResult Recompute(model::Store& store, QDate today,
                              const std::function<void(const calc::EmployeeCalc&)>& report) {
+    KeptResults kept;
+    if (QString error; !kept.open(&error))
+        return {model::WriteOutcome::Refused, QStringLiteral("Cannot keep the report: %1").arg(error), {}};
     const rules::Date day = model::toYmd(today);
-    return store.applyResults(calc::fields(), [&](const model::EmployeeRows& rows) {
-        const calc::EmployeeCalc e = calc::Calculate(rows, day);
-        report(e);
-        return calc::resultsOf(e);
-    }, QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)));
+    const model::WriteResult stored = store.applyResults(
+        calc::fields(),
+        [&](const model::EmployeeRows& rows) {
+            const calc::EmployeeCalc e = calc::Calculate(rows, day);
+            kept.computed(e);
+            return calc::resultsOf(e);
+        },
+        QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)), [&kept](const QString& name) { kept.withdraw(name); });
+    if (stored.ok() && !kept.replay(report))
+        return {model::WriteOutcome::Refused, QStringLiteral("The results were stored, but the report could not be written."),
+                {}};
+    return stored;
 }
 
 }  // namespace salary::app

@@ -50,7 +50,8 @@ std::optional<QString> unknownField(const BatchFields& f) {
 // where its version is still the one computed from; the others are read again, in
 // the transaction, and computed anew. A result equal to the stored one is not
 // written, and the change log gets one summary entry for the whole batch.
-WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what) {
+WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what,
+                                const Withdrawn& withdrawn) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
@@ -86,6 +87,8 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             return failedWrite(
                 QStringLiteral("The record of %1 kept changing while the results were computed.").arg(stale.front()));
         for (const QString& name : stale) {
+            if (withdrawn)
+                withdrawn(name);
             std::optional<EmployeeRows> again;
             if (!pages.named(name, &again, &error) || !staged.remove(name, &error))
                 return failedWrite(error);

@@ -146,8 +146,13 @@ public:
     // inputs changed after they were read is read and computed again in the write
     // transaction, so that no result stored is computed from a value since changed.
     // The change log gets one summary entry: what, and the rows changed.
+    // Before an employee is read and computed again in the write transaction, or found
+    // deleted there, withdrawn is told its name: what compute gave for it first is not
+    // what is stored.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
-    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {});
+    using Withdrawn = std::function<void(const QString& name)>;
+    WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {},
+                             const Withdrawn& withdrawn = {});
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first. Only for a user who holds the update right.

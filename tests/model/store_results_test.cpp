@@ -207,10 +207,10 @@ private slots:
             for (const QVariantList& h : e.history)
                 r.history.push_back({h.at(1).toDouble() * 10});
             return r;
-        });
+        }, {}, [&](const QString& name) { computed << QStringLiteral("withdrawn ") + name; });
         QVERIFY2(w.ok(), qPrintable(w.message));
         QCOMPARE(saved, QStringLiteral("saved saved saved deleted"));
-        QCOMPARE(computed, (QStringList{"A", "B", "C", "A", "B"}));
+        QCOMPARE(computed, (QStringList{"A", "B", "C", "withdrawn A", "A", "withdrawn B", "B", "withdrawn C"}));
         QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("A")), "WorkYear"), QVariant(2001.0));
         QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(2000.0));
         QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("B")), "TotalPay"), QVariant(7.0));

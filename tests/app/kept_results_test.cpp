@@ -1,0 +1,58 @@
+#include "app/kept_results.h"
+
+#include <QtTest>
+
+using namespace salary;
+
+namespace {
+
+calc::EmployeeCalc employee(const QString& name, double totalPay) {
+    calc::EmployeeCalc e;
+    e.NAME = name;
+    e.WorkYearCalc = 0.5;
+    e.TotalPay = totalPay;  // WorkYear, WorkMonth, WorkDay and TotalNet not computed
+    e.history = {{QDate(1997, 6, 2), 1234.56, std::nullopt}, {std::nullopt, std::nullopt, std::nullopt}};
+    return e;
+}
+
+QString described(const calc::EmployeeCalc& e) {
+    const auto number = [](const std::optional<double>& v) { return v ? QString::number(*v, 'g', 17) : QString("-"); };
+    QString text = e.NAME + ' ' + number(e.WorkYearCalc) + ' ' + number(e.WorkYear) + ' ' + number(e.TotalPay) + ' ' +
+                   number(e.TotalNet);
+    for (const calc::CalculatedRow& row : e.history)
+        text += QString(" [%1 %2]").arg(row.Date_History ? row.Date_History->toString(Qt::ISODate) : "-",
+                                        number(row.Total_Paid));
+    return text;
+}
+
+}  // namespace
+
+// What recompute reports once it has stored: each employee once, in the order first
+// computed, with the results computed last.
+class KeptResultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eachEmployeeOnceWithWhatWasComputedLast() {
+        app::KeptResults kept;
+        QString error;
+        QVERIFY2(kept.open(&error), qPrintable(error));
+        for (const char* name : {"A", "B", "C", "D"})
+            kept.computed(employee(name, 100.1));
+        // In the write: B and D changed under the batch, B twice; C was deleted.
+        kept.withdraw("B");
+        kept.computed(employee("B", 200.2));
+        kept.withdraw("C");
+        kept.withdraw("D");
+        kept.computed(employee("D", 400.4));
+        kept.withdraw("B");
+        kept.computed(employee("B", 300.3));
+        QStringList reported;
+        QVERIFY(kept.replay([&](const calc::EmployeeCalc& e) { reported << described(e); }));
+        QCOMPARE(reported, (QStringList{described(employee("A", 100.1)), described(employee("B", 300.3)),
+                                        described(employee("D", 400.4))}));
+        QCOMPARE(reported.first(), QString("A 0.5 - 100.09999999999999 - [1997-06-02 1234.5599999999999] [- -]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(KeptResultsTest)
+#include "kept_results_test.moc"
