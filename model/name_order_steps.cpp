@@ -4,16 +4,6 @@
 #include "sql_query.h"
 
 namespace salary::model {
-namespace {
-
-bool runAll(QSqlQuery& q, const QStringList& statements, QString* error) {
-    for (const QString& sql : statements)
-        if (!run(q, sql, {}, error))
-            return false;
-    return true;
-}
-
-}  // namespace
 
 bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, QString* error) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), order = quoted(kNameOrderColumn);

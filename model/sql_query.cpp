@@ -45,4 +45,11 @@ bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QStri
     return execute(query, error);
 }
 
+bool runAll(QSqlQuery& query, const QStringList& statements, QString* error) {
+    for (const QString& sql : statements)
+        if (!run(query, sql, {}, error))
+            return false;
+    return true;
+}
+
 }  // namespace salary::model

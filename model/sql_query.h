@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace salary::model {
@@ -16,5 +17,7 @@ bool prepare(QSqlQuery& query, const QString& sql, QString* error);
 bool execute(QSqlQuery& query, QString* error);
 // Prepares sql, binds values in order and runs it; without values, runs it directly.
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+// Runs each statement in turn, stopping at the first that fails.
+bool runAll(QSqlQuery& query, const QStringList& statements, QString* error);
 
 }  // namespace salary::model

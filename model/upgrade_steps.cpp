@@ -12,13 +12,6 @@
 namespace salary::model {
 namespace {
 
-bool runAll(QSqlQuery& q, const QStringList& statements, QString* error) {
-    for (const QString& sql : statements)
-        if (!run(q, sql, {}, error))
-            return false;
-    return true;
-}
-
 // Marks a SQLite file as a store of this program, and keeps which program versions
 // created and last upgraded the store.
 bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
