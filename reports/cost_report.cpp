@@ -2,14 +2,12 @@
 
 #include "calc/employee_calc.h"
 #include "model/date_values.h"
-#include "model/employee_pages.h"
+#include "employee_reading.h"
 
 #include <map>
 
 namespace salary::reports {
 namespace {
-
-constexpr int kPageSize = 500;
 
 // The codes of a history row, after what the calculations read.
 enum CodeField { Fund_Code, Program_Code, Org_Code };
@@ -94,38 +92,26 @@ bool buildCostReport(model::Store& store, const QDate& asOf, CostDepth depth, Co
     const rules::Date day = model::toYmd(asOf);
     const rules::FiscalYear year = rules::FiscalYearOf(day);
     *report = CostReport{asOf, model::fromYmd(year.FiscalStart), model::fromYmd(year.FiscalStop), depth, 0, {}, {}};
-    const qint64 count = progress ? store.employeeCount() : 0;
     const std::size_t codesFrom = static_cast<std::size_t>(calc::fields().salhist.size());
 
     ByFund funds;
-    model::EmployeePages pages(store.database(), calc::fieldsAnd(codeFields()), kPageSize);
-    std::vector<model::EmployeeRows> page;
-    while (true) {
-        if (!pages.next(&page, error))
-            return false;
-        if (page.empty())
-            break;
-        for (const model::EmployeeRows& rows : page) {
-            const calc::EmployeeCalc e = calc::Calculate(rows, day, calc::PayTotals);
-            for (std::size_t i = 0; i < e.history.size(); ++i) {
-                if (!e.history[i].paid)
-                    continue;
-                const rules::RowPay& p = *e.history[i].paid;
-                const Amounts paid{p.SalaryCents, p.NetCents, p.AwardCents};
-                if (paid.isZero())
-                    continue;
-                const QVariantList& h = rows.history[i];
-                const auto code = [&](CodeField f) { return h[static_cast<qsizetype>(codesFrom) + f].toString(); };
-                funds[code(Fund_Code)][code(Program_Code)][code(Org_Code)][rows.name] += paid;
-                report->total += paid;
-            }
+    const auto take = [&](const model::EmployeeRows& rows) {
+        const calc::EmployeeCalc e = calc::Calculate(rows, day, calc::PayTotals);
+        for (std::size_t i = 0; i < e.history.size(); ++i) {
+            if (!e.history[i].paid)
+                continue;
+            const rules::RowPay& p = *e.history[i].paid;
+            const Amounts paid{p.SalaryCents, p.NetCents, p.AwardCents};
+            if (paid.isZero())
+                continue;
+            const QVariantList& h = rows.history[i];
+            const auto code = [&](CodeField f) { return h[static_cast<qsizetype>(codesFrom) + f].toString(); };
+            funds[code(Fund_Code)][code(Program_Code)][code(Org_Code)][rows.name] += paid;
+            report->total += paid;
         }
-        report->employees += static_cast<qint64>(page.size());
-        if (progress && !progress(report->employees, count)) {
-            *error = QStringLiteral("The report was cancelled.");
-            return false;
-        }
-    }
+    };
+    if (!readEveryEmployee(store, calc::fieldsAnd(codeFields()), progress, &report->employees, take, error))
+        return false;
     addRows(funds, depth, report->lines);
     report->lines.push_back({CostLine::Kind::Total, CostDepth::Fund, {}, {}, {}, {}, report->total});
     return true;

@@ -1,6 +1,7 @@
 #include "due_report.h"
 
-#include "model/employee_pages.h"
+#include "employee_reading.h"
+
 #include "model/exchange/csv.h"
 #include "model/exchange/csv_values.h"
 #include "model/schema.h"
@@ -11,8 +12,6 @@
 
 namespace salary::reports {
 namespace {
-
-constexpr int kPageSize = 500;
 
 enum SalaryField { PAY_GRADE, PAY_STEP, POSITION, DATE_NEXT_step, Date_next_grade };
 enum PersonalField { DOS };
@@ -42,34 +41,21 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
                     const Progress& progress) {
     *report = DueReport{asOf, within, 0, {}};
     const QDate last = asOf.addDays(within);
-    const qint64 count = progress ? store.employeeCount() : 0;
-    model::EmployeePages pages(store.database(), dueFields(), kPageSize);
-    std::vector<model::EmployeeRows> page;
-    while (true) {
-        if (!pages.next(&page, error))
-            return false;
-        if (page.empty())
-            break;
-        for (const model::EmployeeRows& e : page) {
-            const QVariant& dos = e.personal[DOS];
-            if (!dos.isNull() && dos.toDate() < asOf)
+    const auto take = [&](const model::EmployeeRows& e) {
+        const QVariant& dos = e.personal[DOS];
+        if (!dos.isNull() && dos.toDate() < asOf)
+            return;
+        for (const auto& [field, increase] : {std::pair{DATE_NEXT_step, DueLine::Increase::Step},
+                                              std::pair{Date_next_grade, DueLine::Increase::Grade}}) {
+            const QVariant& due = e.salary[field];
+            if (due.isNull() || due.toDate() > last)
                 continue;
-            for (const auto& [field, increase] : {std::pair{DATE_NEXT_step, DueLine::Increase::Step},
-                                                  std::pair{Date_next_grade, DueLine::Increase::Grade}}) {
-                const QVariant& due = e.salary[field];
-                if (due.isNull() || due.toDate() > last)
-                    continue;
-                report->lines.push_back({e.name, increase, due.toDate(), due.toDate() < asOf,
-                                         e.salary[PAY_GRADE].toString(), e.salary[PAY_STEP].toString(),
-                                         e.salary[POSITION].toString()});
-            }
+            report->lines.push_back({e.name, increase, due.toDate(), due.toDate() < asOf, e.salary[PAY_GRADE].toString(),
+                                     e.salary[PAY_STEP].toString(), e.salary[POSITION].toString()});
         }
-        report->employees += static_cast<qint64>(page.size());
-        if (progress && !progress(report->employees, count)) {
-            *error = QStringLiteral("The report was cancelled.");
-            return false;
-        }
-    }
+    };
+    if (!readEveryEmployee(store, dueFields(), progress, &report->employees, take, error))
+        return false;
     // Names come in NAME order, so a stable sort by date keeps them in it on one day.
     std::stable_sort(report->lines.begin(), report->lines.end(),
                      [](const DueLine& a, const DueLine& b) { return a.due < b.due; });
