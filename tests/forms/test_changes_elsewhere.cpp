@@ -1,11 +1,10 @@
 #include "forms/paydesk/paydesk_variant.h"
 #include "host/form_status_bar.h"
+#include "support/conflict_answer.h"
 #include "support/form_driver.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 using namespace salary;
@@ -27,18 +26,7 @@ class TestChangesElsewhere : public QObject {
         QVERIFY(otherDesktop->apply({{model::RowChange::Kind::Update, row, changed}}).ok());
     }
     void answerConflictWith(const QString& choice) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, timer, choice] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "conflict")
-                return;
-            timer->deleteLater();
-            ++asked;
-            for (auto* b : dialog->findChildren<QPushButton*>())
-                if (b->text() == choice)
-                    QTest::mouseClick(b, Qt::LeftButton);
-        });
-        timer->start(10);
+        testing::answerConflict(this, choice, [this](QDialog&) { ++asked; });
     }
     forms::SalaryForm& open(const forms::FormVariant& variant, int refreshMs) {
         auto& form = f->open(variant);

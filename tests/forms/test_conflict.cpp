@@ -1,11 +1,10 @@
 #include "forms/paydesk/paydesk_variant.h"
+#include "support/conflict_answer.h"
 #include "support/form_driver.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 using namespace salary;
@@ -32,19 +31,10 @@ class TestConflict : public QObject {
     }
     // When the conflict dialog comes up, clicks the button captioned `choice`.
     void answerWith(const QString& choice) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, timer, choice] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->objectName() != "conflict")
-                return;
-            timer->deleteLater();
+        testing::answerConflict(this, choice, [this](QDialog& dialog) {
             ++asked;
-            dialogRows = rowsOf(dialog->findChild<QTableWidget*>("values"));
-            for (auto* b : dialog->findChildren<QPushButton*>())
-                if (b->text() == choice)
-                    QTest::mouseClick(b, Qt::LeftButton);
+            dialogRows = rowsOf(dialog.findChild<QTableWidget*>("values"));
         });
-        timer->start(10);
     }
     // Another desktop stores its change of Baker's position and pay grade.
     void anotherUserStores() {
