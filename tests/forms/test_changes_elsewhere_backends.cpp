@@ -72,7 +72,7 @@ private slots:
     void aRecordWithUnstoredChangesIsMarkedAndKeepsThem() {
         auto& form = open(forms::maintenanceVariant());
         QTest::mouseClick(field("POSITION"), Qt::LeftButton);
-        field("POSITION")->selectAll();
+        QTest::keyClick(field("POSITION"), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field("POSITION"), "Typist");
         otherStores("Net_Pay1", 4.5);
         QTRY_VERIFY_WITH_TIMEOUT(form.changedElsewhere(), 5000);

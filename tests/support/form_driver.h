@@ -26,7 +26,7 @@ struct FormDriver {
     }
     void typeInto(const char* name, const QString& text) const {
         QTest::mouseClick(field(name), Qt::LeftButton);
-        field(name)->selectAll();
+        QTest::keyClick(field(name), Qt::Key_A, Qt::ControlModifier);  // select what the field holds
         QTest::keyClicks(field(name), text);
     }
     int column(const char* caption) const {
