@@ -19,7 +19,9 @@ model::WriteResult Recompute(model::Store& store, QDate today,
             kept.computed(e);
             return calc::resultsOf(e);
         },
-        QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)), [&kept](const QString& name) { kept.withdraw(name); });
+        QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)), [&kept](const QString& name) { kept.withdraw(name); },
+        // The results follow from the inputs and the day alone.
+        {today.toString(Qt::ISODate), [&kept](const model::EmployeeRows& rows) { kept.computed(calc::StoredCalc(rows)); }});
     if (stored.ok() && !kept.replay(report))
         return {model::WriteOutcome::Refused, QStringLiteral("The results were stored, but the report could not be written."),
                 {}};

@@ -149,6 +149,11 @@ QStringList stagingTables() {
                            "\"Total_Paid\" DOUBLE PRECISION)")};
 }
 
+// The floors write as a bulk writer, as recompute does: the triggers that follow a
+// window's writes row by row stand aside for them.
+const char* const kSqliteBulk =
+    "INSERT INTO \"SALARY_CHANGE_CONTEXT\" (\"OS_USER\", \"SOURCE\", \"BULK\") VALUES ('bench', 'bench', 1)";
+
 // Filling the temporary tables through Qt, and the UPDATE ... FROM alone, timed apart.
 struct Floor {
     double staging = 0, update = 0;
@@ -162,6 +167,7 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     for (const QString& sql : stagingTables())
         exec(q, sql);
     exec(q, "BEGIN IMMEDIATE");
+    exec(q, kSqliteBulk);
     if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
         !history.prepare(QStringLiteral("INSERT INTO bench_history VALUES (?, ?)")))
         fail(salary.lastError().text() + history.lastError().text());
@@ -183,6 +189,7 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     t.restart();
     for (const QString& sql : setBasedUpdates())
         exec(q, sql);
+    exec(q, "DELETE FROM \"SALARY_CHANGE_CONTEXT\"");
     exec(q, "COMMIT");
     floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;
     exec(q, "DROP TABLE bench_salary");
@@ -219,14 +226,16 @@ void writeCsv(const QString& salaryFile, const QString& historyFile, const Resul
 
 double timePostgresFloor(const QString& location, const QString& salaryFile, const QString& historyFile) {
     QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-d"), location, QStringLiteral("-c"), QStringLiteral("BEGIN")};
+                     QStringLiteral("-d"), location, QStringLiteral("-c"), QStringLiteral("BEGIN"),
+                     QStringLiteral("-c"), QStringLiteral("SELECT salary_begin_bulk()")};
     for (const QString& sql : stagingTables())
         args << QStringLiteral("-c") << sql;
     args << QStringLiteral("-c") << QStringLiteral("\\copy bench_salary FROM '%1' WITH (FORMAT csv)").arg(salaryFile)
          << QStringLiteral("-c") << QStringLiteral("\\copy bench_history FROM '%1' WITH (FORMAT csv)").arg(historyFile);
     for (const QString& sql : setBasedUpdates())
         args << QStringLiteral("-c") << sql;
-    args << QStringLiteral("-c") << QStringLiteral("COMMIT");
+    args << QStringLiteral("-c") << QStringLiteral("SELECT salary_log_summary('the floor')") << QStringLiteral("-c")
+         << QStringLiteral("COMMIT");
     QProcess psql;
     QElapsedTimer t;
     t.start();

@@ -96,6 +96,28 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
     return e;
 }
 
+EmployeeCalc StoredCalc(const model::EmployeeRows& rows) {
+    const QVariantList& stored = rows.storedSalaryResults;
+    const auto result = [&stored](qsizetype at) { return at < stored.size() ? numberOf(stored[at]) : std::nullopt; };
+    EmployeeCalc e;
+    e.NAME = rows.name;
+    // In the order of fields().salaryResults.
+    e.WorkYearCalc = result(0);
+    e.WorkYear = result(1);
+    e.WorkMonth = result(2);
+    e.WorkDay = result(3);
+    e.TotalPay = result(4);
+    e.TotalNet = result(5);
+    e.history.reserve(rows.history.size());
+    for (std::size_t i = 0; i < rows.history.size(); ++i) {
+        const QVariant& date = rows.history[i][Date_History];
+        const QVariantList* paid = i < rows.storedHistoryResults.size() ? &rows.storedHistoryResults[i] : nullptr;
+        e.history.push_back({date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate()),
+                             paid && !paid->isEmpty() ? numberOf(paid->front()) : std::nullopt, std::nullopt});
+    }
+    return e;
+}
+
 model::EmployeeResults resultsOf(const EmployeeCalc& e) {
     model::EmployeeResults r;
     // In the order of fields().salaryResults and salhistResults.

@@ -50,6 +50,11 @@ struct EmployeeCalc {
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today,
                        Calculations which = AllCalculations);
 
+// An employee's results as stored, for one whose stored results are what Calculate
+// gave for the same inputs (model::EmployeeRows::resultsCurrent): rows hold fields()
+// and the stored results. The rows' part of the totals is not stored, so not given.
+EmployeeCalc StoredCalc(const model::EmployeeRows& rows);
+
 // The results as the store takes them: blank where nothing was computed.
 model::EmployeeResults resultsOf(const EmployeeCalc& e);
 

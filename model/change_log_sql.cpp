@@ -214,8 +214,8 @@ QString pgDefiner(const QString& schema) {
 
 QString pgRowFunction(const QString& definer) {
     return QStringLiteral(
-               "CREATE FUNCTION salary_log_row_change() RETURNS trigger %1 AS $$ "
-               "DECLARE computed text[] := ARRAY[%2]; o jsonb; n jsonb; k text; emp text; rowkey text; "
+               "CREATE OR REPLACE FUNCTION salary_log_row_change() RETURNS trigger %1 AS $$ "
+               "DECLARE computed text[] := ARRAY[%2]; own text[] := ARRAY[%11]; o jsonb; n jsonb; k text; emp text; rowkey text; "
                "at text := %3; who text := %4; src text := %5; "
                "BEGIN "
                "IF EXISTS (SELECT 1 FROM %10 WHERE \"TX\" = txid_current()) THEN RETURN NULL; END IF; "
@@ -224,7 +224,7 @@ QString pgRowFunction(const QString& definer) {
                "IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF; "
                "emp := coalesce(n, o) ->> 'NAME'; "
                "rowkey := CASE WHEN TG_TABLE_NAME = 'SALHIST' THEN coalesce(n, o) ->> 'ROW_ID' ELSE emp END; "
-               "o := o - computed - 'ROW_ID' - '%11'; n := n - computed - 'ROW_ID' - '%11'; "
+               "o := o - computed - own; n := n - computed - own; "
                "IF TG_OP = 'UPDATE' THEN "
                "FOR k IN SELECT key FROM json_each(to_json(NEW)) LOOP "
                "IF n ? k AND (o -> k) IS DISTINCT FROM (n -> k) THEN "
@@ -237,7 +237,9 @@ QString pgRowFunction(const QString& definer) {
                "END IF; RETURN NULL; END $$")
         .arg(definer, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
              insertColumns(SqlDialect::Postgres), kPgNextId)
-        .arg(quoted(kBulkWritesTable), QLatin1String(kRowVersionColumn));
+        .arg(quoted(kBulkWritesTable),
+             sqlList({QString::fromLatin1(kRowIdColumn), QString::fromLatin1(kRowVersionColumn),
+                      QString::fromLatin1(kResultsVersionColumn), QString::fromLatin1(kResultsForColumn)}));
 }
 
 // On PostgreSQL the right is a role's membership, which changes no table: the program
@@ -383,6 +385,14 @@ QStringList pgSchema(const QString& schema) {
 
 bool isComputedField(const char* field) { return among(kComputedFields, field); }
 bool isPersonalField(const char* field) { return among(kPersonalFields, field); }
+
+QString pgRowChangeFunctionSql(const QString& schema) { return pgRowFunction(pgDefiner(schema)); }
+
+QString sqliteNotBulkCondition() { return sqliteNotBulk(); }
+
+QString pgInBulkCondition() {
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE \"TX\" = txid_current())").arg(quoted(kBulkWritesTable));
+}
 
 QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema) {
     return dialect == SqlDialect::Sqlite ? sqliteSchema() : pgSchema(schema);

@@ -42,5 +42,12 @@ bool isPersonalField(const char* field);
 // refusal of every change of the log but a seal, and the masked view. schema: on
 // PostgreSQL, the schema the store's tables are in.
 QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema);
+// PostgreSQL: the function the three tables' row triggers log through, made again
+// (CREATE OR REPLACE) for a column of the store's own that it leaves out of the log.
+QString pgRowChangeFunctionSql(const QString& schema);
+// A trigger's condition: no bulk writer (recompute, import) writes now. SQLite: for a
+// WHEN clause; PostgreSQL: its opposite, for a function's body.
+QString sqliteNotBulkCondition();
+QString pgInBulkCondition();
 
 }  // namespace salary::model

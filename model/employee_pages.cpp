@@ -41,8 +41,9 @@ QVariantList valuesOf(const QSqlQuery& q, int from, const std::vector<const Fiel
 
 }  // namespace
 
-EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize)
+EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey)
     : pageSize_(pageSize),
+      basisKey_(std::move(basisKey)),
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
       personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
@@ -62,7 +63,9 @@ bool EmployeePages::prepare(QString* error) {
         return QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4%5 ")
             .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
                   columns(QStringLiteral("s"), salary_) +
-                  columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_))
+                  columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_) +
+                  QStringList{QStringLiteral("s.") + quoted(kResultsVersionColumn),
+                              QStringLiteral("s.") + quoted(kResultsForColumn)})
                      .join(QStringLiteral(", ")),
                  quoted("SALARY"), quoted("SALPERS"), name, personalFrom);
     };
@@ -126,16 +129,22 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
 }
 
 // The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields,
-// the stored SALARY results.
+// the stored SALARY results, what they were computed from.
 bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error) {
     if (!execute(q, error))
         return false;
     constexpr int kSalaryFrom = 2;
     const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
     const int resultsFrom = personalFrom + static_cast<int>(personal_.size());
-    while (q.next())
-        page->push_back({q.value(0).toString(), q.value(1).toLongLong(), valuesOf(q, kSalaryFrom, salary_),
-                         valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {}});
+    const int basisFrom = resultsFrom + static_cast<int>(salaryResults_.size());
+    while (q.next()) {
+        const qint64 version = q.value(1).toLongLong();
+        const bool current = !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.value(basisFrom).toLongLong() == version &&
+                             q.value(basisFrom + 1).toString() == basisKey_;
+        page->push_back({q.value(0).toString(), version, valuesOf(q, kSalaryFrom, salary_),
+                         valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {},
+                         current});
+    }
     q.finish();
     return true;
 }

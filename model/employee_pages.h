@@ -11,7 +11,9 @@ namespace salary::model {
 // employees at a time: two queries a page, prepared once.
 class EmployeePages {
 public:
-    EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize);
+    // basisKey: a batch's key (see ResultsBasis), to tell which employees' results are
+    // current; empty: none is.
+    EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey = {});
 
     // The next page into *page; empty at the end. False with *error set when a read fails.
     bool next(std::vector<EmployeeRows>* page, QString* error);
@@ -24,6 +26,7 @@ private:
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
     int pageSize_;
+    QString basisKey_;
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
     QSqlQuery first_, after_, named_, historyQuery_;
     int dateColumn_ = 0;     // of historyQuery_: Date_History

@@ -19,7 +19,12 @@ constexpr int kPageSize = 500;
 constexpr int kAttempts = 5;
 
 bool stage(StagedResults& staged, const EmployeeRows& employee, const Store::ComputeResults& compute,
-           QString* error) {
+           const ResultsBasis& basis, QString* error) {
+    if (employee.resultsCurrent && basis.unchanged) {
+        basis.unchanged(employee);
+        staged.addCurrent(employee);
+        return true;
+    }
     return staged.add(employee, compute(employee), error);
 }
 
@@ -49,18 +54,19 @@ std::optional<QString> unknownField(const BatchFields& f) {
 // written in one write transaction, with one statement per table, each employee only
 // where its version is still the one computed from; the others are read again, in
 // the transaction, and computed anew. A result equal to the stored one is not
-// written, and the change log gets one summary entry for the whole batch.
+// written, and the change log gets one summary entry for the whole batch. With a
+// basis, an employee whose stored results are current is handed back, not computed.
 WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what,
-                                const Withdrawn& withdrawn) {
+                                const Withdrawn& withdrawn, const ResultsBasis& basis) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
     QSqlDatabase db = database();
     const SqlDialect dialect = isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
     QString error;
-    StagedResults staged(db, dialect, fields);
+    StagedResults staged(db, dialect, fields, basis.key);
     if (!staged.create(&error))
         return failedWrite(error);
-    EmployeePages pages(db, fields, kPageSize);
+    EmployeePages pages(db, fields, kPageSize, basis.unchanged ? basis.key : QString());
     std::vector<EmployeeRows> page;
     for (;;) {
         if (!pages.next(&page, &error))
@@ -68,7 +74,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
         if (page.empty())
             break;
         for (const EmployeeRows& employee : page)
-            if (!stage(staged, employee, compute, &error))
+            if (!stage(staged, employee, compute, basis, &error))
                 return failedWrite(error);
         if (!staged.send(false, &error))
             return failedWrite(error);
@@ -93,7 +99,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             if (!pages.named(name, &again, &error) || !staged.remove(name, &error))
                 return failedWrite(error);
             // Deleted meanwhile: nothing to store.
-            if (again && !stage(staged, *again, compute, &error))
+            if (again && !stage(staged, *again, compute, basis, &error))
                 return failedWrite(error);
         }
         if (!staged.send(true, &error))

@@ -38,9 +38,13 @@ Columns expectedColumns(SqlDialect dialect, const TableDef& table) {
                              dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint"));
     for (const FieldDef& f : table.fields)
         columns << qMakePair(QString::fromLatin1(f.name), catalogueType(dialect, f));
-    if (!table.linkedToMaster)
-        columns << qMakePair(QString::fromLatin1(kRowVersionColumn),
-                             dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint"));
+    if (!table.linkedToMaster) {
+        const QString integer = dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+        columns << qMakePair(QString::fromLatin1(kRowVersionColumn), integer)
+                << qMakePair(QString::fromLatin1(kResultsVersionColumn), integer)
+                << qMakePair(QString::fromLatin1(kResultsForColumn),
+                             dialect == SqlDialect::Sqlite ? QStringLiteral("TEXT") : QStringLiteral("text"));
+    }
     return columns;
 }
 

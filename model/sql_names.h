@@ -11,6 +11,11 @@ inline constexpr const char* kRowIdColumn = "ROW_ID";  // SALHIST: identifies on
 // SALARY: raised by every change of a value an employee's results are computed from,
 // in any of the three tables.
 inline constexpr const char* kRowVersionColumn = "ROW_VERSION";
+// SALARY: what the stored results were computed from, when they are exactly what a
+// batch computed: the ROW_VERSION then, and the batch's own key (for recompute, the
+// day computed for). Forgotten by any other write of a result.
+inline constexpr const char* kResultsVersionColumn = "RESULTS_VERSION";
+inline constexpr const char* kResultsForColumn = "RESULTS_FOR";
 inline constexpr const char* kAccessTable = "SALARY_ACCESS";
 inline constexpr const char* kAccessUserColumn = "USER_NAME";
 inline constexpr int kAccessUserSize = 64;

@@ -23,6 +23,13 @@ std::vector<const FieldDef*> fieldsNamed(TableId table, const QStringList& names
 }
 
 constexpr const char* kEmployees = "salary_batch_employees";
+// Of the employees' staging table: whether the batch computed the employee (not so for
+// one whose results were current), and the version to keep as what the stored results
+// were computed from (blank: none, they are not exactly what was computed).
+constexpr const char* kComputedColumn = "COMPUTED";
+constexpr const char* kBasisColumn = "BASIS";
+// The columns before the results in the employees' staging table.
+constexpr std::size_t kEmployeeKeyColumns = 4;
 constexpr const char* kHistory = "salary_batch_history";
 
 // The connection's own schema of temporary tables: a table there can never be taken
@@ -46,7 +53,8 @@ QStringList quotedNames(const std::vector<const FieldDef*>& fields) {
 
 // The key columns, then the results: the order of the staging tables' columns.
 QStringList employeeColumnNames(const std::vector<const FieldDef*>& results) {
-    return QStringList{quoted("NAME"), quoted(kRowVersionColumn)} + quotedNames(results);
+    return QStringList{quoted("NAME"), quoted(kRowVersionColumn), quoted(kComputedColumn), quoted(kBasisColumn)} +
+           quotedNames(results);
 }
 
 QStringList historyColumnNames(const std::vector<const FieldDef*>& results) {
@@ -78,12 +86,13 @@ QString arrayLiteral(const QVariantList& values) {
 
 }  // namespace
 
-StagedResults::StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields)
+StagedResults::StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields, QString basisKey)
     : db_(std::move(db)),
       dialect_(dialect),
+      basisKey_(std::move(basisKey)),
       salary_(fieldsNamed(TableId::Salary, fields.salaryResults)),
       history_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
-      employeeColumns_(2 + salary_.size()),
+      employeeColumns_(kEmployeeKeyColumns + salary_.size()),
       historyColumns_(2 + history_.size()) {}
 
 StagedResults::~StagedResults() {
@@ -104,7 +113,9 @@ bool StagedResults::create(QString* error) {
     };
     const QString name = quoted("NAME") + QLatin1Char(' ') + columnType(dialect_, nameField()) + nameCollation(dialect_);
     const QStringList employees = QStringList{name + QStringLiteral(" PRIMARY KEY"),
-                                              quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL")} +
+                                              quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL"),
+                                              quoted(kComputedColumn) + QStringLiteral(" SMALLINT NOT NULL"),
+                                              quoted(kBasisColumn) + QStringLiteral(" BIGINT")} +
                                   definitions(salary_);
     // Keyed by employee first: rows arrive in NAME order and an employee's rows go
     // together; the write looks the store's rows up by their ids.
@@ -153,10 +164,15 @@ bool sameAsStored(const QVariant& computed, const QVariant& stored) {
     return computedIsNumber && storedIsNumber ? c == s : computed == stored;
 }
 
+bool anyStored(const QVariantList& stored) {
+    return std::any_of(stored.begin(), stored.end(), [](const QVariant& v) { return !v.isNull(); });
+}
+
 // The values checked and in the field's own form, a blank where the value is what is
-// stored (a blank keeps what is); *differs tells whether any is left.
+// stored (a blank keeps what is); *differs tells whether any is left. *exact turns
+// false where a blank keeps a stored value: what is stored is then not what was computed.
 std::optional<QString> changedValues(const std::vector<const FieldDef*>& fields, const QVariantList& values,
-                                     const QVariantList& stored, QVariantList* changed, bool* differs) {
+                                     const QVariantList& stored, QVariantList* changed, bool* differs, bool* exact) {
     if (static_cast<std::size_t>(values.size()) != fields.size())
         return QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields.size());
     *differs = false;
@@ -164,6 +180,8 @@ std::optional<QString> changedValues(const std::vector<const FieldDef*>& fields,
         const QVariant& v = values[static_cast<qsizetype>(i)];
         if (v.isNull()) {
             *changed << QVariant();
+            const auto at = static_cast<qsizetype>(i);
+            *exact = *exact && (at >= stored.size() || stored[at].isNull());
             continue;
         }
         if (auto why = checkNewValue(*fields[i], v))
@@ -186,19 +204,23 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
     };
     // Nothing computed, or nothing that differs: still the version is checked.
     QVariantList salary;
-    bool differs = false;
-    if (results.salary.isEmpty())
+    bool differs = false, exact = true;
+    if (results.salary.isEmpty()) {
         salary = QVariantList(static_cast<qsizetype>(salary_.size()));
-    else if (auto why = changedValues(salary_, results.salary, employee.storedSalaryResults, &salary, &differs))
+        exact = !anyStored(employee.storedSalaryResults);
+    } else if (auto why = changedValues(salary_, results.salary, employee.storedSalaryResults, &salary, &differs, &exact)) {
         return refuse(*why);
+    }
     std::vector<QVariantList> history(historyColumns_.size());
-    for (std::size_t i = 0; i < results.history.size() && i < employee.historyRowIds.size(); ++i) {
-        if (results.history[i].isEmpty())
-            continue;
-        QVariantList values;
+    for (std::size_t i = 0; i < employee.historyRowIds.size(); ++i) {
         const QVariantList stored =
             i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : QVariantList();
-        if (auto why = changedValues(history_, results.history[i], stored, &values, &differs))
+        if (i >= results.history.size() || results.history[i].isEmpty()) {
+            exact = exact && !anyStored(stored);
+            continue;
+        }
+        QVariantList values;
+        if (auto why = changedValues(history_, results.history[i], stored, &values, &differs, &exact))
             return refuse(*why);
         if (!differs)
             continue;
@@ -207,13 +229,25 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
         for (qsizetype c = 0; c < values.size(); ++c)
             history[static_cast<std::size_t>(c) + 2] << values[c];
     }
-    employeeColumns_[0] << employee.name;
-    employeeColumns_[1] << employee.version;
-    for (qsizetype c = 0; c < salary.size(); ++c)
-        employeeColumns_[static_cast<std::size_t>(c) + 2] << salary[c];
+    const bool keepsBasis = exact && !basisKey_.isEmpty();
+    stageEmployee(employee, true, keepsBasis ? QVariant(employee.version) : QVariant(), salary);
     for (std::size_t c = 0; c < history.size(); ++c)
         historyColumns_[c] << history[c];
     return true;
+}
+
+void StagedResults::addCurrent(const EmployeeRows& employee) {
+    stageEmployee(employee, false, QVariant(employee.version), QVariantList(static_cast<qsizetype>(salary_.size())));
+}
+
+void StagedResults::stageEmployee(const EmployeeRows& employee, bool computed, const QVariant& basis,
+                                  const QVariantList& salary) {
+    employeeColumns_[0] << employee.name;
+    employeeColumns_[1] << employee.version;
+    employeeColumns_[2] << (computed ? 1 : 0);
+    employeeColumns_[3] << basis;
+    for (qsizetype c = 0; c < salary.size(); ++c)
+        employeeColumns_[static_cast<std::size_t>(c) + kEmployeeKeyColumns] << salary[c];
 }
 
 bool StagedResults::send(bool insideTransaction, QString* error) {
@@ -313,7 +347,9 @@ bool StagedResults::sendPostgres(QString* error) {
         return types;
     };
     return insertAll(employeesTable(dialect_), employeeColumnNames(salary_),
-                     QStringList{QStringLiteral("text"), QStringLiteral("bigint")} + resultTypes(salary_),
+                     QStringList{QStringLiteral("text"), QStringLiteral("bigint"), QStringLiteral("smallint"),
+                                 QStringLiteral("bigint")} +
+                         resultTypes(salary_),
                      employeeColumns_) &&
            insertAll(historyTable(dialect_), historyColumnNames(history_),
                      QStringList{QStringLiteral("text"), QStringLiteral("bigint")} + resultTypes(history_),
@@ -384,32 +420,53 @@ bool StagedResults::staleNames(QStringList* names, QString* error) {
 }
 
 bool StagedResults::store(qint64* changed, QString* error) {
+    const QString salary = quoted("SALARY"), salhist = quoted("SALHIST");
+    // What the stored results were computed from, for an employee the batch computed:
+    // the version staged, or nothing.
+    const QString basis = QStringLiteral("%1 = r.%2, %3 = CASE WHEN r.%2 IS NULL THEN NULL ELSE CAST(? AS TEXT) END")
+                              .arg(quoted(kResultsVersionColumn), quoted(kBasisColumn), quoted(kResultsForColumn));
     auto update = [this](const char* target, const QString& staged, const std::vector<const FieldDef*>& fields,
-                         const QString& match, const QString& differ) {
+                         const QString& more, const QString& match, const QString& differ) {
         QStringList sets;
         for (const FieldDef* f : fields)
             sets << QStringLiteral("%1 = COALESCE(r.%1, %2.%1)").arg(quoted(f->name), quoted(target));
+        if (!more.isEmpty())
+            sets << more;
         return QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %4 AND %5")
             .arg(quoted(target), sets.join(QStringLiteral(", ")), staged, match, differ);
     };
-    const QString salary = quoted("SALARY"), salhist = quoted("SALHIST");
     QSqlQuery q(db_);
     *changed = 0;
-    const auto counted = [&](const QString& sql) {
-        if (!run(q, sql, {}, error))
+    const auto counted = [&](const QString& sql, const QVariantList& values) {
+        if (!run(q, sql, values, error))
             return false;
         *changed += std::max(0, q.numRowsAffected());
         q.finish();
         return true;
     };
-    return (salary_.empty() ||
-            counted(update("SALARY", employeesTable(dialect_), salary_,
-                           QStringLiteral("%1.%2 = r.%2 AND %1.%3 = r.%3").arg(salary, quoted("NAME"), quoted(kRowVersionColumn)),
-                           salaryDiffers(salary, QStringLiteral("r"))))) &&
-           (history_.empty() ||
-            counted(update("SALHIST", historyTable(dialect_), history_,
-                           QStringLiteral("%1.%2 = r.%2").arg(salhist, quoted(kRowIdColumn)),
-                           historyDiffers(salhist, QStringLiteral("r")))));
+    const QString sameVersion =
+        QStringLiteral("%1.%2 = r.%2 AND %1.%3 = r.%3").arg(salary, quoted("NAME"), quoted(kRowVersionColumn));
+    const QString distinct = dialect_ == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
+    // Only where the results stored are the same: the results' own write keeps the basis too.
+    const QString basisDiffers =
+        QStringLiteral("r.%1 = 1 AND (%2.%3 %4 r.%5 OR %2.%6 %4 CASE WHEN r.%5 IS NULL THEN NULL ELSE CAST(? AS TEXT) END)")
+            .arg(quoted(kComputedColumn), salary, quoted(kResultsVersionColumn), distinct, quoted(kBasisColumn),
+                 quoted(kResultsForColumn));
+    const QVariant key = basisKey_.isEmpty() ? QVariant() : QVariant(basisKey_);
+    const QString basisOnly = QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %4 AND %5")
+                                  .arg(salary, basis, employeesTable(dialect_), sameVersion, basisDiffers);
+    const bool stored =
+        (salary_.empty() || counted(update("SALARY", employeesTable(dialect_), salary_, basis, sameVersion,
+                                           QStringLiteral("r.%1 = 1 AND %2")
+                                               .arg(quoted(kComputedColumn), salaryDiffers(salary, QStringLiteral("r")))),
+                                    {key})) &&
+        (history_.empty() ||
+         counted(update("SALHIST", historyTable(dialect_), history_, {},
+                        QStringLiteral("%1.%2 = r.%2").arg(salhist, quoted(kRowIdColumn)),
+                        historyDiffers(salhist, QStringLiteral("r"))),
+                 {}));
+    // Not counted among the rows changed: no value a user sees changes.
+    return stored && run(q, basisOnly, {key, key}, error);
 }
 
 }  // namespace salary::model

@@ -14,7 +14,8 @@ namespace salary::model {
 // one insert of arrays per table on PostgreSQL, whose Qt driver has no COPY.
 class StagedResults {
 public:
-    StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields);
+    // basisKey: the batch's key (see ResultsBasis); empty: no basis is kept.
+    StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields, QString basisKey = {});
     ~StagedResults();  // drops the tables
     StagedResults(const StagedResults&) = delete;
     StagedResults& operator=(const StagedResults&) = delete;
@@ -24,6 +25,9 @@ public:
     // was read, for the next send. False with *error set (the employee named) when a
     // value does not fit its field.
     bool add(const EmployeeRows& employee, const EmployeeResults& results, QString* error);
+    // Keeps the version of an employee whose stored results are current: not computed,
+    // nothing to write, still checked to be unchanged when the batch writes.
+    void addCurrent(const EmployeeRows& employee);
     // Sends what add kept. insideTransaction: the caller's write transaction holds the
     // rows; otherwise a page is sent in a transaction of its own.
     bool send(bool insideTransaction, QString* error);
@@ -40,6 +44,7 @@ public:
     bool store(qint64* changed, QString* error);
 
 private:
+    void stageEmployee(const EmployeeRows& employee, bool computed, const QVariant& basis, const QVariantList& salary);
     bool sendSqlite(bool insideTransaction, QString* error);
     bool sendPostgres(QString* error);
     QString salaryDiffers(const QString& stored, const QString& staged) const;
@@ -47,6 +52,7 @@ private:
 
     QSqlDatabase db_;
     SqlDialect dialect_;
+    QString basisKey_;
     std::vector<const FieldDef*> salary_, history_;
     // Columns of what add kept, in the staging tables' order.
     std::vector<QVariantList> employeeColumns_, historyColumns_;

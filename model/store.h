@@ -59,6 +59,18 @@ struct EmployeeRows {
     // a result equal to its stored value is not written again.
     QVariantList storedSalaryResults;
     std::vector<QVariantList> storedHistoryResults;
+    // The stored results are exactly what the batch computed from these inputs before,
+    // under the same key (see ResultsBasis).
+    bool resultsCurrent = false;
+};
+
+// What a batch's results follow from besides the inputs it reads: its key (for
+// recompute, the day computed for) must name everything else, and the batch must
+// compute every result it writes. The store keeps the key and the inputs' version with
+// each employee whose stored results are then exactly those computed.
+struct ResultsBasis {
+    QString key;  // empty: no basis is kept, every employee is computed
+    std::function<void(const EmployeeRows&)> unchanged;
 };
 
 // What a batch computed for one employee, one value per field written (one list per
@@ -149,10 +161,13 @@ public:
     // Before an employee is read and computed again in the write transaction, or found
     // deleted there, withdrawn is told its name: what compute gave for it first is not
     // what is stored.
+    // With a basis, an employee whose inputs and stored results are as an earlier batch
+    // with the same key left them is not computed again: basis.unchanged gets it, its
+    // stored results read, in its place.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
     using Withdrawn = std::function<void(const QString& name)>;
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {},
-                             const Withdrawn& withdrawn = {});
+                             const Withdrawn& withdrawn = {}, const ResultsBasis& basis = {});
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first. Only for a user who holds the update right.

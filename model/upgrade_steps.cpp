@@ -2,6 +2,7 @@
 
 #include "change_log_sql.h"
 #include "name_order_steps.h"
+#include "results_basis_steps.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -300,6 +301,7 @@ constexpr std::array kSteps{
     UpgradeStep{"tell listening programs of every change", noticeChanges},
     UpgradeStep{"keep a version of the name order", keepNameOrderVersion},
     UpgradeStep{"index the names for finding them in any letter case", indexNamesForFind},
+    UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
 };
 
 }  // namespace

@@ -164,6 +164,13 @@ private slots:
         QCOMPARE(p7.at(1).value("Total_Paid").toDouble(), 7.0);  // not computed: stays
         QVERIFY(employeeIn(doc, "P7 a row without date").value("history").toArray().at(1).toObject()
                     .value("Date_History").isNull());
+
+        // Again, and after a run for another day: most results are then taken as
+        // stored instead of computed, and the report is the same to the byte.
+        QCOMPARE(recompute().out, run.out);
+        QVERIFY(salary({"recompute", "--db", data->location, "--as-of", "1998-03-17"}).exitCode == 0);
+        QCOMPARE(recompute().out, run.out);
+        QCOMPARE(recompute({}).out, recompute({}).out);
     }
 
     // Entry days that some months lack: the anniversary falls on the month's last day.

@@ -172,14 +172,19 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
     }
     const QStringList after = Beside(location).rows();
     // Every row as it was, but the one changed since, the version's stamp and the
-    // counter row, which gains the name order's version.
+    // counter row, which gains the name order's version. An employee's row gains what
+    // its results were computed from: nothing yet.
     const QRegularExpression changed(
         QStringLiteral("^(SALARY\\|AX, AL\\||SALARY_SCHEMA_VERSION\\||SALARY_COUNT\\|)"));
     const auto kept = [&](QStringList rows) {
         rows.removeIf([&](const QString& r) { return changed.match(r).hasMatch(); });
         return rows;
     };
-    QCOMPARE(kept(after), kept(before));
+    QStringList afterWithoutBasis = kept(after);
+    for (QString& row : afterWithoutBasis)
+        if (row.startsWith(QLatin1String("SALARY|")) && row.endsWith(QLatin1String("|<null>|<null>")))
+            row.chop(static_cast<qsizetype>(qstrlen("|<null>|<null>")));
+    QCOMPARE(afterWithoutBasis, kept(before));
     QVERIFY(before.contains(QStringLiteral("SALARY_COUNT|2")));
     QVERIFY(after.contains(QStringLiteral("SALARY_COUNT|2|0")));
     QCOMPARE(after.size(), before.size());

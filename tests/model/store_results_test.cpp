@@ -251,6 +251,62 @@ private slots:
         QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(3000.0));
     }
 
+    // With a basis, a batch computes only the employees whose inputs, stored results or
+    // key changed since a batch with that key stored their results; the others it hands
+    // back as stored. A result kept blank over a stored value is never current.
+    void aBatchWithABasisComputesOnlyWhatChanged() {
+        const QString location = newLocation();
+        auto store = openStore(location);
+        QVERIFY(store);
+        std::vector<Record> rows;
+        for (const char* name : {"A", "B", "C", "D", "E"})
+            rows.insert(rows.end(), {row(TableId::Salary, QLatin1String(name), {{"Net_Pay1", 1.5}, {"WorkYear", 2.0}}),
+                                     row(TableId::Salhist, QLatin1String(name),
+                                         {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.5}})});
+        QVERIFY(store->load(rows, false).ok());
+        QStringList computed, unchanged;
+        const auto batch = [&](const QString& key) {
+            computed.clear();
+            unchanged.clear();
+            const auto compute = [&](const EmployeeRows& e) {
+                computed << e.name;
+                const QVariant workYear = e.name == QLatin1String("E") ? QVariant() : QVariant(3.0);
+                return EmployeeResults{{e.salary.at(0).toDouble() * 3, workYear}, {{e.history.at(0).at(1).toDouble() * 3}}};
+            };
+            const auto kept = [&](const EmployeeRows& e) {
+                unchanged << e.name;
+                QCOMPARE(e.storedSalaryResults, (QVariantList{e.salary.at(0).toDouble() * 3, 3.0}));
+                QCOMPARE(e.storedHistoryResults.at(0), QVariantList{e.history.at(0).at(1).toDouble() * 3});
+            };
+            const WriteResult w = store->applyResults(kFields, compute, {}, {}, ResultsBasis{key, kept});
+            return w.ok() ? computed.join(QLatin1Char(' ')) + QStringLiteral(" | ") + unchanged.join(QLatin1Char(' '))
+                          : w.message;
+        };
+        QCOMPARE(batch(QStringLiteral("1998-03-16")), QStringLiteral("A B C D E | "));
+        QCOMPARE(batch(QStringLiteral("1998-03-16")), QStringLiteral("E | A B C D"));
+
+        // Another desktop changes an input of A, a result of B and a history result of C.
+        auto desktop = openStore(location);
+        QVERIFY(desktop);
+        const auto save = [&](Record before, const char* field, const QVariant& value) {
+            Record after = before;
+            after.setValue(QLatin1String(field), value);
+            return desktop->apply({updated(before, after)}).ok();
+        };
+        QVERIFY(save(*desktop->employeeNamed(QStringLiteral("A")), "Net_Pay1", 2.5));
+        QVERIFY(save(*desktop->employeeNamed(QStringLiteral("B")), "TotalPay", 99.0));
+        QVERIFY(save(desktop->historyOf(QStringLiteral("C")).front(), "Total_Paid", 5.0));
+        QCOMPARE(batch(QStringLiteral("1998-03-16")), QStringLiteral("A B C E | D"));
+        QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("B")), "TotalPay"), QVariant(4.5));
+        QCOMPARE(store->historyOf(QStringLiteral("C")).front().value(QStringLiteral("Total_Paid")), QVariant(301.5));
+
+        // Another key, or a batch without one in between: all are computed again.
+        QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("A B C D E | "));
+        QVERIFY(store->applyResults(kFields, [](const EmployeeRows&) { return EmployeeResults{}; }).ok());
+        QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("A B C D E | "));
+        QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E | A B C D"));
+    }
+
     void unknownFieldsAreRefused() {
         auto store = freshStore();
         QVERIFY(store);

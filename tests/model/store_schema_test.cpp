@@ -97,10 +97,12 @@ void StoreSchemaTest::columnsFollowTheDefinition() {
         columns.erase(columns.begin());
     }
     if (!def.linkedToMaster) {
-        // The version of an employee's inputs comes last.
-        QVERIFY(!columns.empty());
-        QCOMPARE(columns.back().name, QStringLiteral("ROW_VERSION"));
-        columns.pop_back();
+        // The version of an employee's inputs, and what its results were computed from, come last.
+        for (const char* own : {"RESULTS_FOR", "RESULTS_VERSION", "ROW_VERSION"}) {
+            QVERIFY(!columns.empty());
+            QCOMPARE(columns.back().name, QLatin1String(own));
+            columns.pop_back();
+        }
     }
     QCOMPARE(columns.size(), def.fields.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -193,8 +195,8 @@ void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("onSqlite");
     // Columns no trigger names: the others cannot be dropped or changed as simply.
-    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALARY\" DROP COLUMN \"WorkYearCalc\"")
-                                    << QStringLiteral("the table SALARY has no column WorkYearCalc") << true;
+    QTest::newRow("column dropped") << QStringLiteral("ALTER TABLE \"SALHIST\" DROP COLUMN \"Total_Paid\"")
+                                    << QStringLiteral("the table SALHIST has no column Total_Paid") << true;
     QTest::newRow("column added") << QStringLiteral("ALTER TABLE \"SALPERS\" ADD COLUMN \"FAX\" VARCHAR(13)")
                                   << QStringLiteral("the table SALPERS has a column FAX that this program does not know")
                                   << true;
