@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace salary::app {
 
@@ -16,14 +17,22 @@ namespace salary::app {
 // memory does not grow with the store. An employee withdrawn (its inputs changed under
 // the batch, or it was deleted) and computed again is given back with what was
 // computed last, in the place it first had; one withdrawn and not computed again is
-// left out.
+// left out. Of an employee whose stored results were current only the name is kept:
+// its results are read from the store when they are given back.
 class KeptResults {
 public:
+    // The stored results of the employees named first to last, in NAME order; false
+    // when they cannot be read.
+    using ReadStored = std::function<bool(const QString& first, const QString& last,
+                                          std::vector<calc::EmployeeCalc>* employees)>;
+
     bool open(QString* error);
     void computed(const calc::EmployeeCalc& e);
+    void current(const QString& name);
     void withdraw(const QString& name);
-    // In the order first computed; false when the file cannot be read back.
-    bool replay(const std::function<void(const calc::EmployeeCalc&)>& report);
+    // In the order first kept; false when the file or the store cannot be read back. A
+    // current employee no longer in the store is left out.
+    bool replay(const std::function<void(const calc::EmployeeCalc&)>& report, const ReadStored& stored);
 
 private:
     QTemporaryFile file_;

@@ -21,9 +21,22 @@ model::WriteResult Recompute(model::Store& store, QDate today,
         },
         QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)), [&kept](const QString& name) { kept.withdraw(name); },
         // The results follow from the inputs and the day alone.
-        {today.toString(Qt::ISODate), [&kept](const model::EmployeeRows& rows) { kept.computed(calc::StoredCalc(rows)); }});
-    if (stored.ok() && !kept.replay(report))
-        return {model::WriteOutcome::Refused, QStringLiteral("The results were stored, but the report could not be written."),
+        {today.toString(Qt::ISODate), [&kept](const model::EmployeeRows& rows) { kept.current(rows.name); }});
+    // The current employees' results, as stored, read back for the report.
+    QString readError;
+    const auto readStored = [&](const QString& first, const QString& last, std::vector<calc::EmployeeCalc>* found) {
+        std::vector<model::EmployeeRows> rows;
+        if (!store.readEmployeesBetween(calc::storedFields(), first, last, &rows, &readError))
+            return false;
+        for (const model::EmployeeRows& r : rows)
+            found->push_back(calc::StoredCalc(r));
+        return true;
+    };
+    if (stored.ok() && !kept.replay(report, readStored))
+        return {model::WriteOutcome::Refused,
+                readError.isEmpty() ? QStringLiteral("The results were stored, but the report could not be written.")
+                                    : QStringLiteral("The results were stored, but could not be read back for the report: %1")
+                                          .arg(readError),
                 {}};
     return stored;
 }

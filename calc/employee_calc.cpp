@@ -32,6 +32,12 @@ const model::BatchFields& fields() {
     return batch;
 }
 
+const model::BatchFields& storedFields() {
+    // Date_History where fields() has it too, so that one reading serves both.
+    static const model::BatchFields stored{{}, {}, {"Date_History"}, fields().salaryResults, fields().salhistResults};
+    return stored;
+}
+
 model::BatchFields fieldsAnd(const model::BatchFields& more) {
     model::BatchFields all = fields();
     all.salary += more.salary;

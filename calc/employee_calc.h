@@ -50,9 +50,13 @@ struct EmployeeCalc {
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today,
                        Calculations which = AllCalculations);
 
-// An employee's results as stored, for one whose stored results are what Calculate
-// gave for the same inputs (model::EmployeeRows::resultsCurrent): rows hold fields()
-// and the stored results. The rows' part of the totals is not stored, so not given.
+// What a report of the stored results reads of an employee: the history's dates and
+// the results, as fields() names them.
+const model::BatchFields& storedFields();
+
+// An employee's results as stored: rows hold storedFields() or fields(). For one whose
+// stored results are current (model::EmployeeRows::resultsCurrent), what Calculate gave
+// for the same inputs; the rows' part of the totals is not stored, so not given.
 EmployeeCalc StoredCalc(const model::EmployeeRows& rows);
 
 // The results as the store takes them: blank where nothing was computed.

@@ -52,22 +52,26 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       first_(db),
       after_(db),
       named_(db),
-      historyQuery_(db) {}
+      range_(db),
+      historyQuery_(db),
+      firstBasis_(db),
+      afterBasis_(db) {}
 
-bool EmployeePages::prepare(QString* error) {
+void EmployeePages::texts() {
     const QString name = quoted("NAME");
-    // An employee without a SALPERS row reads as one whose personal fields are blank.
+    // An employee without a SALPERS row reads as one whose personal fields are blank;
+    // a batch that reads none of them reads no SALPERS.
     // A page after the first bounds both sides of the join: PostgreSQL merges the two
     // keys' orders, and would otherwise read SALPERS from its start for every page.
+    const QStringList selected =
+        QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
+        columns(QStringLiteral("s"), salary_) + columns(QStringLiteral("p"), personal_) +
+        columns(QStringLiteral("s"), salaryResults_) +
+        QStringList{QStringLiteral("s.") + quoted(kResultsVersionColumn), QStringLiteral("s.") + quoted(kResultsForColumn)};
     const auto employees = [&](const QString& personalFrom) {
-        return QStringLiteral("SELECT %1 FROM %2 s LEFT JOIN %3 p ON p.%4 = s.%4%5 ")
-            .arg((QStringList{QStringLiteral("s.") + name, QStringLiteral("s.") + quoted(kRowVersionColumn)} +
-                  columns(QStringLiteral("s"), salary_) +
-                  columns(QStringLiteral("p"), personal_) + columns(QStringLiteral("s"), salaryResults_) +
-                  QStringList{QStringLiteral("s.") + quoted(kResultsVersionColumn),
-                              QStringLiteral("s.") + quoted(kResultsForColumn)})
-                     .join(QStringLiteral(", ")),
-                 quoted("SALARY"), quoted("SALPERS"), name, personalFrom);
+        const QString join = joined() ? QStringLiteral(" LEFT JOIN %1 p ON p.%2 = s.%2%3").arg(quoted("SALPERS"), name, personalFrom)
+                                      : QString();
+        return QStringLiteral("SELECT %1 FROM %2 s%3 ").arg(selected.join(QStringLiteral(", ")), quoted("SALARY"), join);
     };
     // In index order, without a sort: rows without a date are moved behind the dated
     // ones as they are read. The date is read once, as a field when the batch asks for it.
@@ -85,25 +89,42 @@ bool EmployeePages::prepare(QString* error) {
         QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
             .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
                  quoted(kRowIdColumn));
-    for (QSqlQuery* q : {&first_, &after_, &named_, &historyQuery_})
-        q->setForwardOnly(true);
-    prepared_ = model::prepare(first_, employees({}) + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name), error) &&
-                model::prepare(after_,
-                               employees(QStringLiteral(" AND p.%1 > ?").arg(name)) +
-                                   QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name),
-                               error) &&
-                model::prepare(named_, employees({}) + QStringLiteral("WHERE s.%1 = ?").arg(name), error) &&
-                model::prepare(historyQuery_, history, error);
-    return prepared_;
+    const QString basis = QStringLiteral("SELECT s.%1, s.%2, s.%3, s.%4 FROM %5 s ")
+                              .arg(name, quoted(kRowVersionColumn), quoted(kResultsVersionColumn),
+                                   quoted(kResultsForColumn), quoted("SALARY"));
+    sql_ = {
+        {&first_, employees({}) + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name)},
+        {&after_, employees(QStringLiteral(" AND p.%1 > ?").arg(name)) +
+                      QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name)},
+        {&named_, employees({}) + QStringLiteral("WHERE s.%1 = ?").arg(name)},
+        {&range_, employees(QStringLiteral(" AND p.%1 >= ? AND p.%1 <= ?").arg(name)) +
+                      QStringLiteral("WHERE s.%1 >= ? AND s.%1 <= ? ORDER BY s.%1").arg(name)},
+        {&historyQuery_, history},
+        {&firstBasis_, basis + QStringLiteral("ORDER BY s.%1 LIMIT ?").arg(name)},
+        {&afterBasis_, basis + QStringLiteral("WHERE s.%1 > ? ORDER BY s.%1 LIMIT ?").arg(name)},
+    };
+}
+
+// Each query prepared when first used: a reader of a few names uses two of them.
+bool EmployeePages::ready(QSqlQuery& q, QString* error) {
+    if (sql_.empty())
+        texts();
+    if (!q.lastQuery().isEmpty())
+        return true;
+    q.setForwardOnly(true);
+    return model::prepare(q, sql_.at(&q), error);
 }
 
 bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     page->clear();
-    if (!prepared_ && !prepare(error))
-        return false;
+    if (!basisKey_.isEmpty())
+        return nextByBasis(page, error);
     QSqlQuery& q = lastName_ ? after_ : first_;
+    if (!ready(q, error))
+        return false;
     if (lastName_) {
-        q.addBindValue(*lastName_);
+        if (joined())
+            q.addBindValue(*lastName_);
         q.addBindValue(*lastName_);
     }
     q.addBindValue(pageSize_);
@@ -115,9 +136,58 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     return readHistory(page, error);
 }
 
+// What the page's employees were computed from first: a page whose results are all
+// current is not read further, the others whole.
+bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error) {
+    QSqlQuery& q = lastName_ ? afterBasis_ : firstBasis_;
+    if (!ready(q, error))
+        return false;
+    if (lastName_)
+        q.addBindValue(*lastName_);
+    q.addBindValue(pageSize_);
+    if (!execute(q, error))
+        return false;
+    bool allCurrent = true;
+    while (q.next()) {
+        EmployeeRows e;
+        e.name = q.value(0).toString();
+        e.version = q.value(1).toLongLong();
+        e.resultsCurrent = isCurrent(q, 2, e.version);
+        allCurrent = allCurrent && e.resultsCurrent;
+        page->push_back(std::move(e));
+    }
+    q.finish();
+    if (page->empty())
+        return true;
+    lastName_ = page->back().name;
+    if (allCurrent)
+        return true;
+    const QString first = page->front().name;
+    return between(first, *lastName_, page, error);
+}
+
+bool EmployeePages::isCurrent(const QSqlQuery& q, int basisFrom, qint64 version) const {
+    return !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.value(basisFrom).toLongLong() == version &&
+           q.value(basisFrom + 1).toString() == basisKey_;
+}
+
+bool EmployeePages::between(const QString& first, const QString& last, std::vector<EmployeeRows>* page,
+                            QString* error) {
+    page->clear();
+    if (!ready(range_, error))
+        return false;
+    if (joined()) {
+        range_.addBindValue(first);
+        range_.addBindValue(last);
+    }
+    range_.addBindValue(first);
+    range_.addBindValue(last);
+    return readEmployees(range_, page, error) && (page->empty() || readHistory(page, error));
+}
+
 bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* employee, QString* error) {
     employee->reset();
-    if (!prepared_ && !prepare(error))
+    if (!ready(named_, error))
         return false;
     std::vector<EmployeeRows> one;
     named_.addBindValue(name);
@@ -139,8 +209,7 @@ bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page,
     const int basisFrom = resultsFrom + static_cast<int>(salaryResults_.size());
     while (q.next()) {
         const qint64 version = q.value(1).toLongLong();
-        const bool current = !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.value(basisFrom).toLongLong() == version &&
-                             q.value(basisFrom + 1).toString() == basisKey_;
+        const bool current = isCurrent(q, basisFrom, version);
         page->push_back({q.value(0).toString(), version, valuesOf(q, kSalaryFrom, salary_),
                          valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {},
                          current});
@@ -152,6 +221,8 @@ bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page,
 // The history rows of the page's names, handed to their employees by NAME.
 bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error) {
     QSqlQuery& q = historyQuery_;
+    if (!ready(q, error))
+        return false;
     q.addBindValue(page->front().name);
     q.addBindValue(page->back().name);
     if (!execute(q, error))

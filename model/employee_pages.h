@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <map>
+
 namespace salary::model {
 
 // Reads the fields a batch asks for of every employee, in NAME order, a page of
@@ -16,22 +18,30 @@ public:
     EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey = {});
 
     // The next page into *page; empty at the end. False with *error set when a read fails.
+    // With a basis key, a page of employees whose results are all current comes with
+    // their names and versions alone.
     bool next(std::vector<EmployeeRows>* page, QString* error);
+    // The employees from first to last, in NAME order, with their history.
+    bool between(const QString& first, const QString& last, std::vector<EmployeeRows>* page, QString* error);
     // One employee as stored now, into *employee (nullopt when there is none of that name).
     bool named(const QString& name, std::optional<EmployeeRows>* employee, QString* error);
 
 private:
-    bool prepare(QString* error);
+    void texts();
+    bool ready(QSqlQuery& q, QString* error);
+    bool joined() const { return !personal_.empty(); }
+    bool nextByBasis(std::vector<EmployeeRows>* page, QString* error);
+    bool isCurrent(const QSqlQuery& q, int basisFrom, qint64 version) const;
     bool readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error);
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
     int pageSize_;
     QString basisKey_;
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
-    QSqlQuery first_, after_, named_, historyQuery_;
+    QSqlQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
     int dateColumn_ = 0;     // of historyQuery_: Date_History
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result
-    bool prepared_ = false;
+    std::map<const QSqlQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;
 };
 

@@ -22,7 +22,6 @@ bool stage(StagedResults& staged, const EmployeeRows& employee, const Store::Com
            const ResultsBasis& basis, QString* error) {
     if (employee.resultsCurrent && basis.unchanged) {
         basis.unchanged(employee);
-        staged.addCurrent(employee);
         return true;
     }
     return staged.add(employee, compute(employee), error);
@@ -84,9 +83,11 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
     if (!tx.begin(&error))
         return failedWrite(error);
     for (int attempt = 0;; ++attempt) {
-        QStringList stale;
-        if (!staged.lockThoseToStore(&error) || !staged.staleNames(&stale, &error))
+        QStringList stale, noLongerCurrent;
+        if (!staged.lockThoseToStore(&error) || !staged.staleNames(&stale, &error) ||
+            !staged.currentSinceChanged(&noLongerCurrent, &error))
             return failedWrite(error);
+        stale += noLongerCurrent;
         if (stale.isEmpty())
             break;
         if (attempt == kAttempts)
@@ -112,6 +113,15 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
     if (!tx.summary(what.isEmpty() ? counts : what + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
     return {};
+}
+
+bool Store::readEmployeesBetween(const BatchFields& fields, const QString& first, const QString& last,
+                                 std::vector<EmployeeRows>* employees, QString* error) {
+    if (auto why = unknownField(fields)) {
+        *error = *why;
+        return false;
+    }
+    return EmployeePages(database(), fields, kPageSize).between(first, last, employees, error);
 }
 
 }  // namespace salary::model

@@ -171,14 +171,36 @@ std::optional<QString> checkNewValue(const FieldDef& f, const QVariant& value) {
     return std::nullopt;
 }
 
+namespace {
+
+// yyyy-MM-dd read digit by digit: the engines' text form of every stored date, read a
+// million times by a batch. Any other text as QDate::fromString reads it.
+QDate isoDate(const QString& text) {
+    const auto digit = [&text](qsizetype at) { return text[at].unicode() - u'0'; };
+    const auto digits = [&](qsizetype from, qsizetype to) {
+        int n = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (digit(i) < 0 || digit(i) > 9)
+                return -1;
+            n = n * 10 + digit(i);
+        }
+        return n;
+    };
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return QDate::fromString(text, Qt::ISODate);
+    const int year = digits(0, 4), month = digits(5, 7), day = digits(8, 10);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+}  // namespace
+
 QVariant normalized(const FieldDef& f, const QVariant& value) {
     if (value.isNull())
         return {};
     switch (f.type) {
     case T::Alpha: return value.toString();
     case T::Date:
-        return value.typeId() == QMetaType::QDate ? value.toDate()
-                                                   : QDate::fromString(value.toString(), Qt::ISODate);
+        return value.typeId() == QMetaType::QDate ? value.toDate() : isoDate(value.toString());
     case T::Logical: return value.toBool();
     case T::Number:
     case T::Money: return value.toDouble();

@@ -23,13 +23,11 @@ std::vector<const FieldDef*> fieldsNamed(TableId table, const QStringList& names
 }
 
 constexpr const char* kEmployees = "salary_batch_employees";
-// Of the employees' staging table: whether the batch computed the employee (not so for
-// one whose results were current), and the version to keep as what the stored results
-// were computed from (blank: none, they are not exactly what was computed).
-constexpr const char* kComputedColumn = "COMPUTED";
+// Of the employees' staging table: the version to keep as what the stored results were
+// computed from (blank: none, they are not exactly what was computed).
 constexpr const char* kBasisColumn = "BASIS";
 // The columns before the results in the employees' staging table.
-constexpr std::size_t kEmployeeKeyColumns = 4;
+constexpr std::size_t kEmployeeKeyColumns = 3;
 constexpr const char* kHistory = "salary_batch_history";
 
 // The connection's own schema of temporary tables: a table there can never be taken
@@ -37,6 +35,11 @@ constexpr const char* kHistory = "salary_batch_history";
 QString temporary(SqlDialect dialect, const char* table) {
     return (dialect == SqlDialect::Sqlite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.")) +
            QLatin1String(table);
+}
+
+// Unequal, a blank unequal to a value and equal to a blank.
+QString distinctFrom(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
 }
 
 QString employeesTable(SqlDialect dialect) { return temporary(dialect, kEmployees); }
@@ -53,7 +56,7 @@ QStringList quotedNames(const std::vector<const FieldDef*>& fields) {
 
 // The key columns, then the results: the order of the staging tables' columns.
 QStringList employeeColumnNames(const std::vector<const FieldDef*>& results) {
-    return QStringList{quoted("NAME"), quoted(kRowVersionColumn), quoted(kComputedColumn), quoted(kBasisColumn)} +
+    return QStringList{quoted("NAME"), quoted(kRowVersionColumn), quoted(kBasisColumn)} +
            quotedNames(results);
 }
 
@@ -114,7 +117,6 @@ bool StagedResults::create(QString* error) {
     const QString name = quoted("NAME") + QLatin1Char(' ') + columnType(dialect_, nameField()) + nameCollation(dialect_);
     const QStringList employees = QStringList{name + QStringLiteral(" PRIMARY KEY"),
                                               quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL"),
-                                              quoted(kComputedColumn) + QStringLiteral(" SMALLINT NOT NULL"),
                                               quoted(kBasisColumn) + QStringLiteral(" BIGINT")} +
                                   definitions(salary_);
     // Keyed by employee first: rows arrive in NAME order and an employee's rows go
@@ -229,25 +231,14 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
         for (qsizetype c = 0; c < values.size(); ++c)
             history[static_cast<std::size_t>(c) + 2] << values[c];
     }
-    const bool keepsBasis = exact && !basisKey_.isEmpty();
-    stageEmployee(employee, true, keepsBasis ? QVariant(employee.version) : QVariant(), salary);
+    employeeColumns_[0] << employee.name;
+    employeeColumns_[1] << employee.version;
+    employeeColumns_[2] << (exact && !basisKey_.isEmpty() ? QVariant(employee.version) : QVariant());
+    for (qsizetype c = 0; c < salary.size(); ++c)
+        employeeColumns_[static_cast<std::size_t>(c) + kEmployeeKeyColumns] << salary[c];
     for (std::size_t c = 0; c < history.size(); ++c)
         historyColumns_[c] << history[c];
     return true;
-}
-
-void StagedResults::addCurrent(const EmployeeRows& employee) {
-    stageEmployee(employee, false, QVariant(employee.version), QVariantList(static_cast<qsizetype>(salary_.size())));
-}
-
-void StagedResults::stageEmployee(const EmployeeRows& employee, bool computed, const QVariant& basis,
-                                  const QVariantList& salary) {
-    employeeColumns_[0] << employee.name;
-    employeeColumns_[1] << employee.version;
-    employeeColumns_[2] << (computed ? 1 : 0);
-    employeeColumns_[3] << basis;
-    for (qsizetype c = 0; c < salary.size(); ++c)
-        employeeColumns_[static_cast<std::size_t>(c) + kEmployeeKeyColumns] << salary[c];
 }
 
 bool StagedResults::send(bool insideTransaction, QString* error) {
@@ -347,8 +338,7 @@ bool StagedResults::sendPostgres(QString* error) {
         return types;
     };
     return insertAll(employeesTable(dialect_), employeeColumnNames(salary_),
-                     QStringList{QStringLiteral("text"), QStringLiteral("bigint"), QStringLiteral("smallint"),
-                                 QStringLiteral("bigint")} +
+                     QStringList{QStringLiteral("text"), QStringLiteral("bigint"), QStringLiteral("bigint")} +
                          resultTypes(salary_),
                      employeeColumns_) &&
            insertAll(historyTable(dialect_), historyColumnNames(history_),
@@ -419,6 +409,25 @@ bool StagedResults::staleNames(QStringList* names, QString* error) {
     return true;
 }
 
+bool StagedResults::currentSinceChanged(QStringList* names, QString* error) {
+    names->clear();
+    if (basisKey_.isEmpty())
+        return true;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const QString distinct = distinctFrom(dialect_);
+    if (!run(q,
+             QStringLiteral("SELECT s.%1 FROM %2 s WHERE s.%3 = ? AND s.%4 %5 s.%6 AND NOT EXISTS "
+                            "(SELECT 1 FROM %7 r WHERE r.%1 = s.%1) ORDER BY s.%1")
+                 .arg(quoted("NAME"), quoted("SALARY"), quoted(kResultsForColumn), quoted(kResultsVersionColumn),
+                      distinct, quoted(kRowVersionColumn), employeesTable(dialect_)),
+             {basisKey_}, error))
+        return false;
+    while (q.next())
+        *names << q.value(0).toString();
+    return true;
+}
+
 bool StagedResults::store(qint64* changed, QString* error) {
     const QString salary = quoted("SALARY"), salhist = quoted("SALHIST");
     // What the stored results were computed from, for an employee the batch computed:
@@ -446,19 +455,17 @@ bool StagedResults::store(qint64* changed, QString* error) {
     };
     const QString sameVersion =
         QStringLiteral("%1.%2 = r.%2 AND %1.%3 = r.%3").arg(salary, quoted("NAME"), quoted(kRowVersionColumn));
-    const QString distinct = dialect_ == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
+    const QString distinct = distinctFrom(dialect_);
     // Only where the results stored are the same: the results' own write keeps the basis too.
     const QString basisDiffers =
-        QStringLiteral("r.%1 = 1 AND (%2.%3 %4 r.%5 OR %2.%6 %4 CASE WHEN r.%5 IS NULL THEN NULL ELSE CAST(? AS TEXT) END)")
-            .arg(quoted(kComputedColumn), salary, quoted(kResultsVersionColumn), distinct, quoted(kBasisColumn),
-                 quoted(kResultsForColumn));
+        QStringLiteral("(%1.%2 %3 r.%4 OR %1.%5 %3 CASE WHEN r.%4 IS NULL THEN NULL ELSE CAST(? AS TEXT) END)")
+            .arg(salary, quoted(kResultsVersionColumn), distinct, quoted(kBasisColumn), quoted(kResultsForColumn));
     const QVariant key = basisKey_.isEmpty() ? QVariant() : QVariant(basisKey_);
     const QString basisOnly = QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %4 AND %5")
                                   .arg(salary, basis, employeesTable(dialect_), sameVersion, basisDiffers);
     const bool stored =
         (salary_.empty() || counted(update("SALARY", employeesTable(dialect_), salary_, basis, sameVersion,
-                                           QStringLiteral("r.%1 = 1 AND %2")
-                                               .arg(quoted(kComputedColumn), salaryDiffers(salary, QStringLiteral("r")))),
+                                           salaryDiffers(salary, QStringLiteral("r"))),
                                     {key})) &&
         (history_.empty() ||
          counted(update("SALHIST", historyTable(dialect_), history_, {},

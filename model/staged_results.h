@@ -25,9 +25,7 @@ public:
     // was read, for the next send. False with *error set (the employee named) when a
     // value does not fit its field.
     bool add(const EmployeeRows& employee, const EmployeeResults& results, QString* error);
-    // Keeps the version of an employee whose stored results are current: not computed,
-    // nothing to write, still checked to be unchanged when the batch writes.
-    void addCurrent(const EmployeeRows& employee);
+
     // Sends what add kept. insideTransaction: the caller's write transaction holds the
     // rows; otherwise a page is sent in a transaction of its own.
     bool send(bool insideTransaction, QString* error);
@@ -39,12 +37,14 @@ public:
     bool lockThoseToStore(QString* error);
     // Employees whose version is no longer the one computed from, or who are gone.
     bool staleNames(QStringList* names, QString* error);
+    // Employees not staged whose results were current under the batch's key when read
+    // and are no longer: their inputs or stored results changed since.
+    bool currentSinceChanged(QStringList* names, QString* error);
     // Stores every result that differs from what is stored; a blank keeps what is.
     // *changed: the rows written.
     bool store(qint64* changed, QString* error);
 
 private:
-    void stageEmployee(const EmployeeRows& employee, bool computed, const QVariant& basis, const QVariantList& salary);
     bool sendSqlite(bool insideTransaction, QString* error);
     bool sendPostgres(QString* error);
     QString salaryDiffers(const QString& stored, const QString& staged) const;

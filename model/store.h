@@ -162,12 +162,16 @@ public:
     // deleted there, withdrawn is told its name: what compute gave for it first is not
     // what is stored.
     // With a basis, an employee whose inputs and stored results are as an earlier batch
-    // with the same key left them is not computed again: basis.unchanged gets it, its
-    // stored results read, in its place.
+    // with the same key left them is not computed again: basis.unchanged gets it, read
+    // perhaps without its history, in its place.
     using ComputeResults = std::function<EmployeeResults(const EmployeeRows&)>;
     using Withdrawn = std::function<void(const QString& name)>;
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {},
                              const Withdrawn& withdrawn = {}, const ResultsBasis& basis = {});
+    // The employees named first to last, in NAME order, with the fields asked for, their
+    // stored results and their history: for a batch's report of what is stored.
+    bool readEmployeesBetween(const BatchFields& fields, const QString& first, const QString& last,
+                              std::vector<EmployeeRows>* employees, QString* error);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first. Only for a user who holds the update right.

@@ -28,7 +28,7 @@ QString described(const calc::EmployeeCalc& e) {
 }  // namespace
 
 // What recompute reports once it has stored: each employee once, in the order first
-// computed, with the results computed last.
+// kept, with the results computed last, or as stored for one whose results were current.
 class KeptResultsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -38,6 +38,10 @@ private slots:
         QVERIFY2(kept.open(&error), qPrintable(error));
         for (const char* name : {"A", "B", "C", "D"})
             kept.computed(employee(name, 100.1));
+        // Current: E and G as stored; F deleted since; H changed in the write and computed
+        // anew; I found current again there.
+        for (const char* name : {"E", "F", "G", "H", "I"})
+            kept.current(name);
         // In the write: B and D changed under the batch, B twice; C was deleted.
         kept.withdraw("B");
         kept.computed(employee("B", 200.2));
@@ -46,11 +50,26 @@ private slots:
         kept.computed(employee("D", 400.4));
         kept.withdraw("B");
         kept.computed(employee("B", 300.3));
-        QStringList reported;
-        QVERIFY(kept.replay([&](const calc::EmployeeCalc& e) { reported << described(e); }));
+        kept.withdraw("H");
+        kept.computed(employee("H", 800.8));
+        kept.withdraw("I");
+        kept.current("I");
+        QStringList reported, asked;
+        const auto stored = [&](const QString& first, const QString& last, std::vector<calc::EmployeeCalc>* found) {
+            asked << first + '-' + last;
+            for (const char* name : {"E", "G", "H", "I"})
+                found->push_back(employee(name, 5.5));
+            return true;
+        };
+        QVERIFY(kept.replay([&](const calc::EmployeeCalc& e) { reported << described(e); }, stored));
         QCOMPARE(reported, (QStringList{described(employee("A", 100.1)), described(employee("B", 300.3)),
-                                        described(employee("D", 400.4))}));
+                                        described(employee("D", 400.4)), described(employee("E", 5.5)),
+                                        described(employee("G", 5.5)), described(employee("H", 800.8)),
+                                        described(employee("I", 5.5))}));
+        QCOMPARE(asked, QStringList{"E-I"});
         QCOMPARE(reported.first(), QString("A 0.5 - 100.09999999999999 - [1997-06-02 1234.5599999999999] [- -]"));
+        QVERIFY(!kept.replay([](const calc::EmployeeCalc&) {},
+                             [](const QString&, const QString&, std::vector<calc::EmployeeCalc>*) { return false; }));
     }
 };
 

@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace salary::model::testing {
 namespace {
 
@@ -265,6 +268,7 @@ private slots:
                                          {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.5}})});
         QVERIFY(store->load(rows, false).ok());
         QStringList computed, unchanged;
+        std::function<void()> meanwhile;  // done while the batch reads
         const auto batch = [&](const QString& key) {
             computed.clear();
             unchanged.clear();
@@ -276,9 +280,12 @@ private slots:
             const auto kept = [&](const EmployeeRows& e) {
                 unchanged << e.name;
                 QCOMPARE(e.storedSalaryResults, (QVariantList{e.salary.at(0).toDouble() * 3, 3.0}));
-                QCOMPARE(e.storedHistoryResults.at(0), QVariantList{e.history.at(0).at(1).toDouble() * 3});
+                if (meanwhile)
+                    std::exchange(meanwhile, nullptr)();
             };
-            const WriteResult w = store->applyResults(kFields, compute, {}, {}, ResultsBasis{key, kept});
+            const WriteResult w = store->applyResults(kFields, compute, {},
+                                                      [&](const QString& name) { computed << QStringLiteral("withdrawn ") + name; },
+                                                      ResultsBasis{key, kept});
             return w.ok() ? computed.join(QLatin1Char(' ')) + QStringLiteral(" | ") + unchanged.join(QLatin1Char(' '))
                           : w.message;
         };
@@ -304,6 +311,12 @@ private slots:
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("A B C D E | "));
         QVERIFY(store->applyResults(kFields, [](const EmployeeRows&) { return EmployeeResults{}; }).ok());
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("A B C D E | "));
+        QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E | A B C D"));
+
+        // A current employee changed while the batch reads is computed in its write.
+        meanwhile = [&] { QVERIFY(save(*desktop->employeeNamed(QStringLiteral("D")), "Net_Pay1", 4.5)); };
+        QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E withdrawn D D | A B C D"));
+        QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("D")), "TotalPay"), QVariant(13.5));
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E | A B C D"));
     }
 

@@ -75,6 +75,8 @@ private slots:
     void storeWhoseColumnsWereChangedIsNotOpened_data();
     void storeWhoseColumnsWereChangedIsNotOpened();
     void unknownQuotedNameIsAnError();
+    void datesReadAsTheEnginesGiveThem_data();
+    void datesReadAsTheEnginesGiveThem();
 };
 
 void StoreSchemaTest::columnsFollowTheDefinition_data() {
@@ -236,6 +238,24 @@ void StoreSchemaTest::unknownQuotedNameIsAnError() {
     QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
     QSqlQuery q(store->database());
     QVERIFY(!q.exec(QStringLiteral("SELECT \"Exempted\" FROM \"SALARY\"")));
+}
+
+void StoreSchemaTest::datesReadAsTheEnginesGiveThem_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QDate>("read");
+    QTest::newRow("text") << QVariant(QStringLiteral("1998-03-16")) << QDate(1998, 3, 16);
+    QTest::newRow("a date") << QVariant(QDate(1997, 6, 2)) << QDate(1997, 6, 2);
+    QTest::newRow("no such day") << QVariant(QStringLiteral("1998-02-30")) << QDate();
+    QTest::newRow("a letter") << QVariant(QStringLiteral("1998-03-1x")) << QDate();
+    QTest::newRow("short") << QVariant(QStringLiteral("1998-3-16")) << QDate();
+    QTest::newRow("year 0") << QVariant(QStringLiteral("0000-01-01")) << QDate();
+}
+
+void StoreSchemaTest::datesReadAsTheEnginesGiveThem() {
+    QFETCH(QVariant, stored);
+    QFETCH(QDate, read);
+    const QVariant value = normalized(field(table(TableId::Salhist), QStringLiteral("Date_History")), stored);
+    QCOMPARE(value.toDate(), read);
 }
 
 }  // namespace
