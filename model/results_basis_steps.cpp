@@ -7,14 +7,6 @@
 namespace salary::model {
 namespace {
 
-template <std::size_t N>
-QString quotedColumns(const std::array<const char*, N>& names) {
-    QStringList list;
-    for (const char* n : names)
-        list << quoted(n);
-    return list.join(QStringLiteral(", "));
-}
-
 QStringList sqliteSteps() {
     const QString employees = quoted("SALARY"), name = quoted("NAME"), basis = quoted(kResultsVersionColumn);
     const QString forget = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = NEW.%3 AND %2 IS NOT NULL;")
@@ -24,10 +16,10 @@ QStringList sqliteSteps() {
         QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(employees, quoted(kResultsForColumn)),
         QStringLiteral("CREATE TRIGGER \"SALARY_RESULTS_WRITTEN\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW "
                        "WHEN NEW.%3 IS NOT NULL AND %4 BEGIN %5 END")
-            .arg(quotedColumns(kSalaryResultColumns), employees, basis, sqliteNotBulkCondition(), forget),
+            .arg(quotedList(kSalaryResultColumns), employees, basis, sqliteNotBulkCondition(), forget),
         QStringLiteral("CREATE TRIGGER \"SALHIST_RESULTS_WRITTEN\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW "
                        "WHEN %3 BEGIN %4 END")
-            .arg(quotedColumns(kHistoryResultColumns), quoted("SALHIST"), sqliteNotBulkCondition(), forget),
+            .arg(quotedList(kHistoryResultColumns), quoted("SALHIST"), sqliteNotBulkCondition(), forget),
     };
 }
 
@@ -54,7 +46,7 @@ bool postgresSteps(QSqlQuery& q, QString* error) {
          QStringLiteral("CREATE TRIGGER \"SALARY_RESULTS_WRITTEN\" BEFORE UPDATE OF %1 ON %2 FOR EACH ROW "
                         "WHEN (NEW.%3 IS NOT NULL AND NEW.%3 IS NOT DISTINCT FROM OLD.%3) "
                         "EXECUTE FUNCTION salary_results_written()")
-             .arg(quotedColumns(kSalaryResultColumns), employees, basis),
+             .arg(quotedList(kSalaryResultColumns), employees, basis),
          QStringLiteral("CREATE FUNCTION salary_history_results_written() RETURNS trigger %1 AS $$ BEGIN "
                         "IF NOT %2 THEN UPDATE %3 SET %4 = NULL WHERE %4 IS NOT NULL AND %5 IN "
                         "(SELECT %5 FROM salhist_written); END IF; RETURN NULL; END $$")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -46,5 +47,14 @@ inline QString quoted(QString identifier) {
     return QLatin1Char('"') + identifier.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 inline QString quoted(const char* identifier) { return quoted(QString::fromLatin1(identifier)); }
+
+// The names quoted, joined for a column list.
+template <std::size_t N>
+QString quotedList(const std::array<const char*, N>& names) {
+    QStringList list;
+    for (const char* n : names)
+        list << quoted(n);
+    return list.join(QStringLiteral(", "));
+}
 
 }  // namespace salary::model

@@ -67,13 +67,6 @@ bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
-template <std::size_t N>
-QString quotedList(const std::array<const char*, N>& names) {
-    QStringList list;
-    for (const char* n : names)
-        list << quoted(n);
-    return list.join(QStringLiteral(", "));
-}
 
 // On PostgreSQL the server keeps the update right: its holders are the members of a
 // role of the store's own, named after the database and schema (roles are shared by
