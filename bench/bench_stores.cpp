@@ -3,8 +3,10 @@
 #include "model/store_location.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,16 @@ void dropChangeLogTriggers(model::Store& store) {
     for (const QString& s : sql)
         if (!q.exec(s))
             fail(q.lastError().text());
+}
+
+QString psqlProgram() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (!onPath.isEmpty())
+        return onPath;
+    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (versions.isEmpty())
+        fail("no psql");
+    return QStringLiteral("/usr/lib/postgresql/%1/bin/psql").arg(versions.last());
 }
 
 double median(std::vector<double> seconds) {

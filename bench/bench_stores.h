@@ -39,6 +39,9 @@ private:
 // (the context, the summary, the seal) stays.
 void dropChangeLogTriggers(model::Store& store);
 
+// psql on the path, or that of the newest PostgreSQL installed.
+QString psqlProgram();
+
 double median(std::vector<double> seconds);
 
 // One line of the table every benchmark prints: the work, its size, the time, the

@@ -6,7 +6,7 @@
 // beside one frame (16 ms a jump).
 // Usage: cursor_bench [LARGE_COUNT]   (SALARY_BENCH_PG: on PostgreSQL)
 #include "bench_stores.h"
-#include "generated_store.h"
+#include "copied_store.h"
 
 #include "forms/salary/find_box.h"
 #include "forms/salary/form_variant.h"
@@ -20,8 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <chrono>
@@ -81,43 +79,12 @@ struct Figures {
 
 constexpr int kPageDowns = 50, kEnds = 10, kClicks = 20, kJumps = 10, kFinds = 20;
 
-// The same shape of office as the generated one (an employee row, personal data and
-// ten history rows each), made by the server itself: through the program's write path
-// a million employees take PostgreSQL hours. Only the moves are measured here, so the
-// triggers are off while it fills (no change log), and the count is set after.
-void fillOnTheServer(model::Store& store, int employees) {
-    const QString name = QStringLiteral("'Employee ' || lpad(i::text, 6, '0')");
-    const QString each = QStringLiteral(" FROM generate_series(0, %1) i").arg(employees - 1);
-    const QStringList sql{
-        QStringLiteral("SET session_replication_role = replica"),
-        QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\", \"Start_Date\", \"Net_Pay1\", \"Net_Pay2\") "
-                       "SELECT %1, DATE '1998-01-11', 2, 3").arg(name) + each,
-        QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\", \"EOD\") SELECT %1, DATE '2026-12-01' - i % 14600")
-                .arg(name) + each,
-        QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\", \"Date_History\", \"PerDay\", \"Fund_Code\", "
-                       "\"Program_Code\", \"Org_Code\") SELECT %1, DATE '2023-12-01' + h * 100, 80 + (i * 7 + h) % 220, "
-                       "chr(65 + (i + h) % 3), 'P' || (100 + (i + h) % 4), 'ORG' || (10 + (i + h) % 5)")
-                .arg(name) + each +
-            QStringLiteral(", generate_series(0, 9) h ORDER BY 1"),
-        QStringLiteral("SET session_replication_role = DEFAULT"),
-        QStringLiteral("UPDATE \"SALARY_COUNT\" SET \"EMPLOYEES\" = (SELECT COUNT(*) FROM \"SALARY\")"),
-        QStringLiteral("VACUUM ANALYZE"),
-    };
-    QSqlQuery q(store.database());
-    for (const QString& statement : sql)
-        if (!q.exec(statement))
-            bench::fail(q.lastError().text());
-}
-
 class MeasuredForm {
 public:
     MeasuredForm(bench::BenchStores& stores, int employees) : employees_(employees) {
         QString location;
         store_ = stores.fresh(&location);
-        if (store_->isPostgres())
-            fillOnTheServer(*store_, employees);
-        else if (auto filled = bench::fillGeneratedStore(*store_, employees, QDate(2026, 12, 1)); !filled.ok())
-            bench::fail(filled.message);
+        bench::fillUntimed(*store_, location, employees, QDate(2026, 12, 1));
         // The names of the blocks, read in the background at the first far move: here
         // waited for, so that every move below goes by block.
         const auto start = Clock::now();

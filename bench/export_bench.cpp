@@ -4,7 +4,7 @@
 //   export_bench [EMPLOYEES]      (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 
 #include "bench_stores.h"
-#include "generated_store.h"
+#include "copied_store.h"
 #include "model/exchange/commands.h"
 
 #include <QCoreApplication>
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     bench::BenchStores stores;
-    auto store = stores.fresh();
-    if (const auto loaded = bench::fillGeneratedStore(*store, employees, QDate(1998, 3, 16)); !loaded.ok())
-        bench::fail(loaded.message);
+    QString location;
+    auto store = stores.fresh(&location);
+    bench::fillUntimed(*store, location, employees, QDate(1998, 3, 16));
     std::vector<double> paradox, csv;
     for (int round = 0; round < kRounds; ++round) {
         csv.push_back(timeExport(exchange::exportCsv, *store));

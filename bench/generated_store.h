@@ -13,6 +13,7 @@
 namespace salary::bench {
 
 inline constexpr int kHistoryRows = 10;
+inline constexpr int kFillPage = 5000;  // employees per transaction of fillGeneratedStore
 
 // Employees who entered up to 40 years before today, one in ten separated, with ten
 // rates and awards over the three years before today, each row charged to one of
@@ -80,7 +81,7 @@ private:
 inline model::WriteResult fillGeneratedStore(model::Store& store, int employees, const QDate& today) {
     GeneratedOffice office(employees, today);
     while (!office.done())
-        if (auto loaded = store.load(office.nextPage(5000), false); !loaded.ok())
+        if (auto loaded = store.load(office.nextPage(kFillPage), false); !loaded.ok())
             return loaded;
     return {};
 }

@@ -11,7 +11,7 @@
 //   import_bench [EMPLOYEES] [ROUNDS]      (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 
 #include "bench_stores.h"
-#include "generated_store.h"
+#include "copied_store.h"
 #include "model/change_log_sql.h"
 #include "model/exchange/commands.h"
 #include "model/sql_names.h"
@@ -191,9 +191,9 @@ int main(int argc, char** argv) {
     QString exported;
     QString paradoxRefused;
     {
-        auto store = stores.fresh();
-        if (const auto loaded = bench::fillGeneratedStore(*store, employees, QDate(1998, 3, 16)); !loaded.ok())
-            bench::fail(loaded.message);
+        QString location;
+        auto store = stores.fresh(&location);
+        bench::fillUntimed(*store, location, employees, QDate(1998, 3, 16));
         QDir().mkpath(csvDir);
         QDir().mkpath(paradoxDir);
         QString said;
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         }
         const QString floorStore = freshLocation();
         const Measured floor = stores.postgres()
-                                   ? runMeasured({QStringLiteral("psql"), QStringLiteral("-q"), floorStore}, script, log)
+                                   ? runMeasured({bench::psqlProgram(), QStringLiteral("-q"), floorStore}, script, log)
                                    : runMeasured({QStringLiteral("sqlite3"), floorStore}, script, log);
         csvTime.push_back(csv.seconds);
         paradoxTime.push_back(paradox.seconds);

@@ -15,11 +15,11 @@
 #include "app/recompute.h"
 #include "bench_stores.h"
 #include "calc/employee_calc.h"
+#include "copied_store.h"
 #include "generated_store.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -27,7 +27,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -197,16 +196,6 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     return floor;
 }
 
-QString psqlProgram() {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("psql"));
-    if (!onPath.isEmpty())
-        return onPath;
-    const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (versions.isEmpty())
-        fail("no psql for the \\copy floor");
-    return QStringLiteral("/usr/lib/postgresql/%1/bin/psql").arg(versions.last());
-}
-
 // The results as CSV files for \copy, written before the floor is timed.
 void writeCsv(const QString& salaryFile, const QString& historyFile, const Results& results,
               const std::vector<qint64>& rowIds) {
@@ -239,7 +228,7 @@ double timePostgresFloor(const QString& location, const QString& salaryFile, con
     QProcess psql;
     QElapsedTimer t;
     t.start();
-    psql.start(psqlProgram(), args);
+    psql.start(bench::psqlProgram(), args);
     if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
         fail(QStringLiteral("psql: ") + QString::fromLocal8Bit(psql.readAllStandardError()));
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
@@ -324,8 +313,7 @@ int main(int argc, char** argv) {
     auto store = stores.fresh(&location);
     QElapsedTimer generating;
     generating.start();
-    if (const auto loaded = bench::fillGeneratedStore(*store, employees, kToday); !loaded.ok())
-        fail(loaded.message);
+    bench::fillUntimed(*store, location, employees, kToday);
     std::fprintf(stderr, "store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
                  kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
 
