@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cstdio>
+#include <optional>
+
 namespace {
 
 using namespace salary;
@@ -20,16 +23,16 @@ constexpr int kRounds = 3;
 
 using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, QTextStream&);
 
-double timeExport(Export run, const model::Store& store) {
+// The seconds an export took; nothing when the program refused it, with *said its words.
+std::optional<double> timeExport(Export run, const model::Store& store, QString* said) {
     QTemporaryDir dir;
-    QString said;
-    QTextStream out(&said), err(&said);
+    QTextStream out(said), err(said);
     QElapsedTimer t;
     t.start();
     const int code = run(dir.path(), store, false, out, err);
     const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
     if (code != exchange::kExitDone)
-        bench::fail(said);
+        return std::nullopt;
     return seconds;
 }
 
@@ -44,8 +47,19 @@ int main(int argc, char** argv) {
     bench::fillUntimed(*store, location, employees, QDate(1998, 3, 16));
     std::vector<double> paradox, csv;
     for (int round = 0; round < kRounds; ++round) {
-        csv.push_back(timeExport(exchange::exportCsv, *store));
-        paradox.push_back(timeExport(exchange::exportParadox, *store));
+        QString said;
+        const auto csvSeconds = timeExport(exchange::exportCsv, *store, &said);
+        if (!csvSeconds)
+            bench::fail(said);
+        csv.push_back(*csvSeconds);
+        // An office larger than a Paradox file holds is refused before any file is
+        // written: that is the figure, and the stores are still cleaned up.
+        const auto paradoxSeconds = timeExport(exchange::exportParadox, *store, &said);
+        if (!paradoxSeconds) {
+            std::printf("export-paradox refused at %d employees: %s\n", employees, qPrintable(said.trimmed()));
+            return 0;
+        }
+        paradox.push_back(*paradoxSeconds);
     }
     bench::printHeader();
     bench::printFigure(QStringLiteral("export-paradox"), stores.engine(), employees, bench::median(paradox),

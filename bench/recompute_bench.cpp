@@ -110,16 +110,22 @@ QString quotedList(const QStringList& names, const QString& alias = {}) {
     return list.join(QStringLiteral(", "));
 }
 
-// Blanks every result, so that the next write stores all of them. Not timed.
+// Blanks every result, and what they were computed from, so that the next write
+// computes and stores all of them. Not timed; on PostgreSQL with the triggers off,
+// which would take minutes for ten million rows (the blanking is not logged).
 void blankResults(model::Store& store) {
     QSqlQuery q(store.database());
-    QStringList salary, history;
+    QStringList salary{QStringLiteral("\"RESULTS_VERSION\" = NULL")}, history;
     for (const QString& c : calc::fields().salaryResults)
         salary << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
     for (const QString& c : calc::fields().salhistResults)
         history << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
+    if (store.isPostgres())
+        exec(q, QStringLiteral("SET session_replication_role = replica"));
     exec(q, QStringLiteral("UPDATE \"SALARY\" SET ") + salary.join(QStringLiteral(", ")));
     exec(q, QStringLiteral("UPDATE \"SALHIST\" SET ") + history.join(QStringLiteral(", ")));
+    if (store.isPostgres())
+        exec(q, QStringLiteral("SET session_replication_role = DEFAULT"));
 }
 
 QString csvNumber(const QVariant& v) {
