@@ -212,13 +212,21 @@ QString pgDefiner(const QString& schema) {
     return QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp").arg(quoted(schema));
 }
 
+}  // namespace
+
+QString pgInBulkCondition() {
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE \"TX\" = txid_current())").arg(quoted(kBulkWritesTable));
+}
+
+namespace {
+
 QString pgRowFunction(const QString& definer) {
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION salary_log_row_change() RETURNS trigger %1 AS $$ "
                "DECLARE computed text[] := ARRAY[%2]; own text[] := ARRAY[%11]; o jsonb; n jsonb; k text; emp text; rowkey text; "
                "at text := %3; who text := %4; src text := %5; "
                "BEGIN "
-               "IF EXISTS (SELECT 1 FROM %10 WHERE \"TX\" = txid_current()) THEN RETURN NULL; END IF; "
+               "IF %10 THEN RETURN NULL; END IF; "
                "%6 "
                "IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF; "
                "IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF; "
@@ -237,7 +245,7 @@ QString pgRowFunction(const QString& definer) {
                "END IF; RETURN NULL; END $$")
         .arg(definer, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
              insertColumns(SqlDialect::Postgres), kPgNextId)
-        .arg(quoted(kBulkWritesTable),
+        .arg(pgInBulkCondition(),
              sqlList({QString::fromLatin1(kRowIdColumn), QString::fromLatin1(kRowVersionColumn),
                       QString::fromLatin1(kResultsVersionColumn), QString::fromLatin1(kResultsForColumn)}));
 }
@@ -388,11 +396,9 @@ bool isPersonalField(const char* field) { return among(kPersonalFields, field); 
 
 QString pgRowChangeFunctionSql(const QString& schema) { return pgRowFunction(pgDefiner(schema)); }
 
-QString sqliteNotBulkCondition() { return sqliteNotBulk(); }
+QString pgOwnersRights(const QString& schema) { return pgDefiner(schema); }
 
-QString pgInBulkCondition() {
-    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE \"TX\" = txid_current())").arg(quoted(kBulkWritesTable));
-}
+QString sqliteNotBulkCondition() { return sqliteNotBulk(); }
 
 QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema) {
     return dialect == SqlDialect::Sqlite ? sqliteSchema() : pgSchema(schema);

@@ -45,6 +45,9 @@ QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema);
 // PostgreSQL: the function the three tables' row triggers log through, made again
 // (CREATE OR REPLACE) for a column of the store's own that it leaves out of the log.
 QString pgRowChangeFunctionSql(const QString& schema);
+// PostgreSQL: how a function of the store runs with its owner's rights, its names
+// fixed to the store's schema.
+QString pgOwnersRights(const QString& schema);
 // A trigger's condition: no bulk writer (recompute, import) writes now. SQLite: for a
 // WHEN clause; PostgreSQL: its opposite, for a function's body.
 QString sqliteNotBulkCondition();

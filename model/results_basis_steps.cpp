@@ -32,8 +32,7 @@ bool postgresSteps(QSqlQuery& q, QString* error) {
     const QString schema = q.next() ? q.value(0).toString() : QString();
     q.finish();
     const QString employees = quoted("SALARY"), name = quoted("NAME"), basis = quoted(kResultsVersionColumn);
-    const QString definer =
-        QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp").arg(quoted(schema));
+    const QString definer = pgOwnersRights(schema);
     return runAll(
         q,
         {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT").arg(employees, basis),
