@@ -17,6 +17,7 @@
 #include "calc/employee_calc.h"
 #include "copied_store.h"
 #include "generated_store.h"
+#include "model/change_log.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
@@ -154,11 +155,6 @@ QStringList stagingTables() {
                            "\"Total_Paid\" DOUBLE PRECISION)")};
 }
 
-// The floors write as a bulk writer, as recompute does: the triggers that follow a
-// window's writes row by row stand aside for them.
-const char* const kSqliteBulk =
-    "INSERT INTO \"SALARY_CHANGE_CONTEXT\" (\"OS_USER\", \"SOURCE\", \"BULK\") VALUES ('bench', 'bench', 1)";
-
 // Filling the temporary tables through Qt, and the UPDATE ... FROM alone, timed apart.
 struct Floor {
     double staging = 0, update = 0;
@@ -172,7 +168,11 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     for (const QString& sql : stagingTables())
         exec(q, sql);
     exec(q, "BEGIN IMMEDIATE");
-    exec(q, kSqliteBulk);
+    // As a bulk writer, as recompute writes: the triggers that follow a window's
+    // writes row by row stand aside.
+    if (QString error; !model::setChangeContext(q, model::SqlDialect::Sqlite, {QStringLiteral("bench"),
+                                                                             QStringLiteral("bench"), true}, &error))
+        fail(error);
     if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
         !history.prepare(QStringLiteral("INSERT INTO bench_history VALUES (?, ?)")))
         fail(salary.lastError().text() + history.lastError().text());
@@ -194,7 +194,8 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     t.restart();
     for (const QString& sql : setBasedUpdates())
         exec(q, sql);
-    exec(q, "DELETE FROM \"SALARY_CHANGE_CONTEXT\"");
+    if (QString error; !model::clearChangeContext(q, model::SqlDialect::Sqlite, &error))
+        fail(error);
     exec(q, "COMMIT");
     floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;
     exec(q, "DROP TABLE bench_salary");

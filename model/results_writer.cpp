@@ -20,7 +20,8 @@ constexpr int kAttempts = 5;
 
 bool stage(StagedResults& staged, const EmployeeRows& employee, const Store::ComputeResults& compute,
            const ResultsBasis& basis, QString* error) {
-    if (employee.resultsCurrent && basis.unchanged) {
+    // Only a batch with basis.unchanged reads an employee as current.
+    if (employee.resultsCurrent) {
         basis.unchanged(employee);
         return true;
     }
