@@ -1,7 +1,6 @@
 #include "employee_pages.h"
 
 #include "sql_names.h"
-#include "sql_query.h"
 
 #include <QHash>
 
@@ -29,13 +28,11 @@ QStringList columns(const QString& alias, const std::vector<const FieldDef*>& fi
 }
 
 // The values of fields, read from the columns that start at `from`.
-QVariantList valuesOf(const QSqlQuery& q, int from, const std::vector<const FieldDef*>& fields) {
+QVariantList valuesOf(const DirectQuery& q, int from, const std::vector<const FieldDef*>& fields) {
     QVariantList values;
     values.reserve(static_cast<qsizetype>(fields.size()));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const int column = from + static_cast<int>(i);
-        values << (q.isNull(column) ? QVariant() : normalized(*fields[i], q.value(column)));
-    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        values << q.value(*fields[i], from + static_cast<int>(i));
     return values;
 }
 
@@ -44,6 +41,7 @@ QVariantList valuesOf(const QSqlQuery& q, int from, const std::vector<const Fiel
 EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey)
     : pageSize_(pageSize),
       basisKey_(std::move(basisKey)),
+      basisKeyText_(basisKey_.toUtf8()),
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
       personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
@@ -106,28 +104,25 @@ void EmployeePages::texts() {
 }
 
 // Each query prepared when first used: a reader of a few names uses two of them.
-bool EmployeePages::ready(QSqlQuery& q, QString* error) {
+bool EmployeePages::ready(DirectQuery& q, QString* error) {
     if (sql_.empty())
         texts();
-    if (!q.lastQuery().isEmpty())
-        return true;
-    q.setForwardOnly(true);
-    return model::prepare(q, sql_.at(&q), error);
+    return q.isPrepared() || q.prepare(sql_.at(&q), error);
 }
 
 bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     page->clear();
     if (!basisKey_.isEmpty())
         return nextByBasis(page, error);
-    QSqlQuery& q = lastName_ ? after_ : first_;
+    DirectQuery& q = lastName_ ? after_ : first_;
     if (!ready(q, error))
         return false;
     if (lastName_) {
         if (joined())
-            q.addBindValue(*lastName_);
-        q.addBindValue(*lastName_);
+            q.bind(*lastName_);
+        q.bind(*lastName_);
     }
-    q.addBindValue(pageSize_);
+    q.bind(pageSize_);
     if (!readEmployees(q, page, error))
         return false;
     if (page->empty())
@@ -139,24 +134,25 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
 // What the page's employees were computed from first: a page whose results are all
 // current is not read further, the others whole.
 bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error) {
-    QSqlQuery& q = lastName_ ? afterBasis_ : firstBasis_;
+    DirectQuery& q = lastName_ ? afterBasis_ : firstBasis_;
     if (!ready(q, error))
         return false;
     if (lastName_)
-        q.addBindValue(*lastName_);
-    q.addBindValue(pageSize_);
-    if (!execute(q, error))
+        q.bind(*lastName_);
+    q.bind(pageSize_);
+    if (!q.exec(error))
         return false;
     bool allCurrent = true;
     while (q.next()) {
         EmployeeRows e;
-        e.name = q.value(0).toString();
-        e.version = q.value(1).toLongLong();
+        e.name = q.string(0);
+        e.version = q.integer(1);
         e.resultsCurrent = isCurrent(q, 2, e.version);
         allCurrent = allCurrent && e.resultsCurrent;
         page->push_back(std::move(e));
     }
-    q.finish();
+    if (!q.finish(error))
+        return false;
     if (page->empty())
         return true;
     lastName_ = page->back().name;
@@ -166,9 +162,9 @@ bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error)
     return between(first, *lastName_, page, error);
 }
 
-bool EmployeePages::isCurrent(const QSqlQuery& q, int basisFrom, qint64 version) const {
-    return !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.value(basisFrom).toLongLong() == version &&
-           q.value(basisFrom + 1).toString() == basisKey_;
+bool EmployeePages::isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const {
+    return !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.integer(basisFrom) == version &&
+           q.text(basisFrom + 1) == std::string_view(basisKeyText_.constData(), static_cast<std::size_t>(basisKeyText_.size()));
 }
 
 bool EmployeePages::between(const QString& first, const QString& last, std::vector<EmployeeRows>* page,
@@ -177,11 +173,11 @@ bool EmployeePages::between(const QString& first, const QString& last, std::vect
     if (!ready(range_, error))
         return false;
     if (joined()) {
-        range_.addBindValue(first);
-        range_.addBindValue(last);
+        range_.bind(first);
+        range_.bind(last);
     }
-    range_.addBindValue(first);
-    range_.addBindValue(last);
+    range_.bind(first);
+    range_.bind(last);
     return readEmployees(range_, page, error) && (page->empty() || readHistory(page, error));
 }
 
@@ -190,7 +186,7 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
     if (!ready(named_, error))
         return false;
     std::vector<EmployeeRows> one;
-    named_.addBindValue(name);
+    named_.bind(name);
     if (!readEmployees(named_, &one, error) || (!one.empty() && !readHistory(&one, error)))
         return false;
     if (!one.empty())
@@ -200,32 +196,30 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
 
 // The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields,
 // the stored SALARY results, what they were computed from.
-bool EmployeePages::readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error) {
-    if (!execute(q, error))
+bool EmployeePages::readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error) {
+    if (!q.exec(error))
         return false;
     constexpr int kSalaryFrom = 2;
     const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
     const int resultsFrom = personalFrom + static_cast<int>(personal_.size());
     const int basisFrom = resultsFrom + static_cast<int>(salaryResults_.size());
     while (q.next()) {
-        const qint64 version = q.value(1).toLongLong();
+        const qint64 version = q.integer(1);
         const bool current = isCurrent(q, basisFrom, version);
-        page->push_back({q.value(0).toString(), version, valuesOf(q, kSalaryFrom, salary_),
-                         valuesOf(q, personalFrom, personal_), {}, {}, valuesOf(q, resultsFrom, salaryResults_), {},
-                         current});
+        page->push_back({q.string(0), version, valuesOf(q, kSalaryFrom, salary_), valuesOf(q, personalFrom, personal_),
+                         {}, {}, valuesOf(q, resultsFrom, salaryResults_), {}, current});
     }
-    q.finish();
-    return true;
+    return q.finish(error);
 }
 
 // The history rows of the page's names, handed to their employees by NAME.
 bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error) {
-    QSqlQuery& q = historyQuery_;
+    DirectQuery& q = historyQuery_;
     if (!ready(q, error))
         return false;
-    q.addBindValue(page->front().name);
-    q.addBindValue(page->back().name);
-    if (!execute(q, error))
+    q.bind(page->front().name);
+    q.bind(page->back().name);
+    if (!q.exec(error))
         return false;
     QHash<QString, EmployeeRows*> byName;
     byName.reserve(static_cast<qsizetype>(page->size()));
@@ -238,17 +232,19 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
         QVariantList stored;
     };
     std::vector<Undated> undated;
-    QString name;
+    std::string name;
     EmployeeRows* employee = nullptr;
+    bool first = true;
     while (q.next()) {
         // The rows of one employee come together: most rows need no look-up.
-        if (const QString rowName = q.value(0).toString(); !employee || rowName != name) {
+        if (const std::string_view rowName = q.text(0); first || rowName != name) {
+            first = false;
             name = rowName;
-            employee = byName.value(name);
+            employee = byName.value(q.string(0));
         }
         if (!employee)
             continue;
-        const qint64 rowId = q.value(kHistoryRowId).toLongLong();
+        const qint64 rowId = q.integer(kHistoryRowId);
         if (q.isNull(dateColumn_)) {
             undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId,
                                valuesOf(q, resultsColumn_, historyResults_)});
@@ -258,7 +254,8 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
         employee->historyRowIds.push_back(rowId);
         employee->storedHistoryResults.push_back(valuesOf(q, resultsColumn_, historyResults_));
     }
-    q.finish();
+    if (!q.finish(error))
+        return false;
     for (Undated& u : undated) {
         u.employee->history.push_back(std::move(u.values));
         u.employee->historyRowIds.push_back(u.rowId);

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "direct_query.h"
 #include "store.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <map>
 
 namespace salary::model {
 
 // Reads the fields a batch asks for of every employee, in NAME order, a page of
-// employees at a time: two queries a page, prepared once.
+// employees at a time: two queries a page, prepared once, read through the engine's
+// own library.
 class EmployeePages {
 public:
     // basisKey: a batch's key (see ResultsBasis), to tell which employees' results are
@@ -28,20 +29,21 @@ public:
 
 private:
     void texts();
-    bool ready(QSqlQuery& q, QString* error);
+    bool ready(DirectQuery& q, QString* error);
     bool joined() const { return !personal_.empty(); }
     bool nextByBasis(std::vector<EmployeeRows>* page, QString* error);
-    bool isCurrent(const QSqlQuery& q, int basisFrom, qint64 version) const;
-    bool readEmployees(QSqlQuery& q, std::vector<EmployeeRows>* page, QString* error);
+    bool isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const;
+    bool readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error);
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
     int pageSize_;
     QString basisKey_;
+    QByteArray basisKeyText_;  // as the engine gives it
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
-    QSqlQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
+    DirectQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
     int dateColumn_ = 0;     // of historyQuery_: Date_History
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result
-    std::map<const QSqlQuery*, QString> sql_;  // what each query runs
+    std::map<const DirectQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;
 };
 

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -175,22 +176,31 @@ namespace {
 
 // yyyy-MM-dd read digit by digit: the engines' text form of every stored date, read a
 // million times by a batch. Any other text as QDate::fromString reads it.
-QDate isoDate(const QString& text) {
-    const auto digit = [&text](qsizetype at) { return text[at].unicode() - u'0'; };
-    const auto digits = [&](qsizetype from, qsizetype to) {
+// nullopt for text of another shape.
+template <typename Text, typename Code>
+std::optional<QDate> isoDate(const Text& text, Code code) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
         int n = 0;
-        for (qsizetype i = from; i < to; ++i) {
-            if (digit(i) < 0 || digit(i) > 9)
+        for (std::size_t i = from; i < to; ++i) {
+            const int digit = code(i) - '0';
+            if (digit < 0 || digit > 9)
                 return -1;
-            n = n * 10 + digit(i);
+            n = n * 10 + digit;
         }
         return n;
     };
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
-        return QDate::fromString(text, Qt::ISODate);
+    if (text.size() != 10 || code(4) != '-' || code(7) != '-')
+        return std::nullopt;
     const int year = digits(0, 4), month = digits(5, 7), day = digits(8, 10);
     return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
 }
+
+QDate isoDate(const QString& text) {
+    const auto date = isoDate(text, [&text](std::size_t i) { return static_cast<int>(text[static_cast<qsizetype>(i)].unicode()); });
+    return date ? *date : QDate::fromString(text, Qt::ISODate);
+}
+
+QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -207,6 +217,27 @@ QVariant normalized(const FieldDef& f, const QVariant& value) {
     case T::Bcd: return std::round(value.toDouble() * 100.0) / 100.0;  // std::round: halves away from zero
     }
     return value;
+}
+
+QVariant normalizedText(const FieldDef& f, std::string_view text) {
+    switch (f.type) {
+    case T::Date:
+        if (const auto date = isoDate(text, [text](std::size_t i) { return static_cast<int>(text[i]); }))
+            return *date;
+        break;
+    case T::Number:
+    case T::Money:
+    case T::Bcd: {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        if (const auto read = std::from_chars(text.data(), end, v); read.ec == std::errc() && read.ptr == end)
+            return normalized(f, v);
+        break;
+    }
+    case T::Alpha:
+    case T::Logical: break;
+    }
+    return normalized(f, utf8(text));
 }
 
 }  // namespace salary::model

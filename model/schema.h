@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace salary::model {
 
@@ -62,6 +63,8 @@ QString outOfRange(const QString& name, FieldType type, double largest);
 // Brings a value to the field's own representation: QString, QDate, bool or double
 // (BCD rounded half away from zero to two decimals). Blank stays a null QVariant.
 QVariant normalized(const FieldDef& field, const QVariant& value);
+// The same of a value given as an engine's text of it (UTF-8).
+QVariant normalizedText(const FieldDef& field, std::string_view text);
 
 inline constexpr int kBcdDecimals = 2;
 

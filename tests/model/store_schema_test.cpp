@@ -1,7 +1,12 @@
 #include "store_suites.h"
 
+#include "model/direct_query.h"
+
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QTest>
+
+#include <cmath>
 
 namespace salary::model::testing {
 namespace {
@@ -77,6 +82,8 @@ private slots:
     void unknownQuotedNameIsAnError();
     void datesReadAsTheEnginesGiveThem_data();
     void datesReadAsTheEnginesGiveThem();
+    void directReadsGiveWhatQtGives_data();
+    void directReadsGiveWhatQtGives();
 };
 
 void StoreSchemaTest::columnsFollowTheDefinition_data() {
@@ -256,6 +263,70 @@ void StoreSchemaTest::datesReadAsTheEnginesGiveThem() {
     QFETCH(QDate, read);
     const QVariant value = normalized(field(table(TableId::Salhist), QStringLiteral("Date_History")), stored);
     QCOMPARE(value.toDate(), read);
+}
+
+void StoreSchemaTest::directReadsGiveWhatQtGives_data() {
+    QTest::addColumn<QString>("change");  // of the row as stored, outside the program
+    QTest::addColumn<bool>("sqliteOnly");  // what PostgreSQL's column types refuse
+    QTest::newRow("as the program writes it") << QString() << false;
+    QTest::newRow("blanks") << QStringLiteral("\"POSITION\" = NULL, \"TotalPay\" = NULL, \"Start_Date\" = NULL") << false;
+    QTest::newRow("shortest fractions") << QStringLiteral("\"TotalPay\" = 0.1, \"TotalNet\" = 1e-300, \"WorkYear\" = -0.0")
+                                        << false;
+    QTest::newRow("many digits") << QStringLiteral("\"TotalPay\" = 89999999999999.99, \"WorkYearCalc\" = 12345.67") << false;
+    QTest::newRow("an integer in a money column") << QStringLiteral("\"TotalPay\" = 12") << true;
+    QTest::newRow("a number as text") << QStringLiteral("\"TotalPay\" = '12.5', \"WorkDay\" = ' 3 '") << true;
+    QTest::newRow("text that is no number") << QStringLiteral("\"TotalNet\" = '12abc'") << true;
+    QTest::newRow("dates of other shapes") << QStringLiteral("\"Start_Date\" = '1998-3-16', \"DATE_this_grade\" = "
+                                                             "'1998-02-30', \"DATE_this_step\" = '19980316'")
+                                           << true;
+    QTest::newRow("a logical as text") << QStringLiteral("\"CAREER_LADDER\" = 'false'") << true;
+}
+
+// What a batch reads through the engine's library is what Qt's driver gives for
+// every field.
+void StoreSchemaTest::directReadsGiveWhatQtGives() {
+    QFETCH(QString, change);
+    QFETCH(bool, sqliteOnly);
+    if (sqliteOnly && backend() == Backend::Postgres)
+        QSKIP("PostgreSQL's column types do not hold it");
+    auto store = freshStore();
+    QVERIFY(store);
+    QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("Zoë Ádams"),
+                                       {{"POSITION", QStringLiteral("Clerk – payroll")},
+                                        {"CAREER_LADDER", true},
+                                        {"DATE_this_grade", QDate(1997, 10, 1)},
+                                        {"Start_Date", QDate(1, 1, 1)},
+                                        {"TotalPay", 1234567.89},
+                                        {"TotalNet", -0.01},
+                                        {"WorkYear", 0.5},
+                                        {"WorkYearCalc", 0.29}}))})
+                .ok());
+    QSqlQuery q(store->database());
+    if (!change.isEmpty()) {
+        // Where a CHECK keeps the column, SQLite's is set aside for the odd values.
+        QVERIFY(q.exec("PRAGMA ignore_check_constraints = ON") || backend() == Backend::Postgres);
+        QVERIFY2(q.exec(QStringLiteral("UPDATE \"SALARY\" SET ") + change), qPrintable(q.lastError().text()));
+    }
+    const auto& fields = table(TableId::Salary).fields;
+    QStringList columns;
+    for (const FieldDef& f : fields)
+        columns << QLatin1Char('"') + QLatin1String(f.name) + QLatin1Char('"');
+    const QString sql = QStringLiteral("SELECT %1 FROM \"SALARY\"").arg(columns.join(QStringLiteral(", ")));
+    QVERIFY(q.exec(sql) && q.next());
+    DirectQuery direct(store->database());
+    QString error;
+    QVERIFY2(direct.prepare(sql, &error) && direct.exec(&error) && direct.next(), qPrintable(error));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int column = static_cast<int>(i);
+        const QVariant viaQt = q.isNull(column) ? QVariant() : normalized(fields[i], q.value(column));
+        const QVariant read = direct.value(fields[i], column);
+        QVERIFY2(read == viaQt && read.typeId() == viaQt.typeId() &&
+                     std::signbit(read.toDouble()) == std::signbit(viaQt.toDouble()),
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(QLatin1String(fields[i].name), read.toString(),
+                                                                    viaQt.toString())));
+    }
+    QVERIFY(!direct.next());
+    QVERIFY(direct.finish(&error));
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+#include "direct_query.h"
+
+#include "sqlite_handle.h"
+
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace salary::model {
+
+class DirectQuery::Engine {
+public:
+    virtual ~Engine() = default;
+    virtual bool prepare(const QByteArray& sql, QString* error) = 0;
+    virtual bool isPrepared() const = 0;
+    virtual void bind(const QByteArray& text) = 0;
+    virtual void bind(qint64 value) = 0;
+    virtual bool exec(QString* error) = 0;
+    virtual bool next() = 0;
+    virtual bool finish(QString* error) = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual std::string_view text(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual QVariant value(const FieldDef& field, int column) const = 0;
+};
+
+namespace {
+
+QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+class SqliteEngine final : public DirectQuery::Engine {
+public:
+    explicit SqliteEngine(sqlite3* db) : db_(db) {}
+    ~SqliteEngine() override { sqlite3_finalize(statement_); }
+
+    bool prepare(const QByteArray& sql, QString* error) override {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &statement_, nullptr) == SQLITE_OK)
+            return true;
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    bool isPrepared() const override { return statement_ != nullptr; }
+    void bind(const QByteArray& text) override {
+        sqlite3_bind_text(statement_, ++bound_, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bind(qint64 value) override { sqlite3_bind_int64(statement_, ++bound_, value); }
+    bool exec(QString*) override {
+        bound_ = 0;
+        status_ = SQLITE_OK;
+        return true;
+    }
+    bool next() override {
+        status_ = sqlite3_step(statement_);
+        return status_ == SQLITE_ROW;
+    }
+    bool finish(QString* error) override {
+        const bool read = status_ == SQLITE_OK || status_ == SQLITE_ROW || status_ == SQLITE_DONE;
+        if (!read)
+            *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        status_ = SQLITE_OK;
+        return read;
+    }
+    bool isNull(int column) const override { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+    std::string_view text(int column) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                    : std::string_view();
+    }
+    qint64 integer(int column) const override { return sqlite3_column_int64(statement_, column); }
+    // As Qt's driver gives each storage class, then as the field keeps it.
+    QVariant value(const FieldDef& field, int column) const override {
+        switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: return normalized(field, integer(column));
+        case SQLITE_FLOAT: return normalized(field, sqlite3_column_double(statement_, column));
+        case SQLITE_TEXT:
+            // A number held as text reads as Qt reads it from a string.
+            if (field.type == FieldType::Date || field.type == FieldType::Alpha)
+                return normalizedText(field, text(column));
+            return normalized(field, utf8(text(column)));
+        default: return normalized(field, QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
+                                                     sqlite3_column_bytes(statement_, column)));
+        }
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+    int bound_ = 0;
+    int status_ = SQLITE_OK;
+};
+
+// A run's rows come whole: a batch reads a page of employees at a time.
+class PostgresEngine final : public DirectQuery::Engine {
+public:
+    explicit PostgresEngine(PGconn* db) : db_(db) {}
+    ~PostgresEngine() override { PQclear(result_); }
+
+    // `?` becomes $1, $2, ...; the statements read hold no quoted text.
+    bool prepare(const QByteArray& sql, QString*) override {
+        sql_.clear();
+        int n = 0;
+        for (const char c : sql) {
+            if (c == '?')
+                sql_ += '$' + std::to_string(++n);
+            else
+                sql_ += c;
+        }
+        return true;
+    }
+    bool isPrepared() const override { return !sql_.empty(); }
+    void bind(const QByteArray& text) override { values_.emplace_back(text.constData(), static_cast<std::size_t>(text.size())); }
+    void bind(qint64 value) override { values_.push_back(std::to_string(value)); }
+    bool exec(QString* error) override {
+        std::vector<const char*> values;
+        for (const std::string& v : values_)
+            values.push_back(v.c_str());
+        PQclear(result_);
+        result_ = PQexecParams(db_, sql_.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+        values_.clear();
+        row_ = -1;
+        if (PQresultStatus(result_) == PGRES_TUPLES_OK)
+            return true;
+        *error = QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(db_)).trimmed();
+        if (error->isEmpty())
+            *error = QStringLiteral("unknown database error");
+        return false;
+    }
+    bool next() override { return result_ && ++row_ < PQntuples(result_); }
+    bool finish(QString*) override {
+        PQclear(result_);
+        result_ = nullptr;
+        return true;
+    }
+    bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
+    std::string_view text(int column) const override {
+        return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+    }
+    qint64 integer(int column) const override {
+        const std::string_view t = text(column);
+        qint64 v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+    QVariant value(const FieldDef& field, int column) const override {
+        return isNull(column) ? QVariant() : normalizedText(field, text(column));
+    }
+
+private:
+    PGconn* db_;
+    std::string sql_;
+    std::vector<std::string> values_;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+};
+
+PGconn* postgresHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type by libpq's struct behind PGconn.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+std::unique_ptr<DirectQuery::Engine> engineOf(const QSqlDatabase& db) {
+    if (sqlite3* handle = sqliteHandle(db))
+        return std::make_unique<SqliteEngine>(handle);
+    if (PGconn* handle = postgresHandle(db))
+        return std::make_unique<PostgresEngine>(handle);
+    return nullptr;
+}
+
+}  // namespace
+
+DirectQuery::DirectQuery(const QSqlDatabase& db) : engine_(engineOf(db)) {}
+DirectQuery::~DirectQuery() = default;
+
+bool DirectQuery::prepare(const QString& sql, QString* error) {
+    if (!engine_) {
+        *error = QStringLiteral("The database connection is closed.");
+        return false;
+    }
+    return engine_->prepare(sql.toUtf8(), error);
+}
+
+bool DirectQuery::isPrepared() const { return engine_ && engine_->isPrepared(); }
+void DirectQuery::bind(const QString& value) { engine_->bind(value.toUtf8()); }
+void DirectQuery::bind(qint64 value) { engine_->bind(value); }
+bool DirectQuery::exec(QString* error) { return engine_->exec(error); }
+bool DirectQuery::next() { return engine_->next(); }
+bool DirectQuery::finish(QString* error) { return engine_->finish(error); }
+bool DirectQuery::isNull(int column) const { return engine_->isNull(column); }
+std::string_view DirectQuery::text(int column) const { return engine_->text(column); }
+QString DirectQuery::string(int column) const { return utf8(engine_->text(column)); }
+qint64 DirectQuery::integer(int column) const { return engine_->integer(column); }
+QVariant DirectQuery::value(const FieldDef& field, int column) const { return engine_->value(field, column); }
+
+}  // namespace salary::model

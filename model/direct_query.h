@@ -1,0 +1,51 @@
+#pragma once
+
+#include "schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <string_view>
+
+namespace salary::model {
+
+// A read run through the engine's own library (SQLite's, or PostgreSQL's libpq) on
+// the connection of a Qt database, inside whatever transaction it has open. For the
+// reads of a batch over every employee: Qt's per-value conversions cost more than
+// reading the rows does. Placeholders are `?`; values are bound in order.
+class DirectQuery {
+public:
+    class Engine;
+
+    explicit DirectQuery(const QSqlDatabase& db);
+    ~DirectQuery();
+    DirectQuery(const DirectQuery&) = delete;
+    DirectQuery& operator=(const DirectQuery&) = delete;
+
+    bool prepare(const QString& sql, QString* error);
+    bool isPrepared() const;
+    void bind(const QString& value);
+    void bind(qint64 value);
+    // Runs it with the values bound since the last run.
+    bool exec(QString* error);
+    // The next row of the last run; false at its end or when reading failed: finish()
+    // then tells which.
+    bool next();
+    // Ends the run (a read left open would hold SQLite's read lock); false with *error
+    // set when reading its rows failed.
+    bool finish(QString* error);
+
+    bool isNull(int column) const;
+    std::string_view text(int column) const;  // UTF-8; valid until the next row
+    QString string(int column) const;
+    qint64 integer(int column) const;
+    // A stored value of field, as normalized() gives it.
+    QVariant value(const FieldDef& field, int column) const;
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace salary::model
