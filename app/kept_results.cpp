@@ -1,7 +1,5 @@
 #include "kept_results.h"
 
-#include <algorithm>
-
 namespace salary::app {
 namespace {
 
@@ -72,8 +70,12 @@ void KeptResults::computed(const calc::EmployeeCalc& e) {
 
 void KeptResults::current(const QString& name) {
     // Found current again in the write: given back as stored, in its first place.
-    if (revised_.erase(name) == 0)
-        out_ << kCurrent << name;
+    if (revised_.erase(name) != 0)
+        return;
+    out_ << kCurrent << name;
+    if (firstCurrent_.isEmpty())
+        firstCurrent_ = name;
+    lastCurrent_ = name;
 }
 
 void KeptResults::withdraw(const QString& name) { revised_[name] = std::nullopt; }
@@ -81,52 +83,29 @@ void KeptResults::withdraw(const QString& name) { revised_[name] = std::nullopt;
 bool KeptResults::replay(const std::function<void(const calc::EmployeeCalc&)>& report, const ReadStored& stored) {
     if (out_.status() != QDataStream::Ok || !file_.flush() || !file_.seek(0))
         return false;
+    if (!firstCurrent_.isEmpty() && !stored.open(firstCurrent_, lastCurrent_))
+        return false;
     QDataStream in(&file_);
-    // A run of entries at a time, so that the current ones among them are read from
-    // the store together.
-    constexpr int kRun = 500;
-    std::vector<calc::EmployeeCalc> run;
-    std::vector<bool> isCurrent;
-    std::vector<calc::EmployeeCalc> read;
     while (!in.atEnd()) {
-        run.clear();
-        isCurrent.clear();
-        QString first, last;
-        while (!in.atEnd() && run.size() < kRun) {
-            quint8 kind = 0;
-            in >> kind;
-            calc::EmployeeCalc e;
-            if (kind == kCurrent) {
-                in >> e.NAME;
-                (first.isEmpty() ? first : last) = e.NAME;
-            } else {
-                e = readEmployee(in);
-            }
-            if (in.status() != QDataStream::Ok)
-                return false;
-            run.push_back(std::move(e));
-            isCurrent.push_back(kind == kCurrent);
+        quint8 kind = 0;
+        in >> kind;
+        std::optional<calc::EmployeeCalc> e;
+        if (kind == kCurrent) {
+            QString name;
+            in >> name;
+            if (const auto again = revised_.find(name); again != revised_.end())
+                e = again->second;
+            else
+                e = stored.find(name);
+        } else {
+            e = readEmployee(in);
+            if (const auto again = revised_.find(e->NAME); again != revised_.end())
+                e = again->second;
         }
-        read.clear();
-        if (!first.isEmpty() && !stored(first, last.isEmpty() ? first : last, &read))
+        if (in.status() != QDataStream::Ok)
             return false;
-        auto next = read.begin();
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            const calc::EmployeeCalc* e = &run[i];
-            if (const auto again = revised_.find(e->NAME); again != revised_.end()) {
-                if (!again->second)
-                    continue;
-                e = &*again->second;
-            } else if (isCurrent[i]) {
-                // Both in NAME order; one not found was deleted since.
-                const auto found = std::find_if(next, read.end(), [e](const calc::EmployeeCalc& r) { return r.NAME == e->NAME; });
-                if (found == read.end())
-                    continue;
-                next = found;
-                e = &*found;
-            }
+        if (e)
             report(*e);
-        }
     }
     return true;
 }

@@ -21,10 +21,13 @@ namespace salary::app {
 // its results are read from the store when they are given back.
 class KeptResults {
 public:
-    // The stored results of the employees named first to last, in NAME order; false
-    // when they cannot be read.
-    using ReadStored = std::function<bool(const QString& first, const QString& last,
-                                          std::vector<calc::EmployeeCalc>* employees)>;
+    // The stored results of the current employees: opened for the first and the last
+    // of them (false when they cannot be read), then asked for each in NAME order
+    // (nullopt for one no longer stored).
+    struct ReadStored {
+        std::function<bool(const QString& first, const QString& last)> open;
+        std::function<std::optional<calc::EmployeeCalc>(const QString& name)> find;
+    };
 
     bool open(QString* error);
     void computed(const calc::EmployeeCalc& e);
@@ -39,6 +42,7 @@ private:
     QDataStream out_;
     // Few: only the employees changed under the batch.
     std::map<QString, std::optional<calc::EmployeeCalc>> revised_;
+    QString firstCurrent_, lastCurrent_;
 };
 
 }  // namespace salary::app

@@ -3,6 +3,7 @@
 #include "kept_results.h"
 
 #include "model/date_values.h"
+#include "model/employee_pages.h"
 
 namespace salary::app {
 
@@ -23,16 +24,15 @@ model::WriteResult Recompute(model::Store& store, QDate today,
         // The results follow from the inputs and the day alone.
         {today.toString(Qt::ISODate), [&kept](const model::EmployeeRows& rows) { kept.current(rows.name); }});
     // The current employees' results, as stored, read back for the report.
+    model::EmployeePages current(store.database(), calc::storedFields(), 0);
     QString readError;
-    const auto readStored = [&](const QString& first, const QString& last, std::vector<calc::EmployeeCalc>* found) {
-        std::vector<model::EmployeeRows> rows;
-        if (!store.readEmployeesBetween(calc::storedFields(), first, last, &rows, &readError))
-            return false;
-        for (const model::EmployeeRows& r : rows)
-            found->push_back(calc::StoredCalc(r));
-        return true;
-    };
-    if (stored.ok() && !kept.replay(report, readStored))
+    const KeptResults::ReadStored readStored{
+        [&](const QString& first, const QString& last) { return current.openRange(first, last, &readError); },
+        [&](const QString& name) {
+            std::optional<model::EmployeeRows> rows;
+            return current.find(name, &rows) ? std::optional(calc::StoredCalc(*rows)) : std::nullopt;
+        }};
+    if (stored.ok() && (!kept.replay(report, readStored) || !current.endRange(&readError)))
         return {model::WriteOutcome::Refused,
                 readError.isEmpty() ? QStringLiteral("The results were stored, but the report could not be written.")
                                     : QStringLiteral("The results were stored, but could not be read back for the report: %1")

@@ -21,6 +21,7 @@ public:
     virtual void bind(const QByteArray& text) = 0;
     virtual void bind(qint64 value) = 0;
     virtual bool exec(QString* error) = 0;
+    virtual bool execInParts(QString* error) = 0;
     virtual bool next() = 0;
     virtual bool finish(QString* error) = 0;
     virtual bool isNull(int column) const = 0;
@@ -56,6 +57,8 @@ public:
         status_ = SQLITE_OK;
         return true;
     }
+    // SQLite steps through any result a row at a time.
+    bool execInParts(QString* error) override { return exec(error); }
     bool next() override {
         status_ = sqlite3_step(statement_);
         return status_ == SQLITE_ROW;
@@ -99,11 +102,14 @@ private:
     int status_ = SQLITE_OK;
 };
 
-// A run's rows come whole: a batch reads a page of employees at a time.
+// A run's rows come whole, or a part at a time from a cursor.
 class PostgresEngine final : public DirectQuery::Engine {
 public:
     explicit PostgresEngine(PGconn* db) : db_(db) {}
-    ~PostgresEngine() override { PQclear(result_); }
+    ~PostgresEngine() override {
+        QString ignored;
+        finish(&ignored);
+    }
 
     // `?` becomes $1, $2, ...; the statements read hold no quoted text.
     bool prepare(const QByteArray& sql, QString*) override {
@@ -121,26 +127,45 @@ public:
     void bind(const QByteArray& text) override { values_.emplace_back(text.constData(), static_cast<std::size_t>(text.size())); }
     void bind(qint64 value) override { values_.push_back(std::to_string(value)); }
     bool exec(QString* error) override {
-        std::vector<const char*> values;
-        for (const std::string& v : values_)
-            values.push_back(v.c_str());
-        PQclear(result_);
-        result_ = PQexecParams(db_, sql_.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0);
-        values_.clear();
-        row_ = -1;
-        if (PQresultStatus(result_) == PGRES_TUPLES_OK)
-            return true;
-        *error = QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(db_)).trimmed();
-        if (error->isEmpty())
-            *error = QStringLiteral("unknown database error");
-        return false;
+        if (!finish(error))
+            return false;
+        return run(sql_, PGRES_TUPLES_OK, error, true);
     }
-    bool next() override { return result_ && ++row_ < PQntuples(result_); }
-    bool finish(QString*) override {
+    bool execInParts(QString* error) override {
+        if (!finish(error))
+            return false;
+        cursor_ = "salary_part_" + std::to_string(reinterpret_cast<quintptr>(this));
+        // A cursor is planned for its first rows unless told it is read whole.
+        if (!run("SET LOCAL cursor_tuple_fraction = 1", PGRES_COMMAND_OK, error) ||
+            !run("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + sql_, PGRES_COMMAND_OK, error, true)) {
+            cursor_.clear();
+            return false;
+        }
+        return fetch(error);
+    }
+    bool next() override {
+        if (!result_)
+            return false;
+        if (++row_ < PQntuples(result_))
+            return true;
+        return !cursor_.empty() && PQntuples(result_) == kPart && fetch(&fetchError_) && ++row_ < PQntuples(result_);
+    }
+    bool finish(QString* error) override {
         PQclear(result_);
         result_ = nullptr;
-        return true;
+        bool read = fetchError_.isEmpty();
+        if (!read)
+            *error = fetchError_;
+        fetchError_.clear();
+        if (!cursor_.empty()) {
+            const std::string close = "CLOSE " + cursor_;
+            cursor_.clear();
+            QString closing;
+            read = run(close, PGRES_COMMAND_OK, read ? error : &closing) && read;
+            PQclear(result_);
+            result_ = nullptr;
+        }
+        return read;
     }
     bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
     std::string_view text(int column) const override {
@@ -157,11 +182,40 @@ public:
     }
 
 private:
+    static constexpr int kPart = 2000;  // rows a fetch from a cursor brings
+
+    // Runs sql into result_, with the values bound when it is the statement they are for.
+    bool run(const std::string& sql, ExecStatusType expected, QString* error, bool bound = false) {
+        std::vector<const char*> values;
+        if (bound)
+            for (const std::string& v : values_)
+                values.push_back(v.c_str());
+        PQclear(result_);
+        result_ = PQexecParams(db_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+        if (bound)
+            values_.clear();
+        row_ = -1;
+        if (PQresultStatus(result_) == expected)
+            return true;
+        *error = QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(db_)).trimmed();
+        if (error->isEmpty())
+            *error = QStringLiteral("unknown database error");
+        PQclear(result_);
+        result_ = nullptr;
+        return false;
+    }
+    bool fetch(QString* error) {
+        return run("FETCH FORWARD " + std::to_string(kPart) + " FROM " + cursor_, PGRES_TUPLES_OK, error);
+    }
+
     PGconn* db_;
     std::string sql_;
     std::vector<std::string> values_;
     PGresult* result_ = nullptr;
     int row_ = -1;
+    std::string cursor_;   // of the run read in parts
+    QString fetchError_;   // of a fetch that next() made
 };
 
 PGconn* postgresHandle(const QSqlDatabase& db) {
@@ -197,6 +251,7 @@ bool DirectQuery::isPrepared() const { return engine_ && engine_->isPrepared(); 
 void DirectQuery::bind(const QString& value) { engine_->bind(value.toUtf8()); }
 void DirectQuery::bind(qint64 value) { engine_->bind(value); }
 bool DirectQuery::exec(QString* error) { return engine_->exec(error); }
+bool DirectQuery::execInParts(QString* error) { return engine_->execInParts(error); }
 bool DirectQuery::next() { return engine_->next(); }
 bool DirectQuery::finish(QString* error) { return engine_->finish(error); }
 bool DirectQuery::isNull(int column) const { return engine_->isNull(column); }

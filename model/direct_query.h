@@ -30,6 +30,9 @@ public:
     void bind(qint64 value);
     // Runs it with the values bound since the last run.
     bool exec(QString* error);
+    // The same for a result too large to hold at once, read a part at a time: on
+    // PostgreSQL through a cursor, so in the transaction the caller keeps open.
+    bool execInParts(QString* error);
     // The next row of the last run; false at its end or when reading failed: finish()
     // then tells which.
     bool next();

@@ -3,6 +3,7 @@
 #include "sql_names.h"
 
 #include <QHash>
+#include <QSqlError>
 
 #include <algorithm>
 
@@ -39,7 +40,8 @@ QVariantList valuesOf(const DirectQuery& q, int from, const std::vector<const Fi
 }  // namespace
 
 EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey)
-    : pageSize_(pageSize),
+    : db_(db),
+      pageSize_(pageSize),
       basisKey_(std::move(basisKey)),
       basisKeyText_(basisKey_.toUtf8()),
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
@@ -196,20 +198,45 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
 
 // The employees' columns: NAME, the version, the SALARY fields, the SALPERS fields,
 // the stored SALARY results, what they were computed from.
-bool EmployeePages::readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error) {
-    if (!q.exec(error))
-        return false;
+EmployeeRows EmployeePages::employeeOf(const DirectQuery& q) const {
     constexpr int kSalaryFrom = 2;
     const int personalFrom = kSalaryFrom + static_cast<int>(salary_.size());
     const int resultsFrom = personalFrom + static_cast<int>(personal_.size());
     const int basisFrom = resultsFrom + static_cast<int>(salaryResults_.size());
-    while (q.next()) {
-        const qint64 version = q.integer(1);
-        const bool current = isCurrent(q, basisFrom, version);
-        page->push_back({q.string(0), version, valuesOf(q, kSalaryFrom, salary_), valuesOf(q, personalFrom, personal_),
-                         {}, {}, valuesOf(q, resultsFrom, salaryResults_), {}, current});
-    }
+    const qint64 version = q.integer(1);
+    return {q.string(0), version, valuesOf(q, kSalaryFrom, salary_), valuesOf(q, personalFrom, personal_), {}, {},
+            valuesOf(q, resultsFrom, salaryResults_), {}, isCurrent(q, basisFrom, version)};
+}
+
+bool EmployeePages::readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error) {
+    if (!q.exec(error))
+        return false;
+    while (q.next())
+        page->push_back(employeeOf(q));
     return q.finish(error);
+}
+
+// A history row of q to its employee: the dated ones in the order read, the undated
+// ones kept aside to follow them.
+void EmployeePages::takeHistoryRow(const DirectQuery& q, EmployeeRows* employee, std::vector<Undated>* undated) const {
+    const qint64 rowId = q.integer(kHistoryRowId);
+    if (q.isNull(dateColumn_)) {
+        undated->push_back({employee, valuesOf(q, kHistoryFields, history_), rowId,
+                            valuesOf(q, resultsColumn_, historyResults_)});
+        return;
+    }
+    employee->history.push_back(valuesOf(q, kHistoryFields, history_));
+    employee->historyRowIds.push_back(rowId);
+    employee->storedHistoryResults.push_back(valuesOf(q, resultsColumn_, historyResults_));
+}
+
+void EmployeePages::appendUndated(std::vector<Undated>* undated) {
+    for (Undated& u : *undated) {
+        u.employee->history.push_back(std::move(u.values));
+        u.employee->historyRowIds.push_back(u.rowId);
+        u.employee->storedHistoryResults.push_back(std::move(u.stored));
+    }
+    undated->clear();
 }
 
 // The history rows of the page's names, handed to their employees by NAME.
@@ -225,12 +252,6 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
     byName.reserve(static_cast<qsizetype>(page->size()));
     for (EmployeeRows& e : *page)
         byName.insert(e.name, &e);
-    struct Undated {
-        EmployeeRows* employee;
-        QVariantList values;
-        qint64 rowId;
-        QVariantList stored;
-    };
     std::vector<Undated> undated;
     std::string name;
     EmployeeRows* employee = nullptr;
@@ -242,26 +263,77 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
             name = rowName;
             employee = byName.value(q.string(0));
         }
-        if (!employee)
-            continue;
-        const qint64 rowId = q.integer(kHistoryRowId);
-        if (q.isNull(dateColumn_)) {
-            undated.push_back({employee, valuesOf(q, kHistoryFields, history_), rowId,
-                               valuesOf(q, resultsColumn_, historyResults_)});
-            continue;
-        }
-        employee->history.push_back(valuesOf(q, kHistoryFields, history_));
-        employee->historyRowIds.push_back(rowId);
-        employee->storedHistoryResults.push_back(valuesOf(q, resultsColumn_, historyResults_));
+        if (employee)
+            takeHistoryRow(q, employee, &undated);
     }
     if (!q.finish(error))
         return false;
-    for (Undated& u : undated) {
-        u.employee->history.push_back(std::move(u.values));
-        u.employee->historyRowIds.push_back(u.rowId);
-        u.employee->storedHistoryResults.push_back(std::move(u.stored));
-    }
+    appendUndated(&undated);
     return true;
+}
+
+bool EmployeePages::openRange(const QString& first, const QString& last, QString* error) {
+    if (!db_.transaction()) {
+        *error = db_.lastError().text();
+        return false;
+    }
+    inRange_ = true;
+    if (!ready(range_, error) || !ready(historyQuery_, error))
+        return false;
+    if (joined()) {
+        range_.bind(first);
+        range_.bind(last);
+    }
+    range_.bind(first);
+    range_.bind(last);
+    historyQuery_.bind(first);
+    historyQuery_.bind(last);
+    if (!range_.execInParts(error) || !historyQuery_.execInParts(error))
+        return false;
+    employeeAt_ = range_.next();
+    historyAt_ = historyQuery_.next();
+    return true;
+}
+
+bool EmployeePages::find(const QString& name, std::optional<EmployeeRows>* employee) {
+    employee->reset();
+    const QByteArray key = name.toUtf8();
+    const std::string_view wanted(key.constData(), static_cast<std::size_t>(key.size()));
+    // Both in NAME order, which is the text's byte order.
+    while (employeeAt_ && range_.text(0) < wanted)
+        employeeAt_ = range_.next();
+    if (!employeeAt_ || range_.text(0) != wanted)
+        return false;
+    *employee = employeeOf(range_);
+    employeeAt_ = range_.next();
+    while (historyAt_ && historyQuery_.text(0) < wanted)
+        historyAt_ = historyQuery_.next();
+    std::vector<Undated> undated;
+    for (; historyAt_ && historyQuery_.text(0) == wanted; historyAt_ = historyQuery_.next())
+        takeHistoryRow(historyQuery_, &**employee, &undated);
+    appendUndated(&undated);
+    return true;
+}
+
+bool EmployeePages::endRange(QString* error) {
+    if (!inRange_)
+        return true;
+    inRange_ = false;
+    employeeAt_ = historyAt_ = false;
+    QString historyError;
+    const bool read = range_.finish(error) && historyQuery_.finish(&historyError);
+    if (!read && error->isEmpty())
+        *error = historyError;
+    if (!db_.commit() && read) {
+        *error = db_.lastError().text();
+        return false;
+    }
+    return read;
+}
+
+EmployeePages::~EmployeePages() {
+    QString ignored;
+    endRange(&ignored);
 }
 
 }  // namespace salary::model

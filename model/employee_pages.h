@@ -27,15 +27,34 @@ public:
     // One employee as stored now, into *employee (nullopt when there is none of that name).
     bool named(const QString& name, std::optional<EmployeeRows>* employee, QString* error);
 
+    // For a read over much of the store: the employees from first to last in one pass
+    // over each table, in a read transaction of their own, each then asked for by
+    // find() in NAME order. endRange() ends the read, and tells whether reading failed.
+    bool openRange(const QString& first, const QString& last, QString* error);
+    // False when the employee is not stored (or reading failed: endRange() tells).
+    bool find(const QString& name, std::optional<EmployeeRows>* employee);
+    bool endRange(QString* error);
+    ~EmployeePages();
+
 private:
     void texts();
     bool ready(DirectQuery& q, QString* error);
     bool joined() const { return !personal_.empty(); }
     bool nextByBasis(std::vector<EmployeeRows>* page, QString* error);
     bool isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const;
+    struct Undated {
+        EmployeeRows* employee;
+        QVariantList values;
+        qint64 rowId;
+        QVariantList stored;
+    };
+    EmployeeRows employeeOf(const DirectQuery& q) const;
     bool readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error);
+    void takeHistoryRow(const DirectQuery& q, EmployeeRows* employee, std::vector<Undated>* undated) const;
+    static void appendUndated(std::vector<Undated>* undated);
     bool readHistory(std::vector<EmployeeRows>* page, QString* error);
 
+    QSqlDatabase db_;
     int pageSize_;
     QString basisKey_;
     QByteArray basisKeyText_;  // as the engine gives it
@@ -45,6 +64,8 @@ private:
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result
     std::map<const DirectQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;
+    bool inRange_ = false;
+    bool employeeAt_ = false, historyAt_ = false;  // range_ and historyQuery_ stand on a row not yet taken
 };
 
 }  // namespace salary::model

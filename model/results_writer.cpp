@@ -116,13 +116,4 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
     return {};
 }
 
-bool Store::readEmployeesBetween(const BatchFields& fields, const QString& first, const QString& last,
-                                 std::vector<EmployeeRows>* employees, QString* error) {
-    if (auto why = unknownField(fields)) {
-        *error = *why;
-        return false;
-    }
-    return EmployeePages(database(), fields, kPageSize).between(first, last, employees, error);
-}
-
 }  // namespace salary::model

@@ -168,10 +168,6 @@ public:
     using Withdrawn = std::function<void(const QString& name)>;
     WriteResult applyResults(const BatchFields& fields, const ComputeResults& compute, const QString& what = {},
                              const Withdrawn& withdrawn = {}, const ResultsBasis& basis = {});
-    // The employees named first to last, in NAME order, with the fields asked for, their
-    // stored results and their history: for a batch's report of what is stored.
-    bool readEmployeesBetween(const BatchFields& fields, const QString& first, const QString& last,
-                              std::vector<EmployeeRows>* employees, QString* error);
 
     // Bulk replace or fill for import: all rows in one transaction. With replace,
     // the three tables are emptied first. Only for a user who holds the update right.

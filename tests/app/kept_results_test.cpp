@@ -55,21 +55,27 @@ private slots:
         kept.withdraw("I");
         kept.current("I");
         QStringList reported, asked;
-        const auto stored = [&](const QString& first, const QString& last, std::vector<calc::EmployeeCalc>* found) {
-            asked << first + '-' + last;
-            for (const char* name : {"E", "G", "H", "I"})
-                found->push_back(employee(name, 5.5));
-            return true;
-        };
+        const app::KeptResults::ReadStored stored{[&](const QString& first, const QString& last) {
+                                                      asked << first + '-' + last;
+                                                      return true;
+                                                  },
+                                                  [&](const QString& name) -> std::optional<calc::EmployeeCalc> {
+                                                      asked << name;
+                                                      if (name == "F")
+                                                          return std::nullopt;
+                                                      return employee(name, 5.5);
+                                                  }};
         QVERIFY(kept.replay([&](const calc::EmployeeCalc& e) { reported << described(e); }, stored));
         QCOMPARE(reported, (QStringList{described(employee("A", 100.1)), described(employee("B", 300.3)),
                                         described(employee("D", 400.4)), described(employee("E", 5.5)),
                                         described(employee("G", 5.5)), described(employee("H", 800.8)),
                                         described(employee("I", 5.5))}));
-        QCOMPARE(asked, QStringList{"E-I"});
+        // Each current one not computed anew asked for once, in order.
+        QCOMPARE(asked, (QStringList{"E-I", "E", "F", "G", "I"}));
         QCOMPARE(reported.first(), QString("A 0.5 - 100.09999999999999 - [1997-06-02 1234.5599999999999] [- -]"));
         QVERIFY(!kept.replay([](const calc::EmployeeCalc&) {},
-                             [](const QString&, const QString&, std::vector<calc::EmployeeCalc>*) { return false; }));
+                             {[](const QString&, const QString&) { return false; },
+                              [](const QString&) { return std::optional<calc::EmployeeCalc>(); }}));
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "test_stores.h"
 
+#include "model/employee_pages.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
@@ -318,6 +320,49 @@ private slots:
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E withdrawn D D | A B C D"));
         QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("D")), "TotalPay"), QVariant(13.5));
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E | A B C D"));
+    }
+
+    // The report's read of what is stored: employees of a range in one pass, each
+    // asked for in NAME order (byte order); one not stored, or outside the range, is
+    // not found, and the history comes as historyOf gives it.
+    void aRangeIsReadInOnePass() {
+        auto store = freshStore();
+        QVERIFY(store);
+        std::vector<Record> rows;
+        for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Zoë"),
+                                    QStringLiteral("abbot"), QStringLiteral("b")})
+            rows.push_back(row(TableId::Salary, name, {{"TotalPay", static_cast<double>(name.size()) * 10.25}}));
+        // More history rows than the engine hands over at a time.
+        for (int i = 0; i < 2100; ++i)
+            rows.push_back(row(TableId::Salhist, QStringLiteral("B"),
+                               {{"Date_History", QDate(1990, 1, 1).addDays(i)}, {"Total_Paid", i + 0.01}}));
+        for (const QDate& date : {QDate(1998, 1, 11), QDate(), QDate(1997, 6, 2)})
+            rows.push_back(row(TableId::Salhist, QStringLiteral("C"), {{"Date_History", date.isValid() ? QVariant(date) : QVariant()}}));
+        QVERIFY(store->load(rows, false).ok());
+
+        EmployeePages pages(store->database(), kFields, 0);
+        QString error;
+        QVERIFY2(pages.openRange(QStringLiteral("B"), QStringLiteral("abbot"), &error), qPrintable(error));
+        std::optional<EmployeeRows> found;
+        QVERIFY(!pages.find(QStringLiteral("A"), &found) && !found);
+        QVERIFY(pages.find(QStringLiteral("B"), &found));
+        QCOMPARE(found->storedSalaryResults, QVariantList({10.25, QVariant()}));
+        QCOMPARE(found->history.size(), std::size_t{2100});
+        QCOMPARE(found->history.back().at(0), QVariant(QDate(1990, 1, 1).addDays(2099)));
+        QCOMPARE(found->storedHistoryResults.back(), QVariantList({2099.01}));
+        QVERIFY(!pages.find(QStringLiteral("Bb"), &found));
+        QVERIFY(pages.find(QStringLiteral("C"), &found));
+        std::vector<qint64> ids;
+        for (const Record& h : store->historyOf(QStringLiteral("C")))
+            ids.push_back(h.rowId);
+        QCOMPARE(found->historyRowIds, ids);
+        QCOMPARE(found->history.back().at(0), QVariant());
+        QVERIFY(pages.find(QStringLiteral("Zoë"), &found) && found->name == QStringLiteral("Zoë"));
+        QVERIFY(pages.find(QStringLiteral("abbot"), &found) && found->history.empty());
+        QVERIFY(!pages.find(QStringLiteral("b"), &found));
+        QVERIFY2(pages.endRange(&error), qPrintable(error));
+        // The read ended: the store takes writes again.
+        QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("D")))}).ok());
     }
 
     void unknownFieldsAreRefused() {
