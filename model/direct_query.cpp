@@ -49,10 +49,12 @@ public:
     }
     bool isPrepared() const override { return statement_ != nullptr; }
     void bind(const QByteArray& text) override {
-        sqlite3_bind_text(statement_, ++bound_, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement_, nextValue(), text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
-    void bind(qint64 value) override { sqlite3_bind_int64(statement_, ++bound_, value); }
+    void bind(qint64 value) override { sqlite3_bind_int64(statement_, nextValue(), value); }
     bool exec(QString*) override {
+        if (bound_ == 0)
+            sqlite3_reset(statement_);
         bound_ = 0;
         status_ = SQLITE_OK;
         return true;
@@ -96,6 +98,13 @@ public:
     }
 
 private:
+    // A run left unfinished takes no values until it is reset.
+    int nextValue() {
+        if (bound_ == 0)
+            sqlite3_reset(statement_);
+        return ++bound_;
+    }
+
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
     int bound_ = 0;
@@ -126,13 +135,9 @@ public:
     bool isPrepared() const override { return !sql_.empty(); }
     void bind(const QByteArray& text) override { values_.emplace_back(text.constData(), static_cast<std::size_t>(text.size())); }
     void bind(qint64 value) override { values_.push_back(std::to_string(value)); }
-    bool exec(QString* error) override {
-        if (!finish(error))
-            return false;
-        return run(sql_, PGRES_TUPLES_OK, error, true);
-    }
+    bool exec(QString* error) override { return finishLast(error) && run(sql_, PGRES_TUPLES_OK, error, true); }
     bool execInParts(QString* error) override {
-        if (!finish(error))
+        if (!finishLast(error))
             return false;
         cursor_ = "salary_part_" + std::to_string(reinterpret_cast<quintptr>(this));
         // A cursor is planned for its first rows unless told it is read whole.
@@ -183,6 +188,14 @@ public:
 
 private:
     static constexpr int kPart = 2000;  // rows a fetch from a cursor brings
+
+    // Before a new run: what the last one left, its values bound aside.
+    bool finishLast(QString* error) {
+        if (finish(error))
+            return true;
+        values_.clear();
+        return false;
+    }
 
     // Runs sql into result_, with the values bound when it is the statement they are for.
     bool run(const std::string& sql, ExecStatusType expected, QString* error, bool bound = false) {

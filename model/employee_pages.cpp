@@ -172,6 +172,12 @@ bool EmployeePages::isCurrent(const DirectQuery& q, int basisFrom, qint64 versio
 bool EmployeePages::between(const QString& first, const QString& last, std::vector<EmployeeRows>* page,
                             QString* error) {
     page->clear();
+    return bindRange(first, last, error) && readEmployees(range_, page, error) &&
+           (page->empty() || readHistory(page, error));
+}
+
+// The employees' query over the names from first to last, ready to run.
+bool EmployeePages::bindRange(const QString& first, const QString& last, QString* error) {
     if (!ready(range_, error))
         return false;
     if (joined()) {
@@ -180,7 +186,7 @@ bool EmployeePages::between(const QString& first, const QString& last, std::vect
     }
     range_.bind(first);
     range_.bind(last);
-    return readEmployees(range_, page, error) && (page->empty() || readHistory(page, error));
+    return true;
 }
 
 bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* employee, QString* error) {
@@ -278,14 +284,8 @@ bool EmployeePages::openRange(const QString& first, const QString& last, QString
         return false;
     }
     inRange_ = true;
-    if (!ready(range_, error) || !ready(historyQuery_, error))
+    if (!bindRange(first, last, error) || !ready(historyQuery_, error))
         return false;
-    if (joined()) {
-        range_.bind(first);
-        range_.bind(last);
-    }
-    range_.bind(first);
-    range_.bind(last);
     historyQuery_.bind(first);
     historyQuery_.bind(last);
     if (!range_.execInParts(error) || !historyQuery_.execInParts(error))

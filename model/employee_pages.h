@@ -40,6 +40,7 @@ private:
     void texts();
     bool ready(DirectQuery& q, QString* error);
     bool joined() const { return !personal_.empty(); }
+    bool bindRange(const QString& first, const QString& last, QString* error);
     bool nextByBasis(std::vector<EmployeeRows>* page, QString* error);
     bool isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const;
     struct Undated {
