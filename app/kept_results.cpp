@@ -69,13 +69,18 @@ void KeptResults::computed(const calc::EmployeeCalc& e) {
 }
 
 void KeptResults::current(const QString& name) {
-    // Found current again in the write: given back as stored, in its first place.
+    // Found current in the write after it was withdrawn (another batch stored it):
+    // given back as stored now, in its first place.
     if (revised_.erase(name) != 0)
-        return;
-    out_ << kCurrent << name;
-    if (firstCurrent_.isEmpty())
-        firstCurrent_ = name;
-    lastCurrent_ = name;
+        storedAgain_.insert(name);
+    else
+        out_ << kCurrent << name;
+    // The range read for them, in NAME order: the text's byte order.
+    const QByteArray key = name.toUtf8();
+    if (firstCurrent_.isEmpty() || key < firstCurrent_)
+        firstCurrent_ = key;
+    if (key > lastCurrent_)
+        lastCurrent_ = key;
 }
 
 void KeptResults::withdraw(const QString& name) { revised_[name] = std::nullopt; }
@@ -83,25 +88,24 @@ void KeptResults::withdraw(const QString& name) { revised_[name] = std::nullopt;
 bool KeptResults::replay(const std::function<void(const calc::EmployeeCalc&)>& report, const ReadStored& stored) {
     if (out_.status() != QDataStream::Ok || !file_.flush() || !file_.seek(0))
         return false;
-    if (!firstCurrent_.isEmpty() && !stored.open(firstCurrent_, lastCurrent_))
+    if (!firstCurrent_.isEmpty() && !stored.open(QString::fromUtf8(firstCurrent_), QString::fromUtf8(lastCurrent_)))
         return false;
     QDataStream in(&file_);
     while (!in.atEnd()) {
         quint8 kind = 0;
         in >> kind;
         std::optional<calc::EmployeeCalc> e;
+        QString name;
         if (kind == kCurrent) {
-            QString name;
             in >> name;
-            if (const auto again = revised_.find(name); again != revised_.end())
-                e = again->second;
-            else
-                e = stored.find(name);
         } else {
             e = readEmployee(in);
-            if (const auto again = revised_.find(e->NAME); again != revised_.end())
-                e = again->second;
+            name = e->NAME;
         }
+        if (const auto again = revised_.find(name); again != revised_.end())
+            e = again->second;
+        else if (kind == kCurrent || storedAgain_.contains(name))
+            e = stored.find(name);
         if (in.status() != QDataStream::Ok)
             return false;
         if (e)

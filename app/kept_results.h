@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace salary::app {
@@ -18,7 +19,8 @@ namespace salary::app {
 // the batch, or it was deleted) and computed again is given back with what was
 // computed last, in the place it first had; one withdrawn and not computed again is
 // left out. Of an employee whose stored results were current only the name is kept:
-// its results are read from the store when they are given back.
+// its results are read from the store when they are given back, as are those of one
+// withdrawn and found current when read again.
 class KeptResults {
 public:
     // The stored results of the current employees: opened for the first and the last
@@ -42,7 +44,8 @@ private:
     QDataStream out_;
     // Few: only the employees changed under the batch.
     std::map<QString, std::optional<calc::EmployeeCalc>> revised_;
-    QString firstCurrent_, lastCurrent_;
+    std::set<QString> storedAgain_;  // as few
+    QByteArray firstCurrent_, lastCurrent_;  // UTF-8
 };
 
 }  // namespace salary::app

@@ -36,7 +36,7 @@ private slots:
         app::KeptResults kept;
         QString error;
         QVERIFY2(kept.open(&error), qPrintable(error));
-        for (const char* name : {"A", "B", "C", "D"})
+        for (const char* name : {"A", "B", "C", "D", "D2"})
             kept.computed(employee(name, 100.1));
         // Current: E and G as stored; F deleted since; H changed in the write and computed
         // anew; I found current again there.
@@ -54,6 +54,9 @@ private slots:
         kept.computed(employee("H", 800.8));
         kept.withdraw("I");
         kept.current("I");
+        // D2 computed, then changed and stored by another batch for the same day.
+        kept.withdraw("D2");
+        kept.current("D2");
         QStringList reported, asked;
         const app::KeptResults::ReadStored stored{[&](const QString& first, const QString& last) {
                                                       asked << first + '-' + last;
@@ -67,11 +70,12 @@ private slots:
                                                   }};
         QVERIFY(kept.replay([&](const calc::EmployeeCalc& e) { reported << described(e); }, stored));
         QCOMPARE(reported, (QStringList{described(employee("A", 100.1)), described(employee("B", 300.3)),
-                                        described(employee("D", 400.4)), described(employee("E", 5.5)),
+                                        described(employee("D", 400.4)), described(employee("D2", 5.5)),
+                                        described(employee("E", 5.5)),
                                         described(employee("G", 5.5)), described(employee("H", 800.8)),
                                         described(employee("I", 5.5))}));
         // Each current one not computed anew asked for once, in order.
-        QCOMPARE(asked, (QStringList{"E-I", "E", "F", "G", "I"}));
+        QCOMPARE(asked, (QStringList{"D2-I", "D2", "E", "F", "G", "I"}));
         QCOMPARE(reported.first(), QString("A 0.5 - 100.09999999999999 - [1997-06-02 1234.5599999999999] [- -]"));
         QVERIFY(!kept.replay([](const calc::EmployeeCalc&) {},
                              {[](const QString&, const QString&) { return false; },
