@@ -10,7 +10,9 @@
 // Each figure is the median of the rounds (3 unless told). Generating the store is
 // not timed.
 //
-//   recompute_bench [EMPLOYEES [ROUNDS]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
+//   recompute_bench [EMPLOYEES [ROUNDS [unchanged]]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
+// With "unchanged", only recompute with nothing changed beside reading the inputs: the
+// quick figure at a large size.
 
 #include "app/recompute.h"
 #include "bench_stores.h"
@@ -314,6 +316,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool unchangedOnly = argc > 3 && qstrcmp(argv[3], "unchanged") == 0;
 
     bench::BenchStores stores;
     QString location;
@@ -325,6 +328,17 @@ int main(int argc, char** argv) {
                  kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
 
     const Results results = resultsOf(*store);  // also warms the page cache for all
+    if (unchangedOnly) {
+        std::vector<double> unchanged, reading;
+        for (int round = 0; round < rounds; ++round) {
+            unchanged.push_back(timeRecompute(*store).seconds);
+            reading.push_back(timeReadInputs(*store));
+        }
+        bench::printHeader();
+        bench::printFigure(QStringLiteral("recompute, nothing changed"), stores.engine(), employees,
+                           bench::median(unchanged), QStringLiteral("reading the inputs"), bench::median(reading), 1.2);
+        return 0;
+    }
     const std::vector<qint64> rowIds = historyRowIds(*store);
     if (rowIds.size() != results.totalPaid.size())
         fail("the history rows read differ from those recomputed");

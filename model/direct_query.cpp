@@ -140,9 +140,9 @@ public:
         if (!finishLast(error))
             return false;
         cursor_ = "salary_part_" + std::to_string(reinterpret_cast<quintptr>(this));
-        // A cursor is planned for its first rows unless told it is read whole.
-        if (!run("SET LOCAL cursor_tuple_fraction = 1", PGRES_COMMAND_OK, error) ||
-            !run("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + sql_, PGRES_COMMAND_OK, error, true)) {
+        // Planned for its first rows, as a cursor is: read in key order through the
+        // index, where a plan for the whole result would sort the table first.
+        if (!run("DECLARE " + cursor_ + " NO SCROLL CURSOR FOR " + sql_, PGRES_COMMAND_OK, error, true)) {
             cursor_.clear();
             return false;
         }
