@@ -134,34 +134,47 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
 }
 
 // What the page's employees were computed from first: a page whose results are all
-// current is not read further, the others whole.
+// current is not read further, the others whole. The names and versions come several
+// pages at a time: for a store whose results are mostly current, they are most of what
+// is read.
 bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error) {
+    if (basisRead_.empty() && !readBasis(error))
+        return false;
+    const std::size_t taken = std::min(basisRead_.size(), static_cast<std::size_t>(pageSize_));
+    bool allCurrent = true;
+    for (std::size_t i = 0; i < taken; ++i) {
+        allCurrent = allCurrent && basisRead_.front().resultsCurrent;
+        page->push_back(std::move(basisRead_.front()));
+        basisRead_.pop_front();
+    }
+    if (page->empty() || allCurrent)
+        return true;
+    const QString first = page->front().name, last = page->back().name;
+    return between(first, last, page, error);
+}
+
+bool EmployeePages::readBasis(QString* error) {
+    constexpr int kPagesAtOnce = 10;
     DirectQuery& q = lastName_ ? afterBasis_ : firstBasis_;
     if (!ready(q, error))
         return false;
     if (lastName_)
         q.bind(*lastName_);
-    q.bind(pageSize_);
+    q.bind(static_cast<qint64>(pageSize_) * kPagesAtOnce);
     if (!q.exec(error))
         return false;
-    bool allCurrent = true;
     while (q.next()) {
         EmployeeRows e;
         e.name = q.string(0);
         e.version = q.integer(1);
         e.resultsCurrent = isCurrent(q, 2, e.version);
-        allCurrent = allCurrent && e.resultsCurrent;
-        page->push_back(std::move(e));
+        basisRead_.push_back(std::move(e));
     }
     if (!q.finish(error))
         return false;
-    if (page->empty())
-        return true;
-    lastName_ = page->back().name;
-    if (allCurrent)
-        return true;
-    const QString first = page->front().name;
-    return between(first, *lastName_, page, error);
+    if (!basisRead_.empty())
+        lastName_ = basisRead_.back().name;
+    return true;
 }
 
 bool EmployeePages::isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const {

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 
+#include <deque>
 #include <map>
 
 namespace salary::model {
@@ -42,6 +43,7 @@ private:
     bool joined() const { return !personal_.empty(); }
     bool bindRange(const QString& first, const QString& last, QString* error);
     bool nextByBasis(std::vector<EmployeeRows>* page, QString* error);
+    bool readBasis(QString* error);
     bool isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const;
     struct Undated {
         EmployeeRows* employee;
@@ -65,6 +67,7 @@ private:
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result
     std::map<const DirectQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;
+    std::deque<EmployeeRows> basisRead_;  // names and versions read ahead, not yet given
     bool inRange_ = false;
     bool employeeAt_ = false, historyAt_ = false;  // range_ and historyQuery_ stand on a row not yet taken
 };

@@ -322,6 +322,47 @@ private slots:
         QCOMPARE(batch(QStringLiteral("1998-03-17")), QStringLiteral("E | A B C D"));
     }
 
+    // Over more pages than are read ahead at once, an employee changed in the middle is
+    // the only one computed, and every other is handed back once, in NAME order.
+    void aBasisHoldsAcrossPages() {
+        auto store = freshStore();
+        QVERIFY(store);
+        std::vector<Record> rows;
+        QStringList names;
+        for (int i = 0; i < 5203; ++i) {
+            names << QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'));
+            rows.push_back(row(TableId::Salary, names.back(), {{"Net_Pay1", i}}));
+        }
+        QVERIFY(store->load(rows, false).ok());
+        QStringList computed, unchanged;
+        const auto batch = [&] {
+            computed.clear();
+            unchanged.clear();
+            return store
+                ->applyResults(
+                    kFields,
+                    [&](const EmployeeRows& e) {
+                        computed << e.name;
+                        return EmployeeResults{{e.salary.at(0).toDouble() * 2, 1.0}, {}};
+                    },
+                    {}, {}, ResultsBasis{QStringLiteral("k"), [&](const EmployeeRows& e) { unchanged << e.name; }})
+                .ok();
+        };
+        QVERIFY(batch());
+        QCOMPARE(computed, names);
+        QVERIFY(batch());
+        QVERIFY(computed.isEmpty());
+        QCOMPARE(unchanged, names);
+        const Record before = *store->employeeNamed(QStringLiteral("E5100"));
+        Record after = before;
+        after.setValue(QStringLiteral("Net_Pay1"), 0.5);
+        QVERIFY(store->apply({updated(before, after)}).ok());
+        QVERIFY(batch());
+        QCOMPARE(computed, QStringList{QStringLiteral("E5100")});
+        names.removeOne(QStringLiteral("E5100"));
+        QCOMPARE(unchanged, names);
+    }
+
     // The report's read of what is stored: employees of a range in one pass, each
     // asked for in NAME order (byte order); one not stored, or outside the range, is
     // not found, and the history comes as historyOf gives it.
