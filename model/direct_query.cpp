@@ -32,8 +32,6 @@ public:
 
 namespace {
 
-QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 class SqliteEngine final : public DirectQuery::Engine {
 public:
     explicit SqliteEngine(sqlite3* db) : db_(db) {}
@@ -87,11 +85,7 @@ public:
         case SQLITE_NULL: return {};
         case SQLITE_INTEGER: return normalized(field, integer(column));
         case SQLITE_FLOAT: return normalized(field, sqlite3_column_double(statement_, column));
-        case SQLITE_TEXT:
-            // A number held as text reads as Qt reads it from a string.
-            if (field.type == FieldType::Date || field.type == FieldType::Alpha)
-                return normalizedText(field, text(column));
-            return normalized(field, utf8(text(column)));
+        case SQLITE_TEXT: return normalizedText(field, text(column));
         default: return normalized(field, QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
                                                      sqlite3_column_bytes(statement_, column)));
         }
@@ -269,7 +263,10 @@ bool DirectQuery::next() { return engine_->next(); }
 bool DirectQuery::finish(QString* error) { return engine_->finish(error); }
 bool DirectQuery::isNull(int column) const { return engine_->isNull(column); }
 std::string_view DirectQuery::text(int column) const { return engine_->text(column); }
-QString DirectQuery::string(int column) const { return utf8(engine_->text(column)); }
+QString DirectQuery::string(int column) const {
+    const std::string_view text = engine_->text(column);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 qint64 DirectQuery::integer(int column) const { return engine_->integer(column); }
 QVariant DirectQuery::value(const FieldDef& field, int column) const { return engine_->value(field, column); }
 

@@ -42,8 +42,7 @@ QVariantList valuesOf(const DirectQuery& q, int from, const std::vector<const Fi
 EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey)
     : db_(db),
       pageSize_(pageSize),
-      basisKey_(std::move(basisKey)),
-      basisKeyText_(basisKey_.toUtf8()),
+      basisKey_(basisKey.toUtf8()),
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
       personal_(fieldsNamed(TableId::Salpers, fields.salpers)),
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
@@ -179,7 +178,7 @@ bool EmployeePages::readBasis(QString* error) {
 
 bool EmployeePages::isCurrent(const DirectQuery& q, int basisFrom, qint64 version) const {
     return !basisKey_.isEmpty() && !q.isNull(basisFrom) && q.integer(basisFrom) == version &&
-           q.text(basisFrom + 1) == std::string_view(basisKeyText_.constData(), static_cast<std::size_t>(basisKeyText_.size()));
+           q.text(basisFrom + 1) == std::string_view(basisKey_.constData(), static_cast<std::size_t>(basisKey_.size()));
 }
 
 bool EmployeePages::between(const QString& first, const QString& last, std::vector<EmployeeRows>* page,

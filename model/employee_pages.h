@@ -59,8 +59,7 @@ private:
 
     QSqlDatabase db_;
     int pageSize_;
-    QString basisKey_;
-    QByteArray basisKeyText_;  // as the engine gives it
+    QByteArray basisKey_;  // UTF-8, as the engine gives it
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
     DirectQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
     int dateColumn_ = 0;     // of historyQuery_: Date_History
