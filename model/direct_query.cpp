@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace salary::model {
@@ -60,6 +61,9 @@ public:
     // SQLite steps through any result a row at a time.
     bool execInParts(QString* error) override { return exec(error); }
     bool next() override {
+        // At its end, or failed: a step past the end would run the statement again.
+        if (status_ != SQLITE_OK && status_ != SQLITE_ROW)
+            return false;
         status_ = sqlite3_step(statement_);
         return status_ == SQLITE_ROW;
     }
@@ -140,16 +144,22 @@ public:
             cursor_.clear();
             return false;
         }
-        return fetch(error);
+        if (!fetch(error))
+            return false;
+        askAhead();
+        return true;
     }
     bool next() override {
         if (!result_)
             return false;
         if (++row_ < PQntuples(result_))
             return true;
-        return !cursor_.empty() && PQntuples(result_) == kPart && fetch(&fetchError_) && ++row_ < PQntuples(result_);
+        return !cursor_.empty() && PQntuples(result_) == kPart && nextPart(&fetchError_) && ++row_ < PQntuples(result_);
     }
     bool finish(QString* error) override {
+        takeAhead();
+        PQclear(ahead_);
+        ahead_ = nullptr;
         PQclear(result_);
         result_ = nullptr;
         bool read = fetchError_.isEmpty();
@@ -193,15 +203,21 @@ private:
 
     // Runs sql into result_, with the values bound when it is the statement they are for.
     bool run(const std::string& sql, ExecStatusType expected, QString* error, bool bound = false) {
+        settle(db_);
         std::vector<const char*> values;
         if (bound)
             for (const std::string& v : values_)
                 values.push_back(v.c_str());
-        PQclear(result_);
-        result_ = PQexecParams(db_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0);
+        PGresult* result = PQexecParams(db_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                        nullptr, nullptr, 0);
         if (bound)
             values_.clear();
+        return take(result, expected, error);
+    }
+    // result as the rows now read; false with *error set when it is not what was expected.
+    bool take(PGresult* result, ExecStatusType expected, QString* error) {
+        PQclear(result_);
+        result_ = result;
         row_ = -1;
         if (PQresultStatus(result_) == expected)
             return true;
@@ -212,14 +228,68 @@ private:
         result_ = nullptr;
         return false;
     }
-    bool fetch(QString* error) {
-        return run("FETCH FORWARD " + std::to_string(kPart) + " FROM " + cursor_, PGRES_TUPLES_OK, error);
+    std::string fetchSql() const { return "FETCH FORWARD " + std::to_string(kPart) + " FROM " + cursor_; }
+    bool fetch(QString* error) { return run(fetchSql(), PGRES_TUPLES_OK, error); }
+
+    // The server reads a cursor's next part while the client reads the rows of the last
+    // one: the part is asked for ahead, and taken when its rows are wanted, or when
+    // anything else is to run on the connection (one run at a time).
+    void askAhead() {
+        if (PQntuples(result_) != kPart || PQsendQuery(db_, fetchSql().c_str()) == 0)
+            return;
+        asking_ = true;
+        askingOn()[db_] = this;
+    }
+    void takeAhead() {
+        if (!asking_)
+            return;
+        asking_ = false;
+        askingOn().erase(db_);
+        PQclear(ahead_);
+        ahead_ = nullptr;
+        // A run sent gives its result, then none. None at all: it was taken by another
+        // use of the connection, and nextPart() says the read failed.
+        while (PGresult* result = PQgetResult(db_)) {
+            if (ahead_)
+                PQclear(result);
+            else
+                ahead_ = result;
+        }
+    }
+    bool nextPart(QString* error) {
+        if (asking_ || ahead_) {
+            takeAhead();
+            PGresult* part = ahead_;
+            ahead_ = nullptr;
+            if (!part) {
+                *error = QStringLiteral("The read was interrupted by another statement on its connection.");
+                return false;
+            }
+            if (!take(part, PGRES_TUPLES_OK, error))
+                return false;
+        } else if (!fetch(error)) {
+            return false;
+        }
+        askAhead();
+        return true;
+    }
+    // The engine with a part asked for ahead on each connection of this thread (a
+    // connection is used from one thread).
+    static std::unordered_map<PGconn*, PostgresEngine*>& askingOn() {
+        thread_local std::unordered_map<PGconn*, PostgresEngine*> asking;
+        return asking;
+    }
+    static void settle(PGconn* db) {
+        if (const auto asking = askingOn().find(db); asking != askingOn().end())
+            asking->second->takeAhead();
     }
 
     PGconn* db_;
     std::string sql_;
     std::vector<std::string> values_;
     PGresult* result_ = nullptr;
+    PGresult* ahead_ = nullptr;  // the cursor's next part, taken before it was wanted
+    bool asking_ = false;        // the cursor's next part is asked for, not yet taken
     int row_ = -1;
     std::string cursor_;   // of the run read in parts
     QString fetchError_;   // of a fetch that next() made

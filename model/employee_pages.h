@@ -31,6 +31,8 @@ public:
     // For a read over much of the store: the employees from first to last in one pass
     // over each table, in a read transaction of their own, each then asked for by
     // find() in NAME order. endRange() ends the read, and tells whether reading failed.
+    // Until then the connection is the read's: a statement run on it through Qt may cut
+    // the read short (endRange() then says it failed).
     bool openRange(const QString& first, const QString& last, QString* error);
     // False when the employee is not stored (or reading failed: endRange() tells).
     bool find(const QString& name, std::optional<EmployeeRows>* employee);

@@ -4,6 +4,7 @@
 
 #include "test_stores.h"
 
+#include "model/direct_query.h"
 #include "model/employee_pages.h"
 
 #include <QCoreApplication>
@@ -404,6 +405,58 @@ private slots:
         QVERIFY2(pages.endRange(&error), qPrintable(error));
         // The read ended: the store takes writes again.
         QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("D")))}).ok());
+    }
+
+    // Reads in parts on one connection take turns with each other and with other reads,
+    // each giving all its rows in order. A statement run through Qt in the middle of
+    // one may cut it short, but then the read says it failed.
+    void readsInPartsTakeTurns() {
+        auto store = freshStore();
+        QVERIFY(store);
+        constexpr int kRows = 4500;  // more than two parts each
+        std::vector<Record> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.push_back(row(TableId::Salary, QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'))));
+        QVERIFY(store->load(rows, false).ok());
+        QSqlDatabase db = store->database();
+        QVERIFY(db.transaction());
+        const QString names = QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE \"NAME\" >= ? ORDER BY \"NAME\"");
+        DirectQuery all(db), half(db), count(db);
+        QString error;
+        QVERIFY(all.prepare(names, &error) && half.prepare(names, &error));
+        QVERIFY(count.prepare(QStringLiteral("SELECT COUNT(*) FROM \"SALARY\""), &error));
+        all.bind(QStringLiteral("E"));
+        half.bind(QStringLiteral("E2250"));
+        QVERIFY2(all.execInParts(&error) && half.execInParts(&error), qPrintable(error));
+        int read = 0, halfRead = 0;
+        for (bool more = true; more;) {
+            more = false;
+            if (all.next()) {
+                QCOMPARE(all.string(0), QStringLiteral("E%1").arg(read++, 4, 10, QLatin1Char('0')));
+                more = true;
+            }
+            if (half.next()) {
+                QCOMPARE(half.string(0), QStringLiteral("E%1").arg(2250 + halfRead++, 4, 10, QLatin1Char('0')));
+                more = true;
+            }
+            if (read % 1000 == 1) {
+                QVERIFY2(count.exec(&error) && count.next(), qPrintable(error));
+                QCOMPARE(count.integer(0), kRows);
+                QVERIFY(count.finish(&error));
+            }
+        }
+        QCOMPARE(read, kRows);
+        QCOMPARE(halfRead, kRows - 2250);
+        QVERIFY2(all.finish(&error) && half.finish(&error), qPrintable(error));
+
+        all.bind(QStringLiteral("E"));
+        QVERIFY2(all.execInParts(&error), qPrintable(error));
+        read = 0;
+        for (; all.next(); ++read)
+            if (read == 10)
+                QSqlQuery(db).exec(QStringLiteral("SELECT 1"));
+        QCOMPARE(all.finish(&error), read == kRows);
+        QVERIFY(db.rollback());
     }
 
     void unknownFieldsAreRefused() {
