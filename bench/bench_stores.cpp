@@ -39,7 +39,7 @@ BenchStores::BenchStores() : url_(qEnvironmentVariable("SALARY_BENCH_PG")) {
 }
 
 BenchStores::~BenchStores() {
-    if (admin_.isEmpty())
+    if (admin_.isEmpty() || qEnvironmentVariableIsSet("SALARY_BENCH_KEEP"))
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(admin_, false);

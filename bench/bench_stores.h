@@ -14,7 +14,8 @@ namespace salary::bench {
 
 // Where a benchmark's stores live: SQLite files in a temporary folder, or, when
 // SALARY_BENCH_PG holds a postgresql:// URL of a throwaway database, a schema of their
-// own there, dropped at the end.
+// own there, dropped at the end (kept when SALARY_BENCH_KEEP is set, to look at them
+// afterwards with psql).
 class BenchStores {
 public:
     BenchStores();
