@@ -8,7 +8,7 @@
 //    inputs with one plain query per table;
 //  - the peak resident memory recompute adds, to compare between sizes.
 // Each figure is the median of the rounds (3 unless told). Generating the store is
-// not timed.
+// not timed, nor is vacuuming a PostgreSQL store after recompute wrote every result.
 //
 //   recompute_bench [EMPLOYEES [ROUNDS [unchanged]]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 // With "unchanged", only recompute with nothing changed beside reading the inputs: the
@@ -271,6 +271,18 @@ double timeReadInputs(model::Store& store) {
     return seconds;
 }
 
+// What PostgreSQL's autovacuum does soon after a write of every row: vacuum and
+// analyze the tables. Done here, untimed, before the reads that are timed, so that the
+// first of them does not pay alone for marking the rows just written as visible, nor
+// run beside autovacuum.
+void vacuumAfterWrites(model::Store& store) {
+    if (!store.isPostgres())
+        return;
+    QSqlQuery q(store.database());
+    for (const char* table : {"SALARY", "SALPERS", "SALHIST"})
+        exec(q, QStringLiteral("VACUUM (ANALYZE) \"%1\"").arg(QLatin1String(table)));
+}
+
 std::vector<qint64> historyRowIds(model::Store& store) {
     QSqlQuery q(store.database());
     q.setForwardOnly(true);
@@ -301,6 +313,7 @@ Rounds measure(model::Store& store, const QString& location, const Results& resu
         }
         blankResults(store);
         const Timed all = timeRecompute(store);
+        vacuumAfterWrites(store);
         const Timed none = timeRecompute(store);
         r.recompute.push_back(all.seconds);
         r.unchanged.push_back(none.seconds);
@@ -329,6 +342,7 @@ int main(int argc, char** argv) {
 
     const Results results = resultsOf(*store);  // also warms the page cache for all
     if (unchangedOnly) {
+        vacuumAfterWrites(*store);
         std::vector<double> unchanged, reading;
         for (int round = 0; round < rounds; ++round) {
             unchanged.push_back(timeRecompute(*store).seconds);
