@@ -1,7 +1,9 @@
 #include "direct_query.h"
 
+#include "postgres_binary.h"
 #include "sqlite_handle.h"
 
+#include <QDate>
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
@@ -109,7 +111,9 @@ private:
     int status_ = SQLITE_OK;
 };
 
-// A run's rows come whole, or a part at a time from a cursor.
+// A run's rows come whole, or a part at a time from a cursor. Values come in the
+// server's binary form: less to send and nothing to parse for the numbers and dates a
+// batch reads most; anything else is read from the text the server would have sent.
 class PostgresEngine final : public DirectQuery::Engine {
 public:
     explicit PostgresEngine(PGconn* db) : db_(db) {}
@@ -178,20 +182,54 @@ public:
     }
     bool isNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
     std::string_view text(int column) const override {
-        return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+        const std::string_view value = bytes(column);
+        const unsigned type = types_[static_cast<std::size_t>(column)];
+        if (postgres_binary::isText(type))
+            return value;
+        text_ = postgres_binary::text(type, value);
+        return text_;
     }
     qint64 integer(int column) const override {
+        if (const auto i = postgres_binary::integer(types_[static_cast<std::size_t>(column)], bytes(column)))
+            return *i;
         const std::string_view t = text(column);
         qint64 v = 0;
         std::from_chars(t.data(), t.data() + t.size(), v);
         return v;
     }
+    // As normalizedText() reads the server's text; numbers and dates straight from their
+    // binary form where that gives the same.
     QVariant value(const FieldDef& field, int column) const override {
-        return isNull(column) ? QVariant() : normalizedText(field, text(column));
+        if (isNull(column))
+            return {};
+        const unsigned type = types_[static_cast<std::size_t>(column)];
+        switch (field.type) {
+        case FieldType::Number:
+        case FieldType::Money:
+        case FieldType::Bcd:
+            if (const auto v = postgres_binary::floating(type, bytes(column)))
+                return normalized(field, *v);
+            break;
+        case FieldType::Date:
+            // Years 1 to 9999, whose text is YYYY-MM-DD.
+            if (const auto d = postgres_binary::days(type, bytes(column)); d && *d >= kFirstDay && *d <= kLastDay)
+                return QDate::fromJulianDay(kJulianY2k + *d);
+            break;
+        case FieldType::Alpha:
+        case FieldType::Logical: break;
+        }
+        return normalizedText(field, text(column));
     }
 
 private:
     static constexpr int kPart = 2000;  // rows a fetch from a cursor brings
+    // Days from 2000-01-01: 0001-01-01 and 9999-12-31; the Julian day of 2000-01-01.
+    static constexpr std::int32_t kFirstDay = -730119, kLastDay = 2921939;
+    static constexpr qint64 kJulianY2k = 2451545;
+
+    std::string_view bytes(int column) const {
+        return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+    }
 
     // Before a new run: what the last one left, its values bound aside.
     bool finishLast(QString* error) {
@@ -209,7 +247,7 @@ private:
             for (const std::string& v : values_)
                 values.push_back(v.c_str());
         PGresult* result = PQexecParams(db_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                        nullptr, nullptr, 0);
+                                        nullptr, nullptr, kBinary);
         if (bound)
             values_.clear();
         return take(result, expected, error);
@@ -219,14 +257,29 @@ private:
         PQclear(result_);
         result_ = result;
         row_ = -1;
-        if (PQresultStatus(result_) == expected)
+        if (PQresultStatus(result_) == expected && knownTypes(error))
             return true;
-        *error = QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(db_)).trimmed();
+        if (PQresultStatus(result_) != expected)
+            *error = QString::fromUtf8(result_ ? PQresultErrorMessage(result_) : PQerrorMessage(db_)).trimmed();
         if (error->isEmpty())
             *error = QStringLiteral("unknown database error");
         PQclear(result_);
         result_ = nullptr;
         return false;
+    }
+    // The columns' types, each one read here.
+    bool knownTypes(QString* error) {
+        types_.clear();
+        for (int c = 0; c < PQnfields(result_); ++c) {
+            types_.push_back(PQftype(result_, c));
+            if (!postgres_binary::known(types_.back())) {
+                *error = QStringLiteral("Column %1 is of a type (%2) this program does not read.")
+                             .arg(QString::fromUtf8(PQfname(result_, c)))
+                             .arg(types_.back());
+                return false;
+            }
+        }
+        return true;
     }
     std::string fetchSql() const { return "FETCH FORWARD " + std::to_string(kPart) + " FROM " + cursor_; }
     bool fetch(QString* error) { return run(fetchSql(), PGRES_TUPLES_OK, error); }
@@ -235,7 +288,8 @@ private:
     // one: the part is asked for ahead, and taken when its rows are wanted, or when
     // anything else is to run on the connection (one run at a time).
     void askAhead() {
-        if (PQntuples(result_) != kPart || PQsendQuery(db_, fetchSql().c_str()) == 0)
+        if (PQntuples(result_) != kPart ||
+            PQsendQueryParams(db_, fetchSql().c_str(), 0, nullptr, nullptr, nullptr, nullptr, kBinary) == 0)
             return;
         asking_ = true;
         askingOn()[db_] = this;
@@ -288,6 +342,9 @@ private:
     std::string sql_;
     std::vector<std::string> values_;
     PGresult* result_ = nullptr;
+    static constexpr int kBinary = 1;  // libpq's result format
+    std::vector<unsigned> types_;       // of result_'s columns
+    mutable std::string text_;          // the text of a value sent in another form
     PGresult* ahead_ = nullptr;  // the cursor's next part, taken before it was wanted
     bool asking_ = false;        // the cursor's next part is asked for, not yet taken
     int row_ = -1;

@@ -41,7 +41,8 @@ public:
     bool finish(QString* error);
 
     bool isNull(int column) const;
-    std::string_view text(int column) const;  // UTF-8; valid until the next row
+    // UTF-8; valid until the next row (of a column that holds no text: until the next text())
+    std::string_view text(int column) const;
     QString string(int column) const;
     qint64 integer(int column) const;
     // A stored value of field, as normalized() gives it.

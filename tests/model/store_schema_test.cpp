@@ -273,6 +273,14 @@ void StoreSchemaTest::directReadsGiveWhatQtGives_data() {
     QTest::newRow("shortest fractions") << QStringLiteral("\"TotalPay\" = 0.1, \"TotalNet\" = 1e-300, \"WorkYear\" = -0.0")
                                         << false;
     QTest::newRow("many digits") << QStringLiteral("\"TotalPay\" = 89999999999999.99, \"WorkYearCalc\" = 12345.67") << false;
+    QTest::newRow("the first and last typed days") << QStringLiteral("\"DATE_this_step\" = '9999-12-31'") << false;
+    QTest::newRow("days past them") << QStringLiteral("\"DATE_this_grade\" = '10000-01-01', \"DATE_this_step\" = '0044-03-15 BC', "
+                                                    "\"DATE_NEXT_step\" = 'infinity', \"Date_next_grade\" = '-infinity'")
+                                    << false;
+    QTest::newRow("a number of many digit groups")
+        << QStringLiteral("\"WorkYearCalc\" = 123456789012345678901234567.89, \"WorkYear\" = 1e300") << false;
+    QTest::newRow("a number below one") << QStringLiteral("\"WorkYearCalc\" = -0.05") << false;
+    QTest::newRow("a number with zero groups") << QStringLiteral("\"WorkYearCalc\" = 100000000.5") << false;
     QTest::newRow("an integer in a money column") << QStringLiteral("\"TotalPay\" = 12") << true;
     QTest::newRow("a number as text") << QStringLiteral("\"TotalPay\" = '12.5', \"WorkDay\" = ' 3 '") << true;
     QTest::newRow("text that is no number") << QStringLiteral("\"TotalNet\" = '12abc'") << true;
