@@ -291,13 +291,15 @@ private:
         if (PQntuples(result_) != kPart ||
             PQsendQueryParams(db_, fetchSql().c_str(), 0, nullptr, nullptr, nullptr, nullptr, kBinary) == 0)
             return;
-        asking_ = true;
         askingOn()[db_] = this;
     }
+    bool asking() const {
+        const auto asking = askingOn().find(db_);
+        return asking != askingOn().end() && asking->second == this;
+    }
     void takeAhead() {
-        if (!asking_)
+        if (!asking())
             return;
-        asking_ = false;
         askingOn().erase(db_);
         PQclear(ahead_);
         ahead_ = nullptr;
@@ -311,7 +313,7 @@ private:
         }
     }
     bool nextPart(QString* error) {
-        if (asking_ || ahead_) {
+        if (asking() || ahead_) {
             takeAhead();
             PGresult* part = ahead_;
             ahead_ = nullptr;
@@ -346,7 +348,6 @@ private:
     std::vector<unsigned> types_;       // of result_'s columns
     mutable std::string text_;          // the text of a value sent in another form
     PGresult* ahead_ = nullptr;  // the cursor's next part, taken before it was wanted
-    bool asking_ = false;        // the cursor's next part is asked for, not yet taken
     int row_ = -1;
     std::string cursor_;   // of the run read in parts
     QString fetchError_;   // of a fetch that next() made

@@ -18,6 +18,9 @@
 namespace salary::model::testing {
 namespace {
 
+// The i-th of a run of employees, in NAME order.
+QString numbered(int i) { return QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0')); }
+
 const BatchFields kFields{{"Net_Pay1"}, {"EOD"}, {"Date_History", "PerDay"}, {"TotalPay", "WorkYear"}, {"Total_Paid"}};
 
 class StoreResultsTest : public StoreTestCase {
@@ -33,7 +36,7 @@ private slots:
         std::vector<Record> rows;
         QStringList names;
         for (int i = 0; i < 1203; ++i) {
-            const QString name = QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString name = numbered(i);
             names << name;
             rows.push_back(row(TableId::Salary, name, {{"Net_Pay1", i}}));
         }
@@ -113,7 +116,7 @@ private slots:
         QStringList names{QStringLiteral("NULL"), QStringLiteral("O\"Brien, {A}"), QStringLiteral("back\\slash"),
                           QStringLiteral("\u00dcml\u00e4ut '")};
         for (int i = 0; i < 1100; ++i)
-            names << QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'));
+            names << numbered(i);
         std::vector<Record> rows;
         for (const QString& name : names)
             rows.insert(rows.end(), {row(TableId::Salary, name, {{"Net_Pay1", 1.5}}),
@@ -331,7 +334,7 @@ private slots:
         std::vector<Record> rows;
         QStringList names;
         for (int i = 0; i < 5203; ++i) {
-            names << QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'));
+            names << numbered(i);
             rows.push_back(row(TableId::Salary, names.back(), {{"Net_Pay1", i}}));
         }
         QVERIFY(store->load(rows, false).ok());
@@ -416,7 +419,7 @@ private slots:
         constexpr int kRows = 4500;  // more than two parts each
         std::vector<Record> rows;
         for (int i = 0; i < kRows; ++i)
-            rows.push_back(row(TableId::Salary, QStringLiteral("E%1").arg(i, 4, 10, QLatin1Char('0'))));
+            rows.push_back(row(TableId::Salary, numbered(i)));
         QVERIFY(store->load(rows, false).ok());
         QSqlDatabase db = store->database();
         QVERIFY(db.transaction());
@@ -432,11 +435,11 @@ private slots:
         for (bool more = true; more;) {
             more = false;
             if (all.next()) {
-                QCOMPARE(all.string(0), QStringLiteral("E%1").arg(read++, 4, 10, QLatin1Char('0')));
+                QCOMPARE(all.string(0), numbered(read++));
                 more = true;
             }
             if (half.next()) {
-                QCOMPARE(half.string(0), QStringLiteral("E%1").arg(2250 + halfRead++, 4, 10, QLatin1Char('0')));
+                QCOMPARE(half.string(0), numbered(2250 + halfRead++));
                 more = true;
             }
             if (read % 1000 == 1) {
