@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   libgl-dev
   pxlib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libbenchmark-dev
   fonts-liberation
   qt6-charts-dev poppler-utils
   xvfb xauth
