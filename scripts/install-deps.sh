@@ -11,6 +11,7 @@ packages=(
   qt6-charts-dev poppler-utils
   xvfb xauth
   help2man lintian
+  python3
   postgresql
   clang libclang-rt-14-dev
 )
