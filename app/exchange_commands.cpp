@@ -38,6 +38,27 @@ Run importRun(const char* name, Import run) {
     };
 }
 
+// import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
+int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
+    CommonOptions o = given;
+    std::optional<exchange::CsvSeparator> separator;
+    const qsizetype at = o.rest.indexOf(QStringLiteral("--delimiter"));
+    if (at >= 0) {
+        const QString value = o.rest.value(at + 1);
+        separator = exchange::csvSeparatorNamed(value);
+        if (!separator) {
+            err << "--delimiter expects comma, semicolon or tab" << (value.isEmpty() ? QString() : ", not \"" + value + '"')
+                << ".\n";
+            return 2;
+        }
+        o.flags.removeOne(QStringLiteral("--delimiter"));
+        o.positional.removeOne(value);
+    }
+    const auto run = [&separator](const QString& dir, model::Store& store, bool replace, QTextStream& o2,
+                                  QTextStream& e2) { return exchange::importCsv(dir, store, replace, separator, o2, e2); };
+    return withFolder(o, out, err, "import-csv", QStringLiteral("--replace"), run);
+}
+
 Run exportRun(const char* name, Export run) {
     return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
         return withFolder(o, out, err, name, QStringLiteral("--force"), run);
@@ -50,7 +71,7 @@ const std::map<QString, Run>& exchangePartCommands() {
     static const std::map<QString, Run> all = {
         {"import-paradox", importRun("import-paradox", exchange::importParadox)},
         {"export-paradox", exportRun("export-paradox", exchange::exportParadox)},
-        {"import-csv", importRun("import-csv", exchange::importCsv)},
+        {"import-csv", importCsv},
         {"export-csv", exportRun("export-csv", exchange::exportCsv)},
         {"audit", audit},
         {"export-audit", exportAudit},

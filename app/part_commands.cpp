@@ -16,7 +16,7 @@ std::vector<Command> exchangeCommands() {
          "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store", {}, false, kExchangePart},
         {"export-paradox", "export-paradox DIR [--force] [--db PATH]",
          "write the three tables as Paradox table files into DIR", {}, false, kExchangePart},
-        {"import-csv", "import-csv DIR [--replace] [--db PATH]",
+        {"import-csv", "import-csv DIR [--replace] [--delimiter comma|semicolon|tab] [--db PATH]",
          "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", {}, false, kExchangePart},
         {"export-csv", "export-csv DIR [--force] [--db PATH]", "write the three tables as CSV files into DIR", {},
          false, kExchangePart},
@@ -26,7 +26,8 @@ std::vector<Command> exchangeCommands() {
 QString exchangeCommandsHelp() {
     return QStringLiteral(
         "import-paradox DIR reads SALARY.DB, SALPERS.DB and SALHIST.DB from DIR; import-csv DIR reads "
-        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180, a header row of field names, dates as "
+        "SALARY.csv, SALPERS.csv and SALHIST.csv (UTF-8, RFC 4180 with the comma, semicolon or tab between "
+        "fields that each file's header row shows, or that --delimiter names; a header row of field names, dates as "
         "YYYY-MM-DD, logicals as true or false, blanks as empty cells, and text that a spreadsheet would "
         "take for a formula, starting with =, +, -, @, a tab, a carriage return or ', behind one ' that "
         "import-csv removes). Either imports in one transaction, "
@@ -42,7 +43,9 @@ QString exchangeCommandsHelp() {
         "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
         "files already there only with --force; a text holding a character that code page 437 cannot "
         "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
-        "other than the NAME. Exit status: 0 when everything went through, 3 when some rows were refused, "
+        "other than the NAME. import-csv warns of values a spreadsheet has probably changed (digits shorter than "
+        "the field's others, as if leading zeros were dropped; numbers in exponent form in a text field), "
+        "with a count per field, and stores them as given. Exit status: 0 when everything went through, 3 when some rows were refused, "
         "1 when nothing was done.");
 }
 

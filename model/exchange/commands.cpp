@@ -9,6 +9,7 @@
 #include "paradox_source.h"
 #include "paradox_writer.h"
 #include "refusal_log.h"
+#include "spreadsheet_changes.h"
 #include "store_tables.h"
 
 #include "model/bulk_load.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <limits>
 
 namespace salary::exchange {
@@ -29,6 +31,8 @@ using model::TableId;
 constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
 
 using ReadRows = std::function<bool(TableId, const QString& path, const EachSourceRow& each, QString* error)>;
+// What the reader noticed in the files read, told once the rows are stored.
+using ReadingNotes = std::function<QStringList()>;
 using MakeWriter = std::function<std::unique_ptr<TableFileWriter>()>;
 
 QString fileNameOf(TableId id, const QString& extension) { return QLatin1String(model::table(id).name) + extension; }
@@ -74,14 +78,32 @@ bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each,
     return true;
 }
 
-bool readCsvFile(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
-        return false;
+// The CSV files of an import, with what a spreadsheet has probably changed in them.
+class CsvFiles {
+public:
+    explicit CsvFiles(std::optional<CsvSeparator> separator) : separator_(separator) {}
+
+    bool read(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
+            return false;
+        }
+        changes_.emplace_back(QFileInfo(path).fileName(), SpreadsheetChanges(model::table(id)));
+        return readCsvRows(id, file, {separator_, &changes_.back().second}, each, error);
     }
-    return readCsvRows(id, file, each, error);
-}
+
+    QStringList notes() const {
+        QStringList lines;
+        for (const auto& [fileName, changes] : changes_)
+            lines << changes.warnings(fileName);
+        return lines;
+    }
+
+private:
+    std::optional<CsvSeparator> separator_;
+    std::list<std::pair<QString, SpreadsheetChanges>> changes_;  // a list: read() hands out addresses
+};
 
 // For the change log: which files an import read, by content.
 QString fileDigest(const QString& path) {
@@ -107,7 +129,8 @@ bool goesOn(const Progress& progress, int step, int steps, const QString& next) 
 // refusal written down; then the keys checked as a set, the refusals listed in file
 // and row order, and the rows stored in one transaction.
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
-                 const ReadRows& readRows, QTextStream& out, QTextStream& err, const Progress& progress) {
+                 const ReadRows& readRows, const ReadingNotes& notes, QTextStream& out, QTextStream& err,
+                 const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was imported.");
     // Asked first, to spare reading the files; the store asks again in its transaction.
     if (!store.actingUserMayUpdate()) {
@@ -244,7 +267,21 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
                    .arg(c.refused)
             << Qt::endl;
     }
+    if (notes)
+        for (const QString& note : notes())
+            err << note << Qt::endl;
     return anyRefused ? kExitSomeRowsRefused : kExitDone;
+}
+
+int importCsvTables(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
+                    QTextStream& out, QTextStream& err, const Progress& progress) {
+    CsvFiles files(separator);
+    return importTables(
+        dir, store, replace, QStringLiteral(".csv"),
+        [&files](TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+            return files.read(id, path, each, error);
+        },
+        [&files] { return files.notes(); }, out, err, progress);
 }
 
 using MostRows = std::function<std::optional<qint64>(TableId)>;
@@ -325,8 +362,9 @@ int exportParadox(const QString& dir, const model::Store& store, bool force, QTe
     return exportFiles(FileFormat::Paradox, dir, store, force, out, err, {});
 }
 
-int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
-    return importFiles(FileFormat::Csv, dir, store, replace, out, err, {});
+int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
+              QTextStream& out, QTextStream& err) {
+    return importCsvTables(dir, store, replace, separator, out, err, {});
 }
 
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
@@ -336,8 +374,8 @@ int exportCsv(const QString& dir, const model::Store& store, bool force, QTextSt
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
                 QTextStream& err, const Progress& progress) {
     if (format == FileFormat::Paradox)
-        return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, out, err, progress);
-    return importTables(dir, store, replace, QStringLiteral(".csv"), readCsvFile, out, err, progress);
+        return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, {}, out, err, progress);
+    return importCsvTables(dir, store, replace, std::nullopt, out, err, progress);
 }
 
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,

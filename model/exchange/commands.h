@@ -1,5 +1,7 @@
 #pragma once
 
+#include "csv.h"
+
 #include "model/store.h"
 
 #include <QString>
@@ -23,8 +25,11 @@ using Progress = std::function<bool(int step, int steps, const QString& next)>;
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
 // The three tables as Paradox table files in dir; replaces files only with force.
 int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
-// SALARY.csv, SALPERS.csv and SALHIST.csv from dir, with the same checks.
-int importCsv(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
+// SALARY.csv, SALPERS.csv and SALHIST.csv from dir, with the same checks; their
+// separator found from each header line when not given. Values a spreadsheet has
+// probably changed are stored as given and told on err.
+int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
+              QTextStream& out, QTextStream& err);
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
 
 // The same for either format, telling progress before each step (the window's

@@ -1,5 +1,7 @@
 #include "csv.h"
 
+#include <array>
+
 namespace salary::exchange {
 namespace {
 
@@ -56,7 +58,7 @@ bool CsvParser::step(QChar c, QString* error) {
         state_ = State::AfterQuoted;
         [[fallthrough]];
     case State::AfterQuoted:
-        if (c != kComma && c != u'\n' && c != u'\r')
+        if (c != separator_ && c != u'\n' && c != u'\r')
             return fail(QStringLiteral("text follows the closing quote of a field"), error);
         break;
     case State::CarriageReturn:
@@ -74,7 +76,7 @@ bool CsvParser::step(QChar c, QString* error) {
         break;
     case State::Unquoted: break;
     }
-    if (c == kComma)
+    if (c == separator_)
         return endField();
     if (c == u'\r') {
         state_ = State::CarriageReturn;  // the LF ends the record
@@ -111,6 +113,30 @@ bool CsvParser::finish(QString* error) {
     if (!field_.isEmpty() || !record_.isEmpty() || state_ != State::FieldStart)
         return endRecord();
     return true;
+}
+
+std::optional<CsvSeparator> csvSeparatorNamed(const QString& name) {
+    for (const CsvSeparator& s : kCsvSeparators)
+        if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0 || name == s.character)
+            return s;
+    return std::nullopt;
+}
+
+CsvSeparator csvSeparatorOf(QStringView headerLine) {
+    std::array<qsizetype, std::size(kCsvSeparators)> counts{};
+    bool quoted = false;
+    for (const QChar c : headerLine) {
+        if (c == kQuote)
+            quoted = !quoted;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            if (!quoted && c == kCsvSeparators[i].character)
+                ++counts[i];
+    }
+    std::size_t most = 0;
+    for (std::size_t i = 1; i < counts.size(); ++i)
+        if (counts[i] > counts[most])
+            most = i;
+    return kCsvSeparators[most];
 }
 
 std::optional<std::vector<QStringList>> parseCsv(const QString& text, QString* error) {

@@ -1,8 +1,8 @@
 #include "csv_source.h"
 
-#include "csv.h"
 #include "csv_values.h"
 #include "field_matching.h"
+#include "spreadsheet_changes.h"
 
 #include <QStringDecoder>
 
@@ -11,17 +11,27 @@ namespace {
 
 constexpr qint64 kBlockSize = qint64{1} << 20;
 
+// Told with a header row that does not fit: a file saved with another separator
+// fails there first.
+QString readWith(const CsvSeparator& separator) {
+    return QStringLiteral(" (the header row read with a %1 between fields)").arg(QLatin1String(separator.name));
+}
+
 }  // namespace
 
-bool readCsvRows(model::TableId id, QIODevice& file, const EachSourceRow& each, QString* error) {
+bool readCsvRows(model::TableId id, QIODevice& file, const CsvReading& reading, const EachSourceRow& each,
+                 QString* error) {
     const model::TableDef& def = model::table(id);
     QStringList header;
     std::optional<std::vector<int>> positions;
     QString stop;  // why reading stopped, when a row's taker or the header stopped it
-    CsvParser parser([&](const QStringList& record) {
+    std::optional<CsvSeparator> separator = reading.separator;
+    const auto take = [&](const QStringList& record) {
         if (!positions) {
             header = record;
             positions = matchFields(header, def, &stop);
+            if (!positions)
+                stop += readWith(*separator);
             return positions.has_value();
         }
         SourceRow row;
@@ -34,17 +44,41 @@ bool readCsvRows(model::TableId id, QIODevice& file, const EachSourceRow& each, 
             for (qsizetype i = 0; i < record.size(); ++i) {
                 const int field = (*positions)[static_cast<std::size_t>(i)];
                 row.cells[static_cast<std::size_t>(field)] = csvCell(def.fields[field], record.at(i));
+                if (reading.changes)
+                    reading.changes->see(field, record.at(i));
             }
         }
         return each(row, &stop);
-    });
+    };
+    // The parser starts once the header line is whole, for the separator it shows.
+    std::optional<CsvParser> parser;
+    QString headerText;
+    const auto started = [&](bool atEnd) {
+        if (!parser && (atEnd || headerText.contains(u'\n'))) {
+            if (!separator)
+                separator = csvSeparatorOf(QStringView(headerText).left(headerText.indexOf(u'\n')));
+            parser.emplace(take, separator->character);
+            return true;
+        }
+        return parser.has_value();
+    };
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray block;
     const auto parsed = [&](const QString& text) {
-        if (parser.feed(text, error))
+        if (!parser) {
+            headerText += text;
+            if (!started(false))
+                return true;
+        }
+        const QString& fed = headerText.isEmpty() ? text : headerText;
+        const bool ok = parser->feed(fed, error);
+        headerText.clear();
+        if (ok)
             return true;
-        if (parser.stopped())
+        if (parser->stopped())
             *error = stop;
+        else if (!positions)
+            *error += readWith(*separator);
         return false;
     };
     while (!file.atEnd()) {
@@ -67,8 +101,13 @@ bool readCsvRows(model::TableId id, QIODevice& file, const EachSourceRow& each, 
         *error = QStringLiteral("the file is not UTF-8 text");
         return false;
     }
-    if (!parser.finish(error)) {
-        if (parser.stopped())
+    if (!parser) {
+        started(true);
+        if (!parsed(QString()))
+            return false;
+    }
+    if (!parser->finish(error)) {
+        if (parser->stopped())
             *error = stop;
         return false;
     }

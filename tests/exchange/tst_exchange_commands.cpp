@@ -74,6 +74,11 @@ Run run(Command command, const QString& dir, StoreRef& store, bool flag) {
     return r;
 }
 
+// import-csv with each file's separator found from its header row.
+int importCsvFound(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
+    return exchange::importCsv(dir, store, replace, std::nullopt, out, err);
+}
+
 // A CSV file of the table: a header of its field names, then the rows, each given
 // as values by field name; "cells" in a row replaces the whole record.
 void writeCsv(const QString& path, TableId id, const Rows& rows, const QStringList& header = {}) {
@@ -221,12 +226,12 @@ class ExchangeCommandsTest : public QObject {
     Run importTables(const Tables& tables, testing::TestStore& s, bool replace = false) {
         QTemporaryDir dir;
         writeCsvTables(dir.path(), tables);
-        return run(exchange::importCsv, dir.path(), *s.store, replace);
+        return run(importCsvFound, dir.path(), *s.store, replace);
     }
 
 private slots:
     void paradoxRoundTripKeepsEveryValue() { roundTrip(exchange::exportParadox, exchange::importParadox); }
-    void csvRoundTripKeepsEveryValue() { roundTrip(exchange::exportCsv, exchange::importCsv); }
+    void csvRoundTripKeepsEveryValue() { roundTrip(exchange::exportCsv, importCsvFound); }
 
     // Text a spreadsheet would run as a formula is written with a leading ' and read
     // back without it; numbers stay as they are.
@@ -247,7 +252,7 @@ private slots:
         for (const char* cell : {"\r\n'=1+1,'-2,", ",,'+cmd|' /C calc'!A0,", ",-0.1,", ",'@SUM(A1:A9),''quoted,"})
             QVERIFY2(text.contains(QLatin1String(cell)), qPrintable(QString(text).replace("\r\n", "~")));
         testing::TestStore to;
-        const Run imported = run(exchange::importCsv, dir.path(), *to.store, false);
+        const Run imported = run(importCsvFound, dir.path(), *to.store, false);
         QVERIFY2(imported.code == exchange::kExitDone, qPrintable(imported.err));
         for (const TableId id : kTables)
             QCOMPARE(rowsOf(*to.store, id), rowsOf(*from.store, id));
@@ -547,7 +552,7 @@ private slots:
             f.write(text);
             f.close();
             testing::TestStore s;
-            const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+            const Run r = run(importCsvFound, dir.path(), *s.store, false);
             QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
             QCOMPARE(s.store->employeeCount(), qint64(rows));
             for (qint64 i : {qint64(0), qint64(rows / 2), qint64(rows - 1)})
@@ -605,7 +610,7 @@ private slots:
         personal.write(text.toUtf8());
         personal.close();
         testing::TestStore s;
-        const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+        const Run r = run(importCsvFound, dir.path(), *s.store, false);
         QCOMPARE(r.code, exchange::kExitNothingDone);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         for (const char* value : {"123-45", "987-65", "Elm", "Springfield", "62701", "555"})
@@ -660,7 +665,7 @@ private slots:
         writeCsvTables(dir.path(), validTables());
         writeCsv(dir.filePath("SALPERS.csv"), TableId::Salpers, validTables()[1], header);
         testing::TestStore s;
-        const Run r = run(exchange::importCsv, dir.path(), *s.store, false);
+        const Run r = run(importCsvFound, dir.path(), *s.store, false);
         if (message.isEmpty()) {
             QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
             QCOMPARE(s.store->personalOf("Adams, Ann")->value("SSN"), QVariant("123-45-6789"));
@@ -780,6 +785,76 @@ private slots:
                                                "\"\u20AC\" (U+20ac) has no place in code page 437")),
                  qPrintable(r.err));
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Spreadsheets in many locales save CSV with semicolons or tabs between fields.
+    void readsTheSeparatorOfEachHeaderRow_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("comma") << ",";
+        QTest::newRow("semicolon") << ";";
+        QTest::newRow("tab") << "\t";
+    }
+    void readsTheSeparatorOfEachHeaderRow() {
+        QFETCH(QString, separator);
+        QTemporaryDir dir;
+        writeCsvTables(dir.path(), validTables());
+        for (const TableId id : kTables) {
+            QFile f(dir.filePath(QLatin1String(model::table(id).name) + QStringLiteral(".csv")));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QString error;
+            const auto records = exchange::parseCsv(QString::fromUtf8(f.readAll()), &error);
+            QVERIFY2(records, qPrintable(error));
+            QString text;
+            for (const QStringList& record : *records) {
+                QStringList cells;
+                for (const QString& cell : record)
+                    cells << '"' + cell + '"';
+                text += cells.join(separator) + QStringLiteral("\r\n");
+            }
+            QVERIFY(f.resize(0));
+            f.write(text.toUtf8());
+        }
+        testing::TestStore s;
+        const Run r = run(importCsvFound, dir.path(), *s.store, false);
+        QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
+        QCOMPARE(s.store->employeeCount(), qint64(2));
+        QCOMPARE(s.store->employeeAt(0)->value("POSITION").toString(), QStringLiteral("Clerk"));
+
+        // Named otherwise, the header row does not fit, and the message says how it was read.
+        const auto comma = exchange::csvSeparatorNamed(QStringLiteral("comma"));
+        testing::TestStore named;
+        Run refused{};
+        QTextStream out(&refused.out), err(&refused.err);
+        refused.code = exchange::importCsv(dir.path(), *named.store, false, comma, out, err);
+        if (separator == QStringLiteral(",")) {
+            QCOMPARE(refused.code, exchange::kExitDone);
+        } else {
+            QCOMPARE(refused.code, exchange::kExitNothingDone);
+            QVERIFY2(refused.err.contains("(the header row read with a comma between fields)"), qPrintable(refused.err));
+        }
+    }
+
+    // Codes, grades and ZIPs that lost their leading zeros in a spreadsheet, and long
+    // numbers it wrote in exponent form, are stored as given with a warning per field.
+    void warnsOfValuesASpreadsheetChanged() {
+        Tables t = validTables();
+        t[0].clear();
+        for (const auto& [name, grade] : std::vector<std::pair<QString, QString>>{
+                 {"Adams, Ann", "5"}, {"Baker, Bo", "7"}, {"Cole, Cy", "12"}, {"Dunn, Di", "10"}, {"Eng, Ed", "07"}})
+            t[0].push_back(employee(name, {{"PAY_GRADE", grade}, {"PAY_STEP", "03"}}));
+        t[1] = {employee("Adams, Ann", {{"ZIP", "2134"}}), employee("Baker, Bo", {{"ZIP", "62701"}}),
+                employee("Cole, Cy", {{"ZIP", "62702"}})};
+        t[2] = {employee("Adams, Ann", {{"Date_History", QDate(2020, 10, 1)}, {"PD#", "1.2E+07"}})};
+        testing::TestStore s;
+        const Run r = importTables(t, s);
+        QVERIFY2(r.code == exchange::kExitDone, qPrintable(r.err));
+        QVERIFY2(r.err.contains("SALARY.csv, field PAY_GRADE: 2 values shorter than the field's others, as if a "
+                                "spreadsheet had dropped leading zeros; stored as given."),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains("SALPERS.csv, field ZIP: 1 value shorter than the field's others"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("SALHIST.csv, field PD#: 1 value in exponent form"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("PAY_STEP") && !r.err.contains("2134"), qPrintable(r.err));
+        QCOMPARE(s.store->employeeAt(0)->value("PAY_GRADE").toString(), QStringLiteral("5"));
     }
 };
 
