@@ -3,6 +3,7 @@
 #include "host/form_host.h"
 #include "host/library.h"
 #include "host/page_objects.h"
+#include "host/quit_on_signals.h"
 #include "host/services.h"
 #include "model/demo_store.h"
 #include "model/store.h"
@@ -34,6 +35,7 @@ int salary_run_window(int& argc, char** argv, const salary::app::CommonOptions& 
     // The forms end the program themselves: closing the maintenance form while the
     // viewing form waits hidden must not.
     app.setQuitOnLastWindowClosed(false);
+    const host::QuitOnSignals quitOnSignals;
     host::installFontSubstitutes();
     if (const QString locale = qEnvironmentVariable("SALARY_LOCALE"); !locale.isEmpty())
         QLocale::setDefault(QLocale(locale));

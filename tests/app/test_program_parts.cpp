@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+
+#include <signal.h>
+
 using namespace salary;
 
 // The commands that show no window start without Qt's widget libraries and the form
@@ -91,6 +95,40 @@ private slots:
         QVERIFY2(libraries.contains("window_part.so"), qPrintable(trace.right(2000)));
         QVERIFY(libraries.contains("libQt6Widgets.so.6"));
         QVERIFY(libraries.contains("salary.so"));
+    }
+
+    // A window told to end by the session (SIGTERM) or from its terminal (SIGINT,
+    // SIGHUP) closes its store as a normal quit does: SQLite removes -wal and -shm.
+    void aSignalEndsTheWindowAsAQuitDoes_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int{SIGTERM};
+        QTest::newRow("SIGINT") << int{SIGINT};
+        QTest::newRow("SIGHUP") << int{SIGHUP};
+    }
+    void aSignalEndsTheWindowAsAQuitDoes() {
+        QFETCH(int, signal);
+        data->addEmployee("ADAMS");
+        data->store.reset();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("SALARY_DB");
+        env.remove("SALARY_AS_OF");
+        env.insert("QT_LOGGING_RULES", "salary.library.debug=true");
+        p.setProcessEnvironment(env);
+        p.start(SALARY_EXECUTABLE, {"--db", data->location});
+        QString trace;
+        for (int waited = 0; !trace.contains("opened \":VOR:VarLib\"") && waited < 60000; waited += 100) {
+            QVERIFY2(p.state() != QProcess::NotRunning, qPrintable(trace.right(2000)));
+            p.waitForReadyRead(100);
+            trace += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        QVERIFY(QFileInfo::exists(data->location + "-wal"));
+        QCOMPARE(::kill(static_cast<pid_t>(p.processId()), signal), 0);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(data->location + "-wal"));
+        QVERIFY(!QFileInfo::exists(data->location + "-shm"));
     }
 
     // A part is looked for beside the program only: one in the working folder or on
