@@ -40,7 +40,8 @@ QString wrapped(const QString& text, int width) {
 
 void printHelp(QTextStream& out, const std::vector<Command>& commands) {
     out << "Usage: salary [--db PATH] [--as-of YYYY-MM-DD] [--demo]\n"
-           "  or:  salary COMMAND [options]\n\n"
+           "  or:  salary COMMAND [options]\n"
+           "  or:  salary help [COMMAND]\n\n"
            "Without a command, opens the salary viewing form.\n\n"
            "Options:\n"
            "  --db PATH          the store: an SQLite file (default salary.sqlite, or\n"
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
+    // "salary help [COMMAND]" is "salary [COMMAND] --help".
+    if (!args.isEmpty() && args.first() == QLatin1String("help")) {
+        args.removeFirst();
+        if (args.size() > 1) {
+            err << "help takes at most one command, not " << args.mid(1).join(' ') << ".\nTry salary --help.\n";
+            return 2;
+        }
+        args << QStringLiteral("--help");
+    }
     const Command* command = nullptr;
     if (!args.isEmpty())
         for (const Command& c : commands)
@@ -106,6 +116,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help && !command) {
+        if (!options.positional.isEmpty()) {
+            err << "There is no command " << options.positional.first() << ".\nTry salary --help.\n";
+            return 2;
+        }
         printHelp(out, commands);
         return 0;
     }

@@ -292,6 +292,26 @@ private slots:
         QCOMPARE(run.out, out);
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
     }
+
+    // salary help [COMMAND] is salary [COMMAND] --help; anything else is a usage error.
+    void helpTellsOfTheProgramOrOneCommand_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the program") << QStringList{"help"} << 0 << "Usage: salary [--db PATH]";
+        QTest::newRow("a command") << QStringList{"help", "export-csv"} << 0 << "Usage: salary export-csv DIR";
+        QTest::newRow("no such command") << QStringList{"help", "exports"} << 2 << "There is no command exports.";
+        QTest::newRow("two commands") << QStringList{"help", "info", "users"} << 2
+                                      << "help takes at most one command, not users.";
+    }
+    void helpTellsOfTheProgramOrOneCommand() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        const Run r = salary(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(shown), qPrintable(r.out + r.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommands)
