@@ -107,12 +107,13 @@ int seal(model::Store& store, QTextStream& out, QTextStream& err) {
     model::LoggedWrite tx(store.database(), dialect,
                           {model::Store::currentOsUser(), model::defaultChangeSource(), false});
     QString error;
-    qint64 sealed = 0;
-    if (!tx.begin(&error) || !model::sealPending(store.database(), dialect, &error, &sealed) || !tx.commit(&error)) {
+    qint64 before = 0, pending = 0;
+    if (!model::sealBacklog(store.database(), dialect, &error, &before) || !tx.begin(&error) ||
+        !model::sealPending(store.database(), dialect, &error, &pending) || !tx.commit(&error)) {
         err << "The change log cannot be sealed: " << error << "\n";
         return 1;
     }
-    out << "Sealed " << sealed << " entries.\n";
+    out << "Sealed " << before + pending << " entries.\n";
     return 0;
 }
 

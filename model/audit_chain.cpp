@@ -3,6 +3,7 @@
 #include "change_log_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "write_transaction.h"
 
 #include <QCryptographicHash>
 
@@ -24,6 +25,55 @@ QString sealOf(const QString& previousSeal, const ChangeEntry& entry) {
     return QString::fromLatin1(QCryptographicHash::hash(material, QCryptographicHash::Sha256).toHex());
 }
 
+namespace {
+
+// Small enough that a batch's entries take a few megabytes and its transaction holds
+// the write lock for a moment only.
+constexpr qint64 kSealBatch = 10'000;
+
+struct ChainEnd {
+    qint64 id = 0;  // the last sealed entry's ENTRY_ID, 0 when none is
+    QString seal;
+};
+
+std::optional<ChainEnd> chainEnd(const QSqlDatabase& db, QString* error) {
+    QSqlQuery q(db);
+    if (!run(q,
+             QStringLiteral("SELECT \"ENTRY_ID\", \"SEAL\" FROM %1 WHERE \"SEAL\" IS NOT NULL "
+                            "ORDER BY \"ENTRY_ID\" DESC LIMIT 1")
+                 .arg(quoted(kChangeLogTable)),
+             {}, error))
+        return std::nullopt;
+    ChainEnd end;
+    if (q.next())
+        end = {q.value(0).toLongLong(), q.value(1).toString()};
+    return end;
+}
+
+// Seals the next batch after end and moves end past it; how many it sealed.
+std::optional<qint64> sealBatch(const QSqlDatabase& db, ChainEnd& end, QString* error) {
+    const auto pending = readChangesAfter(db, end.id, kSealBatch, error);
+    if (!pending)
+        return std::nullopt;
+    if (pending->empty())
+        return 0;
+    QSqlQuery q(db);
+    if (!prepare(q, QStringLiteral("UPDATE %1 SET \"SEAL\" = ? WHERE \"ENTRY_ID\" = ?").arg(quoted(kChangeLogTable)),
+                 error))
+        return std::nullopt;
+    for (const ChangeEntry& e : *pending) {
+        end.seal = sealOf(end.seal, e);
+        q.addBindValue(end.seal);
+        q.addBindValue(e.id());
+        if (!execute(q, error))
+            return std::nullopt;
+    }
+    end.id = pending->back().id();
+    return static_cast<qint64>(pending->size());
+}
+
+}  // namespace
+
 bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed) {
     QSqlQuery q(db);
     if (dialect == SqlDialect::Postgres) {
@@ -33,37 +83,62 @@ bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qin
             *sealed = q.next() ? q.value(0).toLongLong() : 0;
         return true;
     }
-    const QString log = quoted(kChangeLogTable);
-    if (!run(q,
-             QStringLiteral("SELECT \"ENTRY_ID\", \"SEAL\" FROM %1 WHERE \"SEAL\" IS NOT NULL "
-                            "ORDER BY \"ENTRY_ID\" DESC LIMIT 1")
-                 .arg(log),
-             {}, error))
+    auto end = chainEnd(db, error);
+    if (!end)
         return false;
-    qint64 lastSealed = 0;
-    QString previous;
-    if (q.next()) {
-        lastSealed = q.value(0).toLongLong();
-        previous = q.value(1).toString();
-    }
-    q.finish();
-    const auto pending = readAllChanges(db, lastSealed, error);
-    if (!pending)
-        return false;
-    if (sealed)
-        *sealed = static_cast<qint64>(pending->size());
-    if (pending->empty())
-        return true;
-    if (!prepare(q, QStringLiteral("UPDATE %1 SET \"SEAL\" = ? WHERE \"ENTRY_ID\" = ?").arg(log), error))
-        return false;
-    for (const ChangeEntry& e : *pending) {
-        previous = sealOf(previous, e);
-        q.addBindValue(previous);
-        q.addBindValue(e.id());
-        if (!execute(q, error))
+    qint64 total = 0;
+    for (;;) {
+        const auto batch = sealBatch(db, *end, error);
+        if (!batch)
             return false;
+        total += *batch;
+        if (*batch < kSealBatch)
+            break;
     }
+    if (sealed)
+        *sealed = total;
     return true;
+}
+
+bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed) {
+    if (sealed)
+        *sealed = 0;
+    // PostgreSQL's sealing function seals the whole backlog in one call.
+    if (dialect == SqlDialect::Postgres)
+        return true;
+    for (;;) {
+        const auto end = chainEnd(db, error);
+        if (!end)
+            return false;
+        QSqlQuery q(db);
+        if (!run(q, QStringLiteral("SELECT 1 FROM %1 WHERE \"ENTRY_ID\" > ? LIMIT 1").arg(quoted(kChangeLogTable)),
+                 {end->id}, error))
+            return false;
+        if (!q.next())
+            return true;
+        q.finish();
+        WriteTransaction tx(db, dialect);
+        if (!tx.begin(error))
+            return false;
+        // Another writer may have sealed since: start from the chain's end as it is now.
+        auto now = chainEnd(db, error);
+        if (!now)
+            return false;
+        const auto batch = sealBatch(db, *now, error);
+        if (!batch || !tx.commit(error))
+            return false;
+        if (sealed)
+            *sealed += *batch;
+        if (*batch < kSealBatch)
+            return true;
+    }
+}
+
+std::optional<qint64> lastEntryId(const QSqlDatabase& db, QString* error) {
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT max(\"ENTRY_ID\") FROM %1").arg(quoted(kChangeLogTable)), {}, error))
+        return std::nullopt;
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 ChainChecker::ChainChecker(QString expectedHead) : expectedHead_(std::move(expectedHead)) {

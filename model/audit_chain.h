@@ -14,9 +14,16 @@ namespace salary::model {
 // it ("" for the first) and the entry's own columns.
 QString sealOf(const QString& previousSeal, const ChangeEntry& entry);
 
-// Inside a write transaction: seals every entry after the last sealed one, in order;
-// *sealed, when given, is how many.
+// Inside a write transaction: seals every entry after the last sealed one, in order,
+// a batch at a time; *sealed, when given, is how many.
 bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+// Outside a transaction: seals what other writers left unsealed (the sqlite3 shell, a
+// bulk change), a batch to each short write transaction of its own, so that the
+// write that follows seals only its own entries and no desktop waits long for it.
+// *sealed, when given, is how many.
+bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+// The newest entry's ENTRY_ID, 0 for an empty log.
+std::optional<qint64> lastEntryId(const QSqlDatabase& db, QString* error);
 
 // What a check of the chain found. Unsealed entries are reported, not broken; an
 // entry is broken when its seal does not follow from the entry before it and its own

@@ -84,13 +84,24 @@ LoggedWrite::LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext cont
     : db_(db), dialect_(dialect), context_(std::move(context)), tx_(db, dialect) {}
 
 bool LoggedWrite::begin(QString* error, bool snapshot) {
-    if (!tx_.begin(error))
+    if (!sealBacklog(db_, dialect_, error) || !tx_.begin(error))
         return false;
     QSqlQuery q(db_);
     if (snapshot && dialect_ == SqlDialect::Postgres &&
         !run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"), {}, error))
         return false;
-    return setChangeContext(q, dialect_, context_, error);
+    if (!setChangeContext(q, dialect_, context_, error))
+        return false;
+    // Read under SQLite's write lock: no other writer adds entries until this one
+    // commits. PostgreSQL's roles may not read the log; its sealing function finds
+    // for itself whether anything waits.
+    if (dialect_ == SqlDialect::Postgres)
+        return true;
+    const auto last = lastEntryId(db_, error);
+    if (!last)
+        return false;
+    lastEntryBefore_ = *last;
+    return true;
 }
 
 bool LoggedWrite::summary(const QString& text, QString* error) {
@@ -106,7 +117,17 @@ bool LoggedWrite::summary(const QString& text, QString* error) {
 
 bool LoggedWrite::commit(QString* error) {
     QSqlQuery q(db_);
-    return sealPending(db_, dialect_, error) && clearChangeContext(q, dialect_, error) && tx_.commit(error);
+    // On SQLite a write that logged nothing (computed results only) leaves sealing to
+    // the next one that does.
+    bool logged = true;
+    if (dialect_ == SqlDialect::Sqlite) {
+        const auto last = lastEntryId(db_, error);
+        if (!last)
+            return false;
+        logged = *last != lastEntryBefore_;
+    }
+    return (!logged || sealPending(db_, dialect_, error)) && clearChangeContext(q, dialect_, error) &&
+           tx_.commit(error);
 }
 
 bool setChangeContext(QSqlQuery& q, SqlDialect dialect, const ChangeContext& context, QString* error) {
@@ -232,8 +253,12 @@ bool forEachLoggedChange(const QSqlDatabase& db, qint64 afterId, const EachChang
                   {afterId}, each, error);
 }
 
-std::optional<std::vector<ChangeEntry>> readAllChanges(const QSqlDatabase& db, qint64 afterId, QString* error) {
-    return collected([&](const EachChange& each) { return forEachLoggedChange(db, afterId, each, error); });
+std::optional<std::vector<ChangeEntry>> readChangesAfter(const QSqlDatabase& db, qint64 afterId, qint64 most,
+                                                         QString* error) {
+    return collected([&](const EachChange& each) {
+        return select(db, quoted(kChangeLogTable), QStringLiteral("WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\" LIMIT ?"),
+                      {afterId, most}, each, error);
+    });
 }
 
 }  // namespace salary::model

@@ -30,7 +30,8 @@ void setDefaultChangeSource(const QString& source);
 QString defaultChangeSource();
 
 // A write transaction whose changes the triggers log with its context, and whose
-// entries, with any another writer left unsealed, are sealed before it commits.
+// entries are sealed before it commits. What other writers left unsealed is sealed
+// before it begins, in short transactions of its own.
 class LoggedWrite {
 public:
     LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context);
@@ -46,6 +47,7 @@ private:
     SqlDialect dialect_;
     ChangeContext context_;
     WriteTransaction tx_;
+    qint64 lastEntryBefore_ = 0;
 };
 
 // Inside a write transaction: tells the triggers the context, and takes it back
@@ -83,6 +85,8 @@ std::optional<std::vector<ChangeEntry>> readChanges(const Store& store, const Ch
 
 // Every entry after afterId, in full and oldest first, for sealing, checking and export.
 bool forEachLoggedChange(const QSqlDatabase& db, qint64 afterId, const EachChange& each, QString* error);
-std::optional<std::vector<ChangeEntry>> readAllChanges(const QSqlDatabase& db, qint64 afterId, QString* error);
+// At most most entries after afterId, oldest first: a batch to seal.
+std::optional<std::vector<ChangeEntry>> readChangesAfter(const QSqlDatabase& db, qint64 afterId, qint64 most,
+                                                         QString* error);
 
 }  // namespace salary::model

@@ -26,7 +26,7 @@ const QString kName = QStringLiteral("DOE, JANE");
 
 Entries entriesAfter(const Store& store, qint64 id) {
     QString error;
-    auto entries = readAllChanges(store.database(), id, &error);
+    auto entries = readChangesAfter(store.database(), id, std::numeric_limits<qint64>::max(), &error);
     if (!entries)
         qWarning().noquote() << error;
     return entries.value_or(Entries{});
@@ -78,6 +78,7 @@ private slots:
     void refusedOrRolledBackSaveLeavesNoEntry();
     void grantAndRevokeAreLogged();
     void shellChangeIsLoggedAndSealedByTheNextWrite();
+    void aBacklogOfSeveralBatchesIsSealedInOrder();
     void logRefusesUpdateAndDelete();
     void bulkWritesLogOneSummaryEach();
     void verifyFindsAnEntryChangedBehindTheTriggers();
@@ -255,6 +256,25 @@ void ChangeLogTest::shellChangeIsLoggedAndSealedByTheNextWrite() {
     QVERIFY(check.intact());
     QCOMPARE(check.unsealed, 0);
     QCOMPARE(check.head, *entries[1].seal);
+}
+
+// A bulk change made outside the program leaves more entries than one batch seals.
+void ChangeLogTest::aBacklogOfSeveralBatchesIsSealedInOrder() {
+    auto store = storeWithEmployee();
+    QVERIFY(store);
+    QString error;
+    QVERIFY2(shell(*store,
+                   QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\") WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                                  "SELECT n + 1 FROM c WHERE n < 25000) SELECT 'E' || n FROM c"),
+                   &error),
+             qPrintable(error));
+    QCOMPARE(chainOf(*store).unsealed, 25000);
+    ensureDatabaseUser(QStringLiteral("zoe"));
+    QVERIFY(store->grant(QStringLiteral("zoe"), &error));
+    const ChainCheck check = chainOf(*store);
+    QVERIFY(check.intact());
+    QCOMPARE(check.unsealed, 0);
+    QCOMPARE(check.head, *entriesAfter(*store, lastEntry(*store) - 1).front().seal);
 }
 
 void ChangeLogTest::logRefusesUpdateAndDelete() {

@@ -159,14 +159,14 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         QCOMPARE(store->stamp().layout, currentSchemaVersion());
         QCOMPARE(store->employeeCount(), 2);
         QString error;
-        auto entries = readAllChanges(store->database(), 0, &error);
+        auto entries = readChangesAfter(store->database(), 0, std::numeric_limits<qint64>::max(), &error);
         QVERIFY2(entries, qPrintable(error));
         QVERIFY(entries->empty());  // the upgrade itself changes no row
         const Record employee = *store->employeeNamed(QStringLiteral("AX, AL"));
         Record after = employee;
         after.setValue(QStringLiteral("POSITION"), QStringLiteral("Analyst"));
         QVERIFY(store->apply({updated(employee, after)}).ok());
-        entries = readAllChanges(store->database(), 0, &error);
+        entries = readChangesAfter(store->database(), 0, std::numeric_limits<qint64>::max(), &error);
         QCOMPARE(entries->size(), std::size_t{1});
         QCOMPARE(entries->front().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
     }
