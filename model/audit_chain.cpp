@@ -106,25 +106,27 @@ bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qin
     // PostgreSQL's sealing function seals the whole backlog in one call.
     if (dialect == SqlDialect::Postgres)
         return true;
+    auto end = chainEnd(db, error);
+    if (!end)
+        return false;
     for (;;) {
-        const auto end = chainEnd(db, error);
-        if (!end)
-            return false;
+        // The entry after the chain's end: none, or unsealed while no other writer
+        // has sealed since (entries are sealed in order).
         QSqlQuery q(db);
-        if (!run(q, QStringLiteral("SELECT 1 FROM %1 WHERE \"ENTRY_ID\" > ? LIMIT 1").arg(quoted(kChangeLogTable)),
-                 {end->id}, error))
+        const QString next = QStringLiteral("SELECT \"SEAL\" FROM %1 WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\" LIMIT 1")
+                                 .arg(quoted(kChangeLogTable));
+        if (!run(q, next, {end->id}, error))
             return false;
         if (!q.next())
             return true;
         q.finish();
         WriteTransaction tx(db, dialect);
-        if (!tx.begin(error))
+        if (!tx.begin(error) || !run(q, next, {end->id}, error))
             return false;
-        // Another writer may have sealed since: start from the chain's end as it is now.
-        auto now = chainEnd(db, error);
-        if (!now)
+        if (q.next() && !q.isNull(0) && !(end = chainEnd(db, error)))
             return false;
-        const auto batch = sealBatch(db, *now, error);
+        q.finish();
+        const auto batch = sealBatch(db, *end, error);
         if (!batch || !tx.commit(error))
             return false;
         if (sealed)
