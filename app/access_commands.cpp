@@ -15,6 +15,11 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
     if (!store)
         return 1;
     const QString& user = o.positional.first();
+    if (grant)
+        if (const auto why = store->whyNoGrantee(user)) {
+            err << *why << "\n";
+            return 1;
+        }
     QString error;
     if (!(grant ? store->grant(user, &error) : store->revoke(user, &error))) {
         err << error << "\n";

@@ -17,7 +17,7 @@ namespace model = salary::model;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
-    for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
+    for (auto group : {salary::app::initCommands(), salary::app::accessCommands(), salary::app::calculationCommands(),
                         salary::app::exchangeCommands(), salary::app::infoCommands(),
                         salary::app::auditCommands(), salary::app::reportCommands()})
         all.insert(all.end(), group.begin(), group.end());
