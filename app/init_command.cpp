@@ -29,7 +29,7 @@ int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> initCommands() {
-    return {{"init", kInitUsage, "create a new, empty store (an SQLite file or a PostgreSQL schema) where there is none",
+    return {{"init", kInitUsage, "create a new, empty store where there is none",
              init}};
 }
 
