@@ -140,9 +140,13 @@ std::optional<QString> whyNoGrantee(const QSqlDatabase& db, SqlDialect dialect, 
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // Every store's holders are members of a role of its own by this ending.
+    // Every store's holders are members of a role of its own by this ending. From
+    // PostgreSQL 16 on, a role made by a CREATEROLE user has that user as a member who
+    // may only administer it (neither inherit nor set): that alone makes no group.
+    // Before 16 the options are not there, and every member counts.
     const QString sql = QStringLiteral(
-        "SELECT r.rolcanlogin, EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.roleid = r.oid),"
+        "SELECT r.rolcanlogin, EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.roleid = r.oid"
+        " AND coalesce((to_jsonb(m) ->> 'inherit_option')::boolean OR (to_jsonb(m) ->> 'set_option')::boolean, true)),"
         " r.rolname LIKE '%\\_salary\\_update' FROM pg_roles r WHERE r.rolname = ?");
     if (!run(q, sql, {user}, &error))
         return error;
