@@ -33,7 +33,8 @@ Run importRun(const char* name, exchange::FileFormat format, Import run) {
         if (!folderUsage(o, err, name, flag))
             return 2;
         const QString& dir = o.positional.first();
-        auto store = openStoreToFill(o, err, [&] { return exchange::checkImportFiles(format, dir, err) == exchange::kExitDone; });
+        auto store = openStoreToFill(
+            o, err, [&] { return exchange::checkImportFiles(format, dir, err) == exchange::kExitDone; });
         if (!store)
             return exchange::kExitNothingDone;
         return run(dir, *store, o.flags.contains(flag), out, err);
