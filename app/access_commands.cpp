@@ -15,6 +15,11 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
     if (!store)
         return 1;
     const QString& user = o.positional.first();
+    if (grant)
+        if (const auto why = store->whyNoGrantee(user)) {
+            err << *why << "\n";
+            return 1;
+        }
     QString error;
     if (!(grant ? store->grant(user, &error) : store->revoke(user, &error))) {
         err << error << "\n";
@@ -28,7 +33,7 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
 
 std::vector<Command> accessCommands() {
     return {
-        {"grant", "grant USER [--db PATH]", "give USER the right to change salary records",
+        {"grant", "grant USER [--db PATH]", "give USER, a user who exists, the right to change salary records",
          [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, true); }},
         {"revoke", "revoke USER [--db PATH]", "take the right to change salary records from USER",
          [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, false); }},

@@ -23,6 +23,7 @@ std::vector<Command> auditCommands();
 std::vector<Command> calculationCommands();
 std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();
+std::vector<Command> initCommands();
 std::vector<Command> reportCommands();
 QString exchangeCommandsHelp();
 

@@ -11,30 +11,34 @@
 namespace salary::app {
 namespace {
 
-using Import = int (*)(const QString&, model::Store&, bool, QTextStream&, QTextStream&);
+using Import = std::function<int(const QString&, model::Store&, bool, QTextStream&, QTextStream&)>;
 using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, QTextStream&);
 
 // DIR and one optional flag, the same for all four commands.
-template <class Run>
-int withFolder(const CommonOptions& o, QTextStream& out, QTextStream& err, const char* name,
-               const QString& flag, Run run) {
+bool folderUsage(const CommonOptions& o, QTextStream& err, const char* name, const QString& flag) {
     QString error;
-    if (o.positional.size() != 1 || !onlyKnownFlags(o, {flag}, &error)) {
-        err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << name << " DIR [" << flag
-            << "] [--db PATH]\n";
-        return 2;
-    }
-    auto store = openStore(o, err);
-    if (!store)
-        return 1;
-    return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
+    if (o.positional.size() == 1 && onlyKnownFlags(o, {flag}, &error))
+        return true;
+    err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << name << " DIR [" << flag
+        << "] [--db PATH]\n";
+    return false;
 }
 
 using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
 
-Run importRun(const char* name, Import run) {
-    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-        return withFolder(o, out, err, name, QStringLiteral("--replace"), run);
+// An import makes its store where there is none, once its files are read and checked.
+Run importRun(const char* name, exchange::FileFormat format, Import run,
+              std::optional<exchange::CsvSeparator> separator = std::nullopt) {
+    return [name, format, run, separator](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        const QString flag = QStringLiteral("--replace");
+        if (!folderUsage(o, err, name, flag))
+            return 2;
+        const QString& dir = o.positional.first();
+        auto store = openStoreToFill(
+            o, err, [&] { return exchange::checkImportFiles(format, dir, separator, err) == exchange::kExitDone; });
+        if (!store)
+            return exchange::kExitNothingDone;
+        return run(dir, *store, o.flags.contains(flag), out, err);
     };
 }
 
@@ -54,14 +58,20 @@ int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
         o.flags.removeOne(QStringLiteral("--delimiter"));
         o.positional.removeOne(value);
     }
-    const auto run = [&separator](const QString& dir, model::Store& store, bool replace, QTextStream& o2,
-                                  QTextStream& e2) { return exchange::importCsv(dir, store, replace, separator, o2, e2); };
-    return withFolder(o, out, err, "import-csv", QStringLiteral("--replace"), run);
+    const auto run = [separator](const QString& dir, model::Store& store, bool replace, QTextStream& o2,
+                                 QTextStream& e2) { return exchange::importCsv(dir, store, replace, separator, o2, e2); };
+    return importRun("import-csv", exchange::FileFormat::Csv, run, separator)(o, out, err);
 }
 
 Run exportRun(const char* name, Export run) {
     return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-        return withFolder(o, out, err, name, QStringLiteral("--force"), run);
+        const QString flag = QStringLiteral("--force");
+        if (!folderUsage(o, err, name, flag))
+            return 2;
+        auto store = openStore(o, err);
+        if (!store)
+            return exchange::kExitNothingDone;
+        return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
     };
 }
 
@@ -69,7 +79,7 @@ Run exportRun(const char* name, Export run) {
 // exchange library, the change log's listing and export among them.
 const std::map<QString, Run>& exchangePartCommands() {
     static const std::map<QString, Run> all = {
-        {"import-paradox", importRun("import-paradox", exchange::importParadox)},
+        {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox, exchange::importParadox)},
         {"export-paradox", exportRun("export-paradox", exchange::exportParadox)},
         {"import-csv", importCsv},
         {"export-csv", exportRun("export-csv", exchange::exportCsv)},

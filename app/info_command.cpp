@@ -3,8 +3,6 @@
 #include "model/store.h"
 #include "model/store_location.h"
 
-#include <QFileInfo>
-
 namespace salary::app {
 namespace {
 
@@ -21,11 +19,6 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto where = model::parseStoreLocation(o.storeLocation, &error);
     if (!where) {
         err << error << "\n";
-        return 1;
-    }
-    // Asking about a store must not create one where there is none.
-    if (where->dialect == model::SqlDialect::Sqlite && !QFileInfo::exists(where->sqlitePath)) {
-        err << "There is no store " << where->display << ".\n";
         return 1;
     }
     auto store = openStore(o, err);

@@ -17,7 +17,7 @@ namespace model = salary::model;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
-    for (auto group : {salary::app::accessCommands(), salary::app::calculationCommands(),
+    for (auto group : {salary::app::initCommands(), salary::app::accessCommands(), salary::app::calculationCommands(),
                         salary::app::exchangeCommands(), salary::app::infoCommands(),
                         salary::app::auditCommands(), salary::app::reportCommands()})
         all.insert(all.end(), group.begin(), group.end());
@@ -45,13 +45,17 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
            "Without a command, opens the salary viewing form.\n\n"
            "Options:\n"
            "  --db PATH          the store: an SQLite file (default salary.sqlite, or\n"
-           "                     $SALARY_DB), or postgresql://user@host:port/dbname\n"
+           "                     $SALARY_DB), or a PostgreSQL address as libpq reads it:\n"
+           "                     postgresql://user@host:port/dbname, postgresql:///dbname\n"
+           "                     (the local server's socket), ?host=/socket/folder,\n"
+           "                     ?service=NAME, and other libpq parameters\n"
            "  --as-of YYYY-MM-DD\n"
            "                     take this day as today (or $SALARY_AS_OF)\n"
            "  --demo             open the demo store salary-demo.sqlite, created when absent\n"
            "  -V, --version      the program's version\n"
            "  -h, --help         this text\n\n"
-           "Commands:\n";
+           "Commands (only init creates a store, and an import one for the records it\n"
+           "brings in; the others need a store that is there):\n";
     for (const Command& c : commands) {
         const QString usage = QString::fromLatin1(c.usage);
         out << "  " << usage.leftJustified(44);

@@ -58,13 +58,42 @@ bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* e
 
 namespace salary::app {
 
+namespace {
+
+void tellReadOnly(const model::Store& store, const CommonOptions& o, QTextStream& err) {
+    if (store.isReadOnly())
+        err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
+}
+
+}  // namespace
+
 std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
     QString error;
-    auto store = model::Store::open(o.storeLocation, &error);
-    if (!store)
+    bool absent = false;
+    auto store = model::Store::openExisting(o.storeLocation, &error, &absent);
+    if (!store) {
+        err << error << (absent ? " salary init creates one there." : "") << "\n";
+        return nullptr;
+    }
+    tellReadOnly(*store, o, err);
+    return store;
+}
+
+std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStream& err,
+                                              const std::function<bool()>& canBringIn) {
+    QString error;
+    bool absent = false;
+    auto store = model::Store::openExisting(o.storeLocation, &error, &absent);
+    if (!store && absent) {
+        if (!canBringIn())
+            return nullptr;
+        store = model::Store::open(o.storeLocation, &error);
+    }
+    if (!store) {
         err << error << "\n";
-    else if (store->isReadOnly())
-        err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
+        return nullptr;
+    }
+    tellReadOnly(*store, o, err);
     return store;
 }
 

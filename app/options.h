@@ -6,6 +6,7 @@
 
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,11 @@ class Store;
 namespace salary::app {
 
 // The store the options name, or null after telling err why it cannot be opened.
+// Nothing is created where there is no store.
 std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err);
+// The same for a command that brings records in: where there is no store, one is
+// created once canBringIn has found the records ready (it tells err when they are not).
+std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStream& err,
+                                              const std::function<bool()>& canBringIn);
 
 }  // namespace salary::app

@@ -27,12 +27,7 @@ BenchStores::BenchStores() : url_(qEnvironmentVariable("SALARY_BENCH_PG")) {
         fail(QStringLiteral("SALARY_BENCH_PG: ") + error);
     admin_ = QStringLiteral("bench-admin");
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin_);
-    db.setHostName(where->host);
-    db.setPort(where->port);
-    db.setUserName(where->user);
-    db.setPassword(where->password);
-    db.setDatabaseName(where->databaseName);
-    db.setConnectOptions(where->connectOptions);
+    model::connectTo(db, *where);
     if (!db.open())
         fail(db.lastError().text());
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO WARNING"));

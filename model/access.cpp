@@ -4,6 +4,7 @@
 #include "sql_query.h"
 #include "change_log.h"
 
+#include <QFile>
 #include <QSqlError>
 
 #include <pwd.h>
@@ -111,6 +112,56 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext
     if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table(), column()), {user}, error))
         return false;
     return tx.commit(error);
+}
+
+namespace {
+
+bool isOsAccount(const QString& user) {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    return getpwnam_r(QFile::encodeName(user).constData(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+           found;
+}
+
+}  // namespace
+
+std::optional<QString> whyNoGrantee(const QSqlDatabase& db, SqlDialect dialect, const QString& user) {
+    QString error;
+    if (!acceptable(user, &error))
+        return error;
+    if (dialect == SqlDialect::Sqlite) {
+        if (isOsAccount(user))
+            return std::nullopt;
+        return QStringLiteral("There is no user %1 on this machine: the update right goes to an operating-system "
+                              "account.")
+            .arg(user);
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Every store's holders are members of a role of its own by this ending. From
+    // PostgreSQL 16 on, a role made by a CREATEROLE user has that user as a member who
+    // may only administer it (neither inherit nor set): that alone makes no group.
+    // Before 16 the options are not there, and every member counts.
+    const QString sql = QStringLiteral(
+        "SELECT r.rolcanlogin, EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.roleid = r.oid"
+        " AND coalesce((to_jsonb(m) ->> 'inherit_option')::boolean OR (to_jsonb(m) ->> 'set_option')::boolean, true)),"
+        " r.rolname LIKE '%\\_salary\\_update' FROM pg_roles r WHERE r.rolname = ?");
+    if (!run(q, sql, {user}, &error))
+        return error;
+    if (!q.next())
+        return QStringLiteral("The database has no user %1.").arg(user);
+    if (q.value(2).toBool())
+        return QStringLiteral("%1 is the role of a salary store's holders, not a user.").arg(user);
+    if (!q.value(0).toBool())
+        return QStringLiteral("%1 is a database role that cannot log in: the update right goes to a user who logs in.")
+            .arg(user);
+    if (q.value(1).toBool())
+        return QStringLiteral("%1 is a group role (other roles are its members): the update right goes to a user who "
+                              "logs in.")
+            .arg(user);
+    return std::nullopt;
 }
 
 QString missingRightMessage(const QString& user, const QString& action) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "change_log.h"
 #include "sql_dialect.h"
 
@@ -17,6 +19,11 @@ bool grantRight(const QSqlDatabase& db, const QString& user, QString* error);  /
 QStringList usersHavingRight(const QSqlDatabase& db, SqlDialect dialect);
 // The database user of a PostgreSQL connection, whatever the operating system says.
 QString sessionUser(const QSqlDatabase& db);
+
+// Why user cannot hold the right, or nothing when it can: on SQLite an account of this
+// machine's password database, on PostgreSQL a role that logs in, has no members and
+// is no store's own role.
+std::optional<QString> whyNoGrantee(const QSqlDatabase& db, SqlDialect dialect, const QString& user);
 
 // "Only a user who holds the update right may <action>; <user> does not."
 QString missingRightMessage(const QString& user, const QString& action);

@@ -55,6 +55,8 @@ QString tableName(TableId id) { return quoted(table(id).name); }
 // SQLite gives its WAL and shared-memory files the mode of the store file.
 constexpr mode_t kStoreFileMode = 0660;
 
+bool fileIsThere(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
+
 // A file that is there but cannot be changed: a read-only file, folder (where the
 // WAL would go) or medium.
 bool cannotBeWritten(const QString& path) {
@@ -85,6 +87,9 @@ struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
     bool readOnly = false;
+    Presence presence = Presence::Any;
+    bool absent = false;        // no store at the location, and none was to be created
+    bool alreadyThere = false;  // a store at the location, where a new one was to be
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
@@ -140,6 +145,10 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
         return false;
     }
     if (dialect == SqlDialect::Sqlite) {
+        if (presence == Presence::Existing && !fileIsThere(where.sqlitePath)) {
+            absent = true;
+            return false;
+        }
         readOnly = cannotBeWritten(where.sqlitePath);
         if (!readOnly && !createStoreFile(where.sqlitePath, error))
             return false;
@@ -154,12 +163,7 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     } else if (dialect == SqlDialect::Sqlite) {
         db.setDatabaseName(where.sqlitePath);
     } else {
-        db.setHostName(where.host);
-        db.setPort(where.port);
-        db.setUserName(where.user);
-        db.setPassword(where.password);
-        db.setDatabaseName(where.databaseName);
-        db.setConnectOptions(where.connectOptions);
+        connectTo(db, where);
     }
     if (!db.open()) {
         *error = sqlErrorText(db.lastError());
@@ -213,7 +217,11 @@ bool Store::Impl::useWal(QString* error) {
 // switch to WAL included.
 bool Store::Impl::prepareSchema(QString* error) {
     const auto stamp = readStamp(db(), dialect, error);
-    if (!stamp || !needsUpgrade(stamp->layout, error))
+    if (!stamp)
+        return false;
+    absent = stamp->layout == 0 && presence == Presence::Existing;
+    alreadyThere = stamp->layout != 0 && presence == Presence::New;
+    if (absent || alreadyThere || !needsUpgrade(stamp->layout, error))
         return false;
     if (dialect == SqlDialect::Sqlite && !readOnly && !useWal(error))
         return false;
@@ -259,6 +267,20 @@ Store::~Store() {
 }
 
 std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
+    return open(location, error, Presence::Any, nullptr);
+}
+
+std::unique_ptr<Store> Store::openExisting(const QString& location, QString* error, bool* absent) {
+    return open(location, error, Presence::Existing, absent);
+}
+
+std::unique_ptr<Store> Store::create(const QString& location, QString* error) {
+    return open(location, error, Presence::New, nullptr);
+}
+
+std::unique_ptr<Store> Store::open(const QString& location, QString* error, Presence presence, bool* absent) {
+    if (absent)
+        *absent = false;
     QString why;
     const auto where = parseStoreLocation(location, &why);
     if (!where) {
@@ -268,11 +290,17 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
     }
     std::unique_ptr<Store> store(new Store);
     store->d->dialect = where->dialect;
+    store->d->presence = presence;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
     if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
+        if (absent)
+            *absent = store->d->absent;
         if (error)
-            *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
+            *error = store->d->absent         ? QStringLiteral("There is no store at %1.").arg(where->display)
+                     : store->d->alreadyThere ? QStringLiteral("There is a store at %1 already; it was left as it was.")
+                                                    .arg(where->display)
+                                              : QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
         return nullptr;
     }
     return store;
@@ -474,6 +502,10 @@ bool Store::revoke(const QString& user, QString* error) {
 
 QString Store::actingUser() const {
     return d->dialect == SqlDialect::Postgres ? sessionUser(d->db()) : effectiveOsUser();
+}
+
+std::optional<QString> Store::whyNoGrantee(const QString& user) const {
+    return model::whyNoGrantee(d->db(), d->dialect, user);
 }
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }

@@ -97,7 +97,13 @@ public:
     // location: a file path, or postgresql://user@host:port/dbname. Creates the schema
     // when absent and grants the update right to the operating-system user who
     // created the store. Returns null with *error set when the store cannot be opened.
+    // For the window's store, created on first use, and for records brought in.
     static std::unique_ptr<Store> open(const QString& location, QString* error);
+    // Opens only a store that is there, creating nothing (no file, no table); where
+    // there is none, null with *absent set and *error saying so.
+    static std::unique_ptr<Store> openExisting(const QString& location, QString* error, bool* absent = nullptr);
+    // Creates a new store, refusing a place that holds one already.
+    static std::unique_ptr<Store> create(const QString& location, QString* error);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -189,6 +195,10 @@ public:
     // Who this program acts as in the store (the operating-system user on SQLite, the
     // database user on PostgreSQL), and whether that user holds the right.
     QString actingUser() const;
+    // Why user cannot be granted the right, or nothing when it can: on SQLite an
+    // operating-system account of this machine, on PostgreSQL a database user who logs
+    // in (no group, no store's role). The grant itself checks only what the store keeps.
+    std::optional<QString> whyNoGrantee(const QString& user) const;
     bool actingUserMayUpdate() const;
     // The refusal to tell the acting user who lacks the right, for action ("import records").
     QString missingRightMessage(const QString& action) const;
@@ -197,6 +207,8 @@ public:
 
 private:
     friend class BulkLoad;
+    enum class Presence { Any, Existing, New };  // what open accepts at the location
+    static std::unique_ptr<Store> open(const QString& location, QString* error, Presence presence, bool* absent);
     Store();
     ChangeContext changeContext(bool bulk) const;  // this store's writer, for the change log
     struct Impl;

@@ -1,15 +1,18 @@
 #include "store_location.h"
 
+#include <QSqlDatabase>
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <memory>
 
 namespace salary::model {
 namespace {
 
-bool isPostgresUrl(const QString& location) {
-    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-           || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+bool isPostgresAddress(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive)
+           || location.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive);
 }
 
 // libpq's conninfo quoting, as Qt applies it to host, user and password.
@@ -19,56 +22,123 @@ QString conninfoQuoted(QString value) {
     return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-std::optional<QString> connectOptions(const QUrl& url, QString* error) {
-    static const QRegularExpression keyPattern(QStringLiteral("^[a-z_]+$"));
-    QStringList options;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        // Qt turns every ';' of the options into a separator, so such a value
-        // cannot be passed on intact.
-        if (!keyPattern.match(key).hasMatch() || value.contains(QLatin1Char(';'))) {
+// The password of an address, in its user part or a parameter, as written.
+const QRegularExpression& passwordPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(postgres(?:ql)?://[^:@/?]*):([^@/?]*)@|[?&]password=([^&]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The address as messages show it: without its password.
+QString displayOf(QString location) {
+    for (auto m = passwordPattern().match(location); m.hasMatch(); m = passwordPattern().match(location)) {
+        const auto at = m.capturedStart();
+        if (!m.captured(1).isEmpty()) {
+            location.replace(at, m.capturedLength(), m.captured(1) + u'@');
+            continue;
+        }
+        // The parameter goes with its separator, the first one's '?' passing to the next.
+        const bool firstOfMore = location.at(at) == u'?' && at + m.capturedLength() < location.size();
+        if (firstOfMore)
+            location.remove(at + 1, m.capturedLength());
+        else
+            location.remove(at, m.capturedLength());
+    }
+    return location;
+}
+
+// libpq's reason, unless it repeats a password of the address.
+QString reasonShown(const QString& location, const char* reason) {
+    const QString text = QString::fromLocal8Bit(reason).trimmed();
+    for (auto it = passwordPattern().globalMatch(location); it.hasNext();) {
+        const auto m = it.next();
+        const QString secret = m.captured(2) + m.captured(3);
+        if (!secret.isEmpty() && text.contains(secret))
+            return {};
+    }
+    return text.isEmpty() ? QString() : QStringLiteral(": %1").arg(text);
+}
+
+// libpq reads a port, or a list of them for a list of hosts, only when it connects.
+bool isPortList(const QString& value) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(,[0-9]*)*$"));
+    return pattern.match(value).hasMatch();
+}
+
+struct ConninfoFree {
+    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+
+std::optional<StoreLocation> parsePostgres(const QString& location, QString* error) {
+    StoreLocation loc;
+    loc.dialect = SqlDialect::Postgres;
+    loc.display = displayOf(location);
+    char* reason = nullptr;
+    const std::unique_ptr<PQconninfoOption, ConninfoFree> options(
+        PQconninfoParse(location.toUtf8().constData(), &reason));
+    if (!options) {
+        *error = QStringLiteral("The PostgreSQL address is not valid%1. It reads postgresql://user@host:port/database, "
+                                "or postgresql:///database for the local server.")
+                     .arg(reasonShown(location, reason));
+        PQfreemem(reason);
+        return std::nullopt;
+    }
+    QStringList passedOn;
+    for (const PQconninfoOption* o = options.get(); o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromLatin1(o->keyword);
+        const QString value = QString::fromUtf8(o->val);
+        bool isNumber = false;
+        const int port = value.toInt(&isNumber);
+        if (key == QLatin1String("host"))
+            loc.host = value;
+        else if (key == QLatin1String("user"))
+            loc.user = value;
+        else if (key == QLatin1String("password"))
+            loc.password = value;
+        else if (key == QLatin1String("dbname"))
+            loc.databaseName = value;
+        else if (key == QLatin1String("port") && !isPortList(value)) {
+            *error = QStringLiteral("The PostgreSQL address is not valid: its port \"%1\" is no number.").arg(value);
+            return std::nullopt;
+        } else if (key == QLatin1String("port") && isNumber)
+            loc.port = port;
+        else if (value.contains(QLatin1Char(';'))) {
+            // Qt turns every ';' of the options into a separator, so such a value
+            // cannot be passed on intact.
             *error = QStringLiteral("The connection parameter \"%1\" cannot be used.").arg(key);
             return std::nullopt;
-        }
-        options << key + QLatin1Char('=') + conninfoQuoted(value);
+        } else
+            passedOn << key + QLatin1Char('=') + conninfoQuoted(value);
     }
-    return options.join(QLatin1Char(';'));
+    loc.connectOptions = passedOn.join(QLatin1Char(';'));
+    return loc;
 }
 
 }  // namespace
 
 std::optional<StoreLocation> parseStoreLocation(const QString& location, QString* error) {
+    if (isPostgresAddress(location))
+        return parsePostgres(location, error);
+    if (location.trimmed().isEmpty()) {
+        *error = QStringLiteral("No store file was given.");
+        return std::nullopt;
+    }
     StoreLocation loc;
-    if (!isPostgresUrl(location)) {
-        if (location.trimmed().isEmpty()) {
-            *error = QStringLiteral("No store file was given.");
-            return std::nullopt;
-        }
-        loc.sqlitePath = location;
-        loc.display = location;
-        return loc;
-    }
-    const QUrl url(location, QUrl::StrictMode);
-    loc.dialect = SqlDialect::Postgres;
-    loc.display = url.toDisplayString(QUrl::RemovePassword);
-    if (!url.isValid() || url.host().isEmpty()) {
-        *error = QStringLiteral("The PostgreSQL address is not valid; "
-                                "it reads postgresql://user@host:port/database.");
-        return std::nullopt;
-    }
-    loc.host = url.host(QUrl::FullyDecoded);
-    loc.port = url.port(-1);
-    loc.user = url.userName(QUrl::FullyDecoded);
-    loc.password = url.password(QUrl::FullyDecoded);
-    loc.databaseName = url.path(QUrl::FullyDecoded).mid(1);
-    if (loc.databaseName.isEmpty() || loc.databaseName.contains(QLatin1Char('/'))) {
-        *error = QStringLiteral("\"%1\" names no database: end it with /DATABASE.").arg(loc.display);
-        return std::nullopt;
-    }
-    const auto options = connectOptions(url, error);
-    if (!options)
-        return std::nullopt;
-    loc.connectOptions = *options;
+    loc.sqlitePath = location;
+    loc.display = location;
     return loc;
+}
+
+void connectTo(QSqlDatabase& db, const StoreLocation& where) {
+    db.setHostName(where.host);
+    db.setPort(where.port);
+    db.setUserName(where.user);
+    db.setPassword(where.password);
+    db.setDatabaseName(where.databaseName);
+    db.setConnectOptions(where.connectOptions);
 }
 
 }  // namespace salary::model

@@ -6,11 +6,15 @@
 
 #include <optional>
 
+class QSqlDatabase;
+
 namespace salary::model {
 
-// Where a store lives: a SQLite file path, or a PostgreSQL server named by
-// postgresql://user:password@host:port/dbname?param=value, whose query parameters
-// are passed on to libpq (sslmode, connect_timeout, options, ...).
+// Where a store lives: a SQLite file path, or a PostgreSQL server named by an address
+// that starts with postgresql: (or postgres:) and that libpq reads as a connection URI:
+// postgresql://user:password@host:port/dbname?param=value, postgresql:///dbname for the
+// local socket, ?host=/socket/folder, ?service=NAME, ... Every parameter is passed on
+// to libpq.
 struct StoreLocation {
     SqlDialect dialect = SqlDialect::Sqlite;
     QString sqlitePath;
@@ -24,5 +28,8 @@ struct StoreLocation {
 };
 
 std::optional<StoreLocation> parseStoreLocation(const QString& location, QString* error);
+
+// Gives a QPSQL connection the server, user and parameters of a PostgreSQL location.
+void connectTo(QSqlDatabase& db, const StoreLocation& where);
 
 }  // namespace salary::model

@@ -18,10 +18,10 @@ public:
 
     // The right is read from the store at each question, so a revoke takes effect at
     // once; the user is the operating system's (the database's on PostgreSQL), not a
-    // name anyone can type.
+    // name anyone can type. Asking makes no store where there is none.
     bool getUpdateAccess() override {
         QString error;
-        const auto store = model::Store::open(storeLocation_, &error);
+        const auto store = model::Store::openExisting(storeLocation_, &error);
         return store && store->actingUserMayUpdate();
     }
     void setVar(const QVariant& value) override { sessionValue() = value; }

@@ -121,6 +121,14 @@ QString describe(const Refusal& r) {
         .arg(r.field.isEmpty() ? QString() : QStringLiteral(", field ") + r.field, r.reason);
 }
 
+QString noFileMessage(const QString& dir, const QString& name) {
+    return QStringLiteral("%1 has no file %2.").arg(QDir::toNativeSeparators(dir), name);
+}
+
+QString unreadFileMessage(const QString& path, const QString& error) {
+    return QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), error);
+}
+
 bool goesOn(const Progress& progress, int step, int steps, const QString& next) {
     return !progress || progress(step, steps, next);
 }
@@ -174,8 +182,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return cancelled();
         const QString path = findFile(dir, name);
         if (path.isEmpty()) {
-            err << QStringLiteral("%1 has no file %2.").arg(QDir::toNativeSeparators(dir), name) << nothing
-                << Qt::endl;
+            err << noFileMessage(dir, name) << nothing << Qt::endl;
             return kExitNothingDone;
         }
         bool staged = true;  // false: the store failed, not the file
@@ -197,7 +204,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         if (!readRows(id, path, take, &error)) {
             if (!staged)
                 return storeFailed();
-            err << QStringLiteral("%1: %2.").arg(QDir::toNativeSeparators(path), error) << nothing << Qt::endl;
+            err << unreadFileMessage(path, error) << nothing << Qt::endl;
             return kExitNothingDone;
         }
         files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), fileDigest(path));
@@ -282,6 +289,39 @@ int importCsvTables(const QString& dir, model::Store& store, bool replace, std::
             return files.read(id, path, each, error);
         },
         [&files] { return files.notes(); }, out, err, progress);
+}
+
+// The reading and the checks of each row that importTables makes before it stages a
+// row in the store.
+int checkTables(const QString& dir, const QString& extension, const ReadRows& readRows, QTextStream& err) {
+    const QString nothing = QStringLiteral(" Nothing was imported.");
+    bool anyFits = false;
+    bool anyRefused = false;
+    for (const TableId id : kTables) {
+        const QString name = fileNameOf(id, extension);
+        const QString path = findFile(dir, name);
+        if (path.isEmpty()) {
+            err << noFileMessage(dir, name) << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+        qint64 rowNumber = 0;
+        const auto take = [&](const SourceRow& row, QString*) {
+            std::vector<Refusal> found;
+            checkRow(id, name, row, ++rowNumber, found);
+            (found.empty() ? anyFits : anyRefused) = true;
+            return true;
+        };
+        QString error;
+        if (!readRows(id, path, take, &error)) {
+            err << unreadFileMessage(path, error) << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
+    }
+    if (!anyFits && anyRefused) {
+        err << QStringLiteral("No row can be imported.") << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
+    return kExitDone;
 }
 
 using MostRows = std::function<std::optional<qint64>(TableId)>;
@@ -376,6 +416,18 @@ int importFiles(FileFormat format, const QString& dir, model::Store& store, bool
     if (format == FileFormat::Paradox)
         return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, {}, out, err, progress);
     return importCsvTables(dir, store, replace, std::nullopt, out, err, progress);
+}
+
+int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSeparator> separator, QTextStream& err) {
+    if (format == FileFormat::Paradox)
+        return checkTables(dir, QStringLiteral(".DB"), readParadoxRows, err);
+    CsvFiles files(separator);
+    return checkTables(
+        dir, QStringLiteral(".csv"),
+        [&files](TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+            return files.read(id, path, each, error);
+        },
+        err);
 }
 
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,

@@ -21,6 +21,8 @@ inline constexpr int kExitSomeRowsRefused = 3;
 // with nothing imported or written.
 using Progress = std::function<bool(int step, int steps, const QString& next)>;
 
+enum class FileFormat { Paradox, Csv };
+
 // SALARY.DB, SALPERS.DB and SALHIST.DB from dir into the store, in one transaction.
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
 // The three tables as Paradox table files in dir; replaces files only with force.
@@ -32,9 +34,15 @@ int importCsv(const QString& dir, model::Store& store, bool replace, std::option
               QTextStream& out, QTextStream& err);
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
 
+// Reads and checks the three files of an import without a store, as the import
+// would: kExitDone when they can be imported, else kExitNothingDone after telling err
+// why (a file missing, unreadable or damaged, fields that are not the table's, no row
+// that fits). Run before a store is created for the records. separator: as for
+// importCsv.
+int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSeparator> separator, QTextStream& err);
+
 // The same for either format, telling progress before each step (the window's
 // import and export).
-enum class FileFormat { Paradox, Csv };
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
                 QTextStream& err, const Progress& progress);
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,

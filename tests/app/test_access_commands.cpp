@@ -1,3 +1,4 @@
+#include "support/os_users.h"
 #include "support/salary_process.h"
 #include "support/test_store.h"
 
@@ -26,18 +27,20 @@ private slots:
     void theCreatorHoldsTheRightAndHandsItOn() {
         const QString me = model::Store::currentOsUser();
         QCOMPARE(testing::runSalary(withDb({"users"})).out, me + "\n");
-        auto r = testing::runSalary(withDb({"grant", "clerk"}));
+        const QString clerk = testing::otherOsUser();
+        auto r = testing::runSalary(withDb({"grant", clerk}));
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(data->store->hasUpdateRight("clerk"));
-        r = testing::runSalary(withDb({"revoke", "clerk"}));
+        QVERIFY(data->store->hasUpdateRight(clerk));
+        r = testing::runSalary(withDb({"revoke", clerk}));
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(!data->store->hasUpdateRight("clerk"));
+        QVERIFY(!data->store->hasUpdateRight(clerk));
     }
 
     void onlyAHolderChangesTheRight() {
         giveTheRightAway();
         for (const char* command : {"grant", "revoke"}) {
-            const auto r = testing::runSalary(withDb({command, command == QLatin1String("grant") ? "clerk" : "boss"}));
+            const auto r = testing::runSalary(
+                withDb({command, command == QLatin1String("grant") ? testing::otherOsUser() : "boss"}));
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains("update right"), qPrintable(r.err));
         }
@@ -108,7 +111,7 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.out, model::Store::currentOsUser() + "\n");
         QVERIFY2(r.err.contains(readOnly), qPrintable(r.err));
-        r = runReadOnly({"grant", "clerk"});
+        r = runReadOnly({"grant", testing::otherOsUser()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("The store is read-only: it can be viewed, not changed."), qPrintable(r.err));
         QVERIFY(file.open(QIODevice::ReadOnly));

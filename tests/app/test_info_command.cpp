@@ -1,3 +1,4 @@
+#include "support/os_users.h"
 #include "support/salary_process.h"
 #include "support/test_store.h"
 
@@ -43,7 +44,9 @@ private slots:
 
     void aStoreMadeBySalaryNamesItsVersionAndHolders() {
         const QString location = data->dir.filePath("new.sqlite");
-        QCOMPARE(testing::runSalary({"grant", "clerk", "--db", location}).exitCode, 0);
+        const QString clerk = testing::otherOsUser();
+        QCOMPARE(testing::runSalary({"init", "--db", location}).exitCode, 0);
+        QCOMPARE(testing::runSalary({"grant", clerk, "--db", location}).exitCode, 0);
         const QString version = testing::runSalary({"--version"}).out.trimmed().mid(QStringLiteral("salary ").size());
 
         const auto r = testing::runSalary({"info", "--db", location});
@@ -55,7 +58,7 @@ private slots:
         QCOMPARE(field(r.out, "Employees"), "0");
         QStringList holders = field(r.out, "Update right").split(", ");
         holders.sort();
-        QStringList expected{model::Store::currentOsUser(), "clerk"};
+        QStringList expected{model::Store::currentOsUser(), clerk};
         expected.sort();
         QCOMPARE(holders, expected);
     }

@@ -1,3 +1,4 @@
+#include "support/os_users.h"
 #include "support/test_store.h"
 
 #include <QProcess>
@@ -51,7 +52,7 @@ private slots:
         QTest::newRow("info") << QStringList{"info"} << "";
         QTest::newRow("recompute") << QStringList{"recompute", "--as-of", "2026-01-15"} << "";
         QTest::newRow("users") << QStringList{"users"} << "";
-        QTest::newRow("grant") << QStringList{"grant", "someone"} << "";
+        QTest::newRow("grant") << QStringList{"grant", testing::otherOsUser()} << "";
         QTest::newRow("audit") << QStringList{"audit"} << "exchange_part.so";
         QTest::newRow("export-csv") << QStringList{"export-csv", "csv"} << "exchange_part.so";
         QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << "exchange_part.so";

@@ -19,6 +19,15 @@ private slots:
         QVERIFY(!lib.getUpdateAccess());
     }
 
+    void whereThereIsNoStoreThereIsNoRightAndNoStoreIsMade() {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("missing.sqlite");
+        host::Library lib;
+        QVERIFY2(lib.open(":VOR:VarLib", missing), qPrintable(lib.lastError()));
+        QVERIFY(!lib.getUpdateAccess());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
     void keepsTheValueHandedOver() {
         testing::TestStore data;
         host::Library lib;

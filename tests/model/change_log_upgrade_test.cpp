@@ -49,11 +49,7 @@ public:
         if (dialect_ == SqlDialect::Sqlite) {
             db.setDatabaseName(where->sqlitePath);
         } else {
-            db.setHostName(where->host);
-            db.setPort(where->port);
-            db.setUserName(where->user);
-            db.setDatabaseName(where->databaseName);
-            db.setConnectOptions(where->connectOptions);
+            connectTo(db, *where);
         }
         if (!db.open())
             qWarning().noquote() << db.lastError().text();

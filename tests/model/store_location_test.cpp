@@ -44,12 +44,34 @@ void StoreLocationTest::readsLocations_data() {
                                       << QStringLiteral("db") << QString() << QStringLiteral("postgresql://pay@h/db");
     QTest::newRow("parameters") << QStringLiteral("postgresql://h/db?sslmode=require&options=-csearch_path%3Dx")
                                 << true << QString() << QStringLiteral("h") << -1 << QString() << QString()
-                                << QStringLiteral("db") << QStringLiteral("sslmode='require';options='-csearch_path=x'")
+                                << QStringLiteral("db") << QStringLiteral("options='-csearch_path=x';sslmode='require'")
                                 << QStringLiteral("postgresql://h/db?sslmode=require&options=-csearch_path%3Dx");
     QTest::newRow("quote in a parameter") << QStringLiteral("postgresql://h/db?application_name=it's") << true
                                           << QString() << QStringLiteral("h") << -1 << QString() << QString()
                                           << QStringLiteral("db") << QStringLiteral("application_name='it\\'s'")
                                           << QStringLiteral("postgresql://h/db?application_name=it's");
+    // What libpq takes besides a host and a database in the address.
+    QTest::newRow("local socket") << QStringLiteral("postgresql:///salary") << true << QString() << QString() << -1
+                                  << QString() << QString() << QStringLiteral("salary") << QString()
+                                  << QStringLiteral("postgresql:///salary");
+    QTest::newRow("socket folder and port") << QStringLiteral("postgresql:///salary?host=/run/pg&port=5433") << true
+                                            << QString() << QStringLiteral("/run/pg") << 5433 << QString() << QString()
+                                            << QStringLiteral("salary") << QString()
+                                            << QStringLiteral("postgresql:///salary?host=/run/pg&port=5433");
+    QTest::newRow("service") << QStringLiteral("postgresql://?service=payroll") << true << QString() << QString() << -1
+                             << QString() << QString() << QString() << QStringLiteral("service='payroll'")
+                             << QStringLiteral("postgresql://?service=payroll");
+    QTest::newRow("no database: the user's") << QStringLiteral("postgresql://pay:s3cret@h:5432") << true << QString()
+                                             << QStringLiteral("h") << 5432 << QStringLiteral("pay")
+                                             << QStringLiteral("s3cret") << QString() << QString()
+                                             << QStringLiteral("postgresql://pay@h:5432");
+    QTest::newRow("password as a parameter")
+        << QStringLiteral("postgresql://h/db?password=s3cret&sslmode=disable") << true << QString()
+        << QStringLiteral("h") << -1 << QString() << QStringLiteral("s3cret") << QStringLiteral("db")
+        << QStringLiteral("sslmode='disable'") << QStringLiteral("postgresql://h/db?sslmode=disable");
+    QTest::newRow("hosts and ports") << QStringLiteral("postgresql://a:1,b:2/db") << true << QString()
+                                     << QStringLiteral("a,b") << -1 << QString() << QString() << QStringLiteral("db")
+                                     << QStringLiteral("port='1,2'") << QStringLiteral("postgresql://a:1,b:2/db");
 }
 
 void StoreLocationTest::readsLocations() {
@@ -81,9 +103,16 @@ void StoreLocationTest::refusesLocations_data() {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("message");
     QTest::newRow("nothing") << QString() << QStringLiteral("No store file was given.");
-    QTest::newRow("no host") << QStringLiteral("postgresql:///salary") << QStringLiteral("is not valid");
-    QTest::newRow("no database") << QStringLiteral("postgresql://pay:s3cret@h:5432") << QStringLiteral("names no database");
-    QTest::newRow("odd parameter") << QStringLiteral("postgresql://h/db?host%20x=1") << QStringLiteral("cannot be used");
+    QTest::newRow("scheme alone") << QStringLiteral("postgresql:") << QStringLiteral("is not valid");
+    QTest::newRow("short scheme alone") << QStringLiteral("POSTGRES:") << QStringLiteral("is not valid");
+    QTest::newRow("one slash") << QStringLiteral("postgresql:/salary") << QStringLiteral("is not valid");
+    QTest::newRow("odd parameter") << QStringLiteral("postgresql://h/db?host%20x=1") << QStringLiteral("is not valid");
+    QTest::newRow("unknown parameter") << QStringLiteral("postgresql://pay:s3cret@h/db?colour=red")
+                                       << QStringLiteral("\"colour\"");
+    QTest::newRow("bad escape in the password") << QStringLiteral("postgresql://pay:s3cret%zz@h/db")
+                                                << QStringLiteral("is not valid");
+    QTest::newRow("port no number") << QStringLiteral("postgresql://pay:s3cret@h:five/db")
+                                    << QStringLiteral("port \"five\" is no number");
     QTest::newRow("semicolon") << QStringLiteral("postgresql://h/db?options=a%3Bb") << QStringLiteral("cannot be used");
 }
 

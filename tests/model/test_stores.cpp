@@ -41,12 +41,7 @@ void StoreTestCase::initTestCase() {
     QVERIFY2(where && where->dialect == SqlDialect::Postgres, qPrintable(error));
     adminConnection_ = QStringLiteral("salary-test-admin-%1").arg(reinterpret_cast<quintptr>(this));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnection_);
-    db.setHostName(where->host);
-    db.setPort(where->port);
-    db.setUserName(where->user);
-    db.setPassword(where->password);
-    db.setDatabaseName(where->databaseName);
-    db.setConnectOptions(where->connectOptions);
+    connectTo(db, *where);
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
     QSqlQuery quiet(db);
     QVERIFY(quiet.exec(QStringLiteral("SET client_min_messages TO WARNING")));  // no notice per dropped table

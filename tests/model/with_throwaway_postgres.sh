@@ -24,4 +24,5 @@ as_server "'$bin/pg_ctl' -D '$dir/data' -l '$dir/server.log' -w \
 # A case-blind collation by default, so the tests see that NAME order stays byte order.
 as_server "'$bin/psql' -h 127.0.0.1 -p $port -U postgres -q -c \
     \"CREATE DATABASE salary_test TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LOCALE 'C.UTF-8'\""
-SALARY_TEST_PG="postgresql://postgres@127.0.0.1:$port/salary_test" "$@"
+# The server's socket is in $dir too, for the addresses of the local server.
+SALARY_TEST_PG="postgresql://postgres@127.0.0.1:$port/salary_test" SALARY_TEST_PG_SOCKET="$dir" "$@"

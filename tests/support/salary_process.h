@@ -13,8 +13,10 @@ struct SalaryRun {
     QString out, err;
 };
 
-inline SalaryRun runSalary(const QStringList& args) {
+inline SalaryRun runSalary(const QStringList& args, const QString& workingDirectory = {}) {
     QProcess p;
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("SALARY_DB");
     env.remove("SALARY_AS_OF");

@@ -1,0 +1,36 @@
+#include "commands.h"
+
+#include "model/store.h"
+#include "model/store_location.h"
+
+namespace salary::app {
+namespace {
+
+constexpr const char* kInitUsage = "init [--db PATH]";
+
+// The one command that makes an empty store; the others open only a store that is there.
+int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
+        err << "Usage: salary " << kInitUsage << "\n";
+        return 2;
+    }
+    QString error;
+    const auto store = model::Store::create(o.storeLocation, &error);
+    if (!store) {
+        err << error << "\n";
+        return 1;
+    }
+    const auto where = model::parseStoreLocation(o.storeLocation, &error);
+    out << "Created the store " << (where ? where->display : o.storeLocation) << "; the update right is held by "
+        << store->usersWithRight().join(QStringLiteral(", ")) << ".\n";
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> initCommands() {
+    return {{"init", kInitUsage, "create a new, empty store where there is none",
+             init}};
+}
+
+}  // namespace salary::app
