@@ -787,6 +787,7 @@ private slots:
         const Run r = run(paradox ? exchange::exportParadox : exchange::exportCsv, disk.path(), *s.store, false);
         QCOMPARE(r.code, exchange::kExitNothingDone);
         QVERIFY2(r.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QDir(disk.path()).filePath(paradox ? "SALARY.DB" : "SALARY.csv")), qPrintable(r.err));
         QCOMPARE(disk.leftOver(), QStringList());
     }
 
