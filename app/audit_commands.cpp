@@ -9,7 +9,6 @@
 #include "model/store.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace salary::app {
 namespace {
@@ -183,12 +182,8 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << error << "\n";
         return 1;
     }
-    QFile file(files.writePath(0));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        err << "Cannot write " << QDir::toNativeSeparators(file.fileName()) << ": " << file.errorString() << "\n";
-        return 1;
-    }
-    QTextStream csv(&file);
+    const auto file = files.device(0);
+    QTextStream csv(file.get());
     csv.setEncoding(QStringConverter::Utf8);
     EntryWriter writer(EntryWriter::Format::Csv, csv);
     qint64 written = 0;
@@ -200,13 +195,12 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         },
         &error);
     csv.flush();
-    file.close();
     if (!read) {
         err << "The change log cannot be read: " << error << "\n";
         return 1;
     }
-    if (csv.status() != QTextStream::Ok || file.error() != QFile::NoError || !files.commit(&error)) {
-        err << (error.isEmpty() ? file.errorString() : error) << "\n";
+    if (!files.commit(&error)) {
+        err << error << "\n";
         return 1;
     }
     out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";

@@ -2,6 +2,7 @@
 
 #include "model/change_log_sql.h"
 #include "model/exchange/csv.h"
+#include "model/exchange/csv_values.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,8 +74,9 @@ void EntryWriter::add(const ChangeEntry& e) {
     }
     case Format::Csv: {
         QStringList record;
+        // The seal covers the values as stored; a reader drops the ' again to check it.
         for (const auto& column : e.columns)
-            record << column.value_or(QString());
+            record << exchange::csvSafeText(column.value_or(QString()));
         record << e.seal.value_or(QString());
         out_ << exchange::csvRecord(record);
         break;

@@ -1,13 +1,14 @@
 #include "commands.h"
 #include "parts.h"
 #include "program_version.h"
+#include "standard_output.h"
 
 #include "model/change_log.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
+#include <csignal>
 
 namespace {
 
@@ -79,16 +80,13 @@ QString versionText() {
     return salary::app::programVersion() + (commit.isEmpty() ? QString() : QStringLiteral(" (git %1)").arg(commit));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication::setApplicationVersion(versionText());
+int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
+    // A closed pipe on standard output is a write that fails, and the command says so.
+    std::signal(SIGPIPE, SIG_IGN);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const auto commands = allCommands();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
 
     // "salary help [COMMAND]" is "salary [COMMAND] --help".
     if (!args.isEmpty() && args.first() == QLatin1String("help")) {
@@ -145,5 +143,22 @@ int main(int argc, char** argv) {
         err << "Unknown command or option: " << (options.positional + options.flags).join(' ') << "\nTry salary --help.\n";
         return 2;
     }
+    std::signal(SIGPIPE, SIG_DFL);
     return salary::app::runWindow(argc, argv, options, demo, err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationVersion(versionText());
+    salary::app::StandardOutput output;
+    QTextStream out(&output);
+    QTextStream err(stderr);
+    const int code = run(argc, argv, out, err);
+    out.flush();
+    if (!output.failure().isEmpty()) {
+        err << "Cannot write to standard output: " << output.failure() << "\n";
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }

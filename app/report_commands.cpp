@@ -7,14 +7,13 @@
 #include "reports/employee_sheet.h"
 #include "reports/page_document.h"
 
+#include "model/exchange/export_files.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <map>
 
@@ -27,6 +26,7 @@ struct ReportArgs {
     QStringList positional;
     std::map<QString, QString> values;  // --fiscal-year, --by, --pdf, --csv, --within
     bool json = false;
+    bool force = false;  // replace a file already at the output's name
     bool asOfGiven = false;
     QString error;
 };
@@ -56,6 +56,8 @@ ReportArgs reportArgs() {
             ++i;
         } else if (a == QLatin1String("--json")) {
             r.json = true;
+        } else if (a == QLatin1String("--force")) {
+            r.force = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
         } else if (a.startsWith(QLatin1String("--"))) {
             r.error = QStringLiteral("Unknown option %1.").arg(a);
@@ -79,10 +81,12 @@ QLocale paperLocale() {
     return name.isEmpty() ? QLocale() : QLocale(name);
 }
 
-// Where the report goes: exactly one of the outputs the report allows.
+// Where the report goes: exactly one of the outputs the report allows. A CSV file
+// named - is standard output.
 struct Output {
     enum Kind { Pdf, Csv, Json } kind = Json;
     QString file;
+    bool force = false;
 };
 
 std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* why) {
@@ -103,14 +107,22 @@ std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* wh
                                                                           : "--pdf FILE and --json");
         return std::nullopt;
     }
+    given.front().force = a.force;
     return given.front();
 }
 
-// Writes text into file whole, or leaves what was there.
-bool writeText(const QString& file, const QString& text, QTextStream& err) {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        err << "Cannot write " << file << ": " << f.errorString() << "\n";
+// Writes text into file whole, or leaves what was there. A report without personal
+// values is readable as the umask lets.
+bool writeText(const Output& output, const QString& text, QTextStream& err) {
+    exchange::ExportFiles files;
+    QString error;
+    if (!files.beginFile(output.file, output.force, exchange::FileReaders::Umask, &error)) {
+        err << error << "\n";
+        return false;
+    }
+    files.write(0, text.toUtf8());  // a failure is kept for commit()
+    if (!files.commit(&error)) {
+        err << error << "\n";
         return false;
     }
     return true;
@@ -122,10 +134,15 @@ int deliver(const Output& output, const QJsonObject& json, const std::function<Q
     case Output::Json:
         out << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
         return 0;
-    case Output::Csv: return writeText(output.file, csv(), err) ? 0 : 1;
+    case Output::Csv:
+        if (output.file == QLatin1String("-")) {
+            out << csv();
+            return 0;
+        }
+        return writeText(output, csv(), err) ? 0 : 1;
     case Output::Pdf: {
         QString error;
-        if (!reports::writePdf(pages(), output.file, paperLocale(), &error)) {
+        if (!reports::writePdf(pages(), output.file, paperLocale(), &error, output.force)) {
             err << error << "\n";
             return 1;
         }

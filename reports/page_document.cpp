@@ -1,6 +1,7 @@
 #include "page_document.h"
 
-#include <QFile>
+#include "model/exchange/export_files.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -268,9 +269,15 @@ bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLo
     return done;
 }
 
-bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error) {
+bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error, bool force) {
+    exchange::ExportFiles files;
+    if (!files.beginFile(path, force, doc.personal ? exchange::FileReaders::Owner : exchange::FileReaders::Umask,
+                         error))
+        return false;
+    bool painted = false;
     {
-        QPdfWriter pdf(path);
+        const auto file = files.device(0);
+        QPdfWriter pdf(file.get());
         pdf.setTitle(doc.title);
         pdf.setCreator(QStringLiteral("salary"));
         pdf.setResolution(300);
@@ -278,12 +285,13 @@ bool writePdf(const PageDocument& doc, const QString& path, const QLocale& local
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres),
                                       QPageLayout::Millimeter));
-        if (paintDocument(doc, &pdf, locale))
-            return true;
+        painted = paintDocument(doc, &pdf, locale);
     }
-    *error = QStringLiteral("Cannot write the PDF file %1.").arg(path);
-    QFile::remove(path);
-    return false;
+    if (!painted) {
+        *error = QStringLiteral("Cannot write the PDF file %1.").arg(path);
+        return false;
+    }
+    return files.commit(error);
 }
 
 }  // namespace salary::reports

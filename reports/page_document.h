@@ -48,6 +48,7 @@ struct PageDocument {
     QString period;  // "Fiscal year 10/01/1997 to 09/30/1998, as of 03/16/1998"
     QDate made;
     std::vector<PageBlock> blocks;
+    bool personal = false;  // holds personal values: its file is for its owner alone
 };
 
 // Letter where the locale's country uses it, else A4.
@@ -64,8 +65,12 @@ using PageProgress = std::function<bool(int page, int pages)>;
 bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
                    const PageProgress& progress = {});
 
-// The document as a PDF file in the locale's paper size. False with *error set when
-// the file cannot be written.
-bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error);
+// The document as a PDF file in the locale's paper size, whole or not at all: 0600
+// when it is personal, else as the umask lets. Without force, a file already at path
+// is kept (the window's file dialog asks before the user picks one); with it, a link
+// there is replaced, never its target. False with *error set when the file cannot be
+// written.
+bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error,
+              bool force = true);
 
 }  // namespace salary::reports

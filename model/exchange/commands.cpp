@@ -361,9 +361,14 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
             err << QStringLiteral("Cancelled.") << nothing << Qt::endl;
             return kExitNothingDone;
         }
+        // The writers name the file they write; the user knows it by its final name.
+        const auto named = [&](QString text) {
+            return text.replace(files.writePath(static_cast<int>(i)),
+                                QDir::toNativeSeparators(files.finalPath(static_cast<int>(i))));
+        };
         const auto writer = makeWriter();
         if (!writer->open(files.writePath(static_cast<int>(i)), id, &error)) {
-            err << error << '.' << nothing << Qt::endl;
+            err << named(error) << '.' << nothing << Qt::endl;
             return kExitNothingDone;
         }
         bool rowRefused = false;
@@ -375,7 +380,7 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
             },
             &error);
         if (!read || rowRefused || !writer->finish(&error)) {
-            err << (read ? error : QStringLiteral("The store cannot be read: %1").arg(error)) << '.' << nothing
+            err << (read ? named(error) : QStringLiteral("The store cannot be read: %1").arg(error)) << '.' << nothing
                 << Qt::endl;
             return kExitNothingDone;
         }

@@ -21,14 +21,13 @@ bool startsAsFormula(const QString& text) {
 
 }  // namespace
 
+QString csvSafeText(const QString& text) { return startsAsFormula(text) ? kTextMark + text : text; }
+
 QString csvText(const model::FieldDef& field, const QVariant& value) {
     if (value.isNull())
         return {};
     switch (field.type) {
-    case model::FieldType::Alpha: {
-        const QString text = value.toString();
-        return startsAsFormula(text) ? kTextMark + text : text;
-    }
+    case model::FieldType::Alpha: return csvSafeText(value.toString());
     case model::FieldType::Date: return value.toDate().toString(kDateFormat);
     case model::FieldType::Logical: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case model::FieldType::Number:

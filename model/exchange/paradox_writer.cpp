@@ -67,6 +67,7 @@ std::optional<std::string> toCp437(const QString& text, char32_t* missing) {
 }  // namespace
 
 struct ParadoxTableWriter::Impl {
+    QString path;
     FILE* file = nullptr;
     pxdoc_t* doc = nullptr;
     model::TableId table = model::TableId::Salary;
@@ -176,7 +177,7 @@ bool ParadoxTableWriter::Impl::writeBlock(bool last, QString* error) {
     putLittle16(block.data() + L::kBlockNext + 2, blocks - 1);
     putLittle16(block.data() + L::kBlockLastRecordOffset, (inBlock - 1) * recordSize);
     if (!writeAt(file, headerSize + (blocks - 1) * static_cast<qint64>(block.size()), block.data(), block.size()))
-        return failed(QStringLiteral("the file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(errno))),
+        return failed(QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))),
                       error);
     std::fill(block.begin(), block.end(), 0);
     inBlock = 0;
@@ -202,6 +203,7 @@ ParadoxTableWriter::~ParadoxTableWriter() = default;
 
 bool ParadoxTableWriter::open(const QString& path, model::TableId table, QString* error) {
     d->release();
+    d->path = path;
     d->table = table;
     const model::TableDef& def = model::table(table);
     d->file = std::fopen(QFile::encodeName(path).constData(), "w+b");
@@ -295,7 +297,7 @@ bool ParadoxTableWriter::finish(QString* error) {
     d->file = nullptr;
     if (failure != 0)
         return d->failed(
-            QStringLiteral("the file could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(failure))),
+            QStringLiteral("%1 cannot be written: %2").arg(d->path, QString::fromLocal8Bit(std::strerror(failure))),
             error);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "refusal_log.h"
 
+#include "model/system_io.h"
+
 namespace salary::exchange {
 
 bool RefusalLog::open(QString* error) {
@@ -14,7 +16,8 @@ bool RefusalLog::open(QString* error) {
 bool RefusalLog::add(const Refusal& r, QString* error) {
     stream_ << r.fileName << r.row << r.field << r.reason;
     if (stream_.status() != QDataStream::Ok) {
-        *error = QStringLiteral("the refused rows cannot be written down: %1").arg(file_.errorString());
+        // The system's reason, read at once: Qt gives none for a write a full disk cut short.
+        *error = QStringLiteral("the refused rows cannot be written down: %1").arg(model::systemText());
         return false;
     }
     return true;
@@ -22,7 +25,7 @@ bool RefusalLog::add(const Refusal& r, QString* error) {
 
 bool RefusalLog::rewind(QString* error) {
     if (!file_.flush() || !file_.seek(0)) {
-        *error = QStringLiteral("the refused rows cannot be read back: %1").arg(file_.errorString());
+        *error = QStringLiteral("the refused rows cannot be read back: %1").arg(model::systemText());
         return false;
     }
     stream_.resetStatus();

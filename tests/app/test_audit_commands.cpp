@@ -1,12 +1,17 @@
 #include "support/salary_process.h"
 #include "support/test_store.h"
 
+#include "model/exchange/csv.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace salary;
 
@@ -109,6 +114,42 @@ private slots:
                  qPrintable(summary));
         QCOMPARE(recompute["source"].toString(), QString("recompute"));
         QVERIFY(recompute["newValue"].toString().startsWith("as of 2025-03-31; 0 inserted, "));
+    }
+
+    // Text a spreadsheet would run as a formula stands behind a ' in both CSVs of the
+    // log, as it does in export-csv; the rest is as logged.
+    void logCsvNeverRunsAsAFormula() {
+        data->addEmployee("=1", {{"POSITION", "@SUM(A1)"}});
+        data->addHistory("=1", QDate(2024, 10, 1));
+        QVERIFY(shell("UPDATE \"SALHIST\" SET \"Remarks\" = '+1+2' WHERE \"NAME\" = '=1'"));
+        const QString exported = data->dir.filePath("audit");
+        QCOMPARE(testing::runSalary(withDb({"export-audit", exported})).exitCode, 0);
+        QFile file(exported + "/SALARY_CHANGE_LOG.csv");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const auto listed = testing::runSalary(withDb({"audit", "--csv"}));
+        QCOMPARE(listed.exitCode, 0);
+        for (const QString& text : {QString::fromUtf8(file.readAll()), listed.out}) {
+            QString error;
+            const auto records = exchange::parseCsv(text, &error);
+            QVERIFY2(records, qPrintable(error));
+            QStringList cells;
+            for (const QStringList& record : *records)
+                cells += record;
+            for (const QString& cell : cells)
+                QVERIFY2(cell.isEmpty() || !QStringLiteral("=+-@\t\r").contains(cell.front()), qPrintable(cell));
+            for (const char* marked : {"'=1", "'+1+2", "ROE, RAY"})
+                QVERIFY2(cells.contains(QLatin1String(marked)), marked);
+        }
+    }
+
+    void aFullStandardOutputFails() {
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(SALARY_EXECUTABLE, withDb({"audit", "--csv"}));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
 
     void shellChangesAreSealedAndTamperingIsFound() {

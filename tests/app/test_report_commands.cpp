@@ -1,3 +1,4 @@
+#include "support/small_disk.h"
 #include "support/test_store.h"
 
 #include <QJsonArray>
@@ -6,7 +7,13 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace salary;
 
@@ -23,18 +30,32 @@ class TestReportCommands : public QObject {
         int exitCode = -1;
         QString out, err;
     };
-    Run salary(const QStringList& args) const {
+    // prepare sets up the process before it starts: its umask, its standard output.
+    Run salary(const QStringList& args, const std::function<void(QProcess&)>& prepare = {}) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("SALARY_AS_OF");
         env.insert("SALARY_DB", data->location);
         env.insert("SALARY_LOCALE", "en_US");
         p.setProcessEnvironment(env);
+        if (prepare)
+            prepare(p);
         p.start(SALARY_EXECUTABLE, args);
         if (!p.waitForFinished(120000))
             qWarning("salary did not finish");
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+    static std::function<void(QProcess&)> underUmask(mode_t mask) {
+        return [mask](QProcess& p) { p.setChildProcessModifier([mask] { ::umask(mask); }); };
+    }
+    static QByteArray contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void put(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
     }
     QJsonObject json(const QStringList& args) const {
         const Run run = salary(args);
@@ -310,6 +331,121 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("There is no employee named \"NOBODY\"."));
         QCOMPARE(run.out, QString());
+    }
+
+    // A report too big for the disk is not there at all, nor is its temporary file,
+    // and the command says why in the system's words.
+    void aReportThatDoesNotFitLeavesNoFile_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("cost CSV") << QStringList{"report", "cost", "--by", "employee", "--csv"};
+        QTest::newRow("cost PDF") << QStringList{"report", "cost", "--pdf"};
+        QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf"};
+    }
+    void aReportThatDoesNotFitLeavesNoFile() {
+        QFETCH(QStringList, args);
+        testing::SmallDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.why()));
+        // Some 7 KiB of CSV, more than the disk's last page.
+        for (int i = 0; i < 100; ++i) {
+            const QString name = QStringLiteral("E%1 of a long name").arg(i, 3, 10, QLatin1Char('0'));
+            addEmployee(name);
+            addRow(name, QDate(1997, 6, 2), 100.0, QVariant(), "A", "P1", "O1");
+        }
+        args.insert(1, "--as-of");
+        args.insert(2, "1998-03-16");
+        const Run run = salary(args << QDir(disk.path()).filePath("report"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(run.err));
+        QCOMPARE(disk.leftOver(), QStringList());
+    }
+
+    // A report never replaces a file unasked and never writes through a link: with
+    // --force a link is replaced itself, and what it pointed to stays as it was.
+    void aReportReplacesOnlyWhenToldAndNeverThroughALink_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QByteArray>("starts");
+        for (const char* output : {"--csv", "--pdf"})
+            for (const bool link : {false, true})
+                for (const bool force : {false, true})
+                    QTest::addRow("%s %s%s", output + 2, link ? "onto a link" : "onto a file", force ? ", forced" : "")
+                        << QString(output) << link << force
+                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "line," : "%PDF");
+    }
+    void aReportReplacesOnlyWhenToldAndNeverThroughALink() {
+        QFETCH(QString, output);
+        QFETCH(bool, link);
+        QFETCH(bool, force);
+        QFETCH(QByteArray, starts);
+        const QString target = data->dir.filePath("target.txt");
+        const QString file = data->dir.filePath("report.out");
+        put(target, "kept");
+        if (link)
+            QCOMPARE(::symlink("target.txt", QFile::encodeName(file).constData()), 0);
+        else
+            put(file, "old");
+        QStringList args{"report", "cost", output, file};
+        if (force)
+            args << "--force";
+        const Run run = salary(args);
+        QCOMPARE(contents(target), QByteArray("kept"));
+        if (!force) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains("Give --force to replace it."), qPrintable(run.err));
+            QCOMPARE(QFileInfo(file).isSymLink(), link);
+            if (!link)
+                QCOMPARE(contents(file), QByteArray("old"));
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(contents(file).startsWith(starts));
+        QCOMPARE(QDir(data->dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".report.out")),
+                 QStringList());
+    }
+
+    // The employee's sheet holds personal values: for its owner alone whatever the
+    // umask. The other reports are readable as the umask lets.
+    void personalReportsAreForTheirOwnerAlone_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        const QStringList sheet{"report", "sheet", "E1 across the year start", "--pdf"};
+        QTest::newRow("sheet under 022") << sheet << 022 << 0600;
+        QTest::newRow("sheet under 000") << sheet << 0 << 0600;
+        QTest::newRow("cost CSV under 022") << QStringList{"report", "cost", "--csv"} << 022 << 0644;
+        QTest::newRow("due PDF under 027") << QStringList{"report", "due", "--pdf"} << 027 << 0640;
+    }
+    void personalReportsAreForTheirOwnerAlone() {
+        QFETCH(QStringList, args);
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const QString file = data->dir.filePath("report.out");
+        const Run run = salary(args << file, underUmask(static_cast<mode_t>(mask)));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+    }
+
+    // What goes to standard output fails as a file does when the system refuses it.
+    void aFullStandardOutputFails_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("JSON") << QStringList{"report", "cost", "--json"} << "{";
+        QTest::newRow("CSV") << QStringList{"report", "due", "--csv", "-"} << "due,";
+    }
+    void aFullStandardOutputFails() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, starts);
+        const Run shown = salary(args);
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.startsWith(starts), qPrintable(shown.out));
+        const Run full = salary(args, [](QProcess& p) { p.setStandardOutputFile("/dev/full"); });
+        QCOMPARE(full.exitCode, 1);
+        QVERIFY2(full.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(full.err));
     }
 
     void badArgumentsAreRefused_data() {

@@ -11,6 +11,7 @@
 #include "model/exchange/pxlib.h"
 #include "model/exchange/store_tables.h"
 #include "pxlib_fixture.h"
+#include "support/small_disk.h"
 #include "support/test_store.h"
 
 #include <QDir>
@@ -771,6 +772,28 @@ private slots:
         QVERIFY(forced.out.contains("SALHIST.csv: 3 rows written."));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"SALARY.csv", "SALHIST.csv", "SALPERS.csv"}));
+    }
+
+    // An export that does not fit on the disk leaves no file, whole, cut short or
+    // temporary, and says why in the system's words.
+    void exportThatDoesNotFitLeavesNoFile_data() {
+        QTest::addColumn<bool>("paradox");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("Paradox") << true;
+    }
+    void exportThatDoesNotFitLeavesNoFile() {
+        QFETCH(bool, paradox);
+        testing::SmallDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.why()));
+        testing::TestStore s;
+        for (int i = 0; i < 100; ++i)
+            s.addEmployee(QStringLiteral("EMPLOYEE %1").arg(i), {{"POSITION", QStringLiteral("Clerk of the records")}});
+        const Run r = run(paradox ? exchange::exportParadox : exchange::exportCsv, disk.path(), *s.store, false);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QDir(disk.path()).filePath(paradox ? "SALARY.DB" : "SALARY.csv")), qPrintable(r.err));
+        QCOMPARE(disk.leftOver(), QStringList());
     }
 
     // A character code page 437 cannot hold stops the export before any file is written.

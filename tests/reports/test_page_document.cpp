@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace salary::reports;
 
 // Pages as they come out of the PDF writer, read back with pdftotext.
@@ -88,7 +91,7 @@ private slots:
     void anUnwritableFileIsReported() {
         QString error;
         QVERIFY(!writePdf(table(1), dir.filePath("no/such/folder/x.pdf"), QLocale::c(), &error));
-        QVERIFY(error.contains("Cannot write the PDF file"));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(error));
     }
 };
 
