@@ -45,6 +45,7 @@ run=(env -i PATH=/usr/bin:/bin HOME="$root/home" LANG=C.UTF-8)
 version="$("${run[@]}" "$salary" --version)"
 echo "$version"
 [[ $version == "salary $(dpkg-deb -f "$deb" Version)"* ]] || fail "--version printed \"$version\""
+"${run[@]}" "$salary" init --db new.sqlite || fail "init of a new store"
 "${run[@]}" "$salary" recompute --db new.sqlite --as-of 2026-01-15 || fail "recompute on a new store"
 "${run[@]}" "$salary" info --db new.sqlite
 "${run[@]}" "$salary" info --db new.sqlite | grep -q '^Employees: *0$' || fail "info does not count the new store's employees"
