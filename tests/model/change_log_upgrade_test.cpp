@@ -112,7 +112,7 @@ QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
     QSqlQuery q(db.database());
     QString error;
     for (int layout = kBaseSchemaVersion; layout < kLayoutBeforeTheLog && error.isEmpty(); ++layout)
-        upgradeSteps()[static_cast<std::size_t>(layout - kBaseSchemaVersion)].run(q, db.dialect(), &error);
+        runUpgradeStep(static_cast<std::size_t>(layout - kBaseSchemaVersion), q, db.dialect(), &error);
     if (!error.isEmpty())
         return error;
     return db.run(
