@@ -114,7 +114,7 @@ QString sqliteRowJson(const QString& row, const QStringList& fields) {
     return QStringLiteral("json_object(%1)").arg(pairs.join(QStringLiteral(", ")));
 }
 
-const QStringList kSqliteTableTriggers{QStringLiteral("_LOG_INSERT"), QStringLiteral("_LOG_DELETE"),
+const QStringList kSqliteLogTriggerSuffixes{QStringLiteral("_LOG_INSERT"), QStringLiteral("_LOG_DELETE"),
                                       QStringLiteral("_LOG_UPDATE")};
 
 QStringList sqliteTableTriggers(const TableDef& t, int layout) {
@@ -418,7 +418,7 @@ QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& t, i
         return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quoted(name + QStringLiteral("_LOG_CHANGE")), quoted(name)),
                 pgTableTrigger(t, layout)};
     QStringList sql;
-    for (const QString& trigger : kSqliteTableTriggers)
+    for (const QString& trigger : kSqliteLogTriggerSuffixes)
         sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(name + trigger));
     return sql << sqliteTableTriggers(t, layout);
 }

@@ -34,13 +34,14 @@ bool addFieldsOfLayout(QSqlQuery& q, SqlDialect dialect, int layout, QString* er
             const auto have = haveColumn(q, dialect, t.name, f.name, error);
             if (!have)
                 return false;
-            if (!*have && !run(q, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnDefinition(dialect, f)),
-                               {}, error))
+            const QString add = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnDefinition(dialect, f));
+            if (!*have && !run(q, add, {}, error))
                 return false;
         }
+        const auto id = static_cast<TableId>(i);
         if (gained && !runAll(q,
                               replaceChangeLogTriggersSql(dialect, t, layout) +
-                                  replaceInputsVersionTriggerSql(dialect, static_cast<TableId>(i), layout),
+                                  replaceInputsVersionTriggerSql(dialect, id, layout),
                               error))
             return false;
     }
