@@ -10,23 +10,24 @@
 namespace salary::model {
 
 // A store starts from the base layout (kBaseSchemaVersion, what createBaseSchemaSql
-// makes, frozen as the first release wrote it), and each step below raises it by one
+// makes from the fields of that layout), and each step below raises it by one
 // version. A new store is the base plus every step, so it equals an old store
 // upgraded. What a step once did never changes: a change of the layout is one more
 // step at the end of the list.
 //
 // To add a field to SALARY, SALPERS or SALHIST:
-//   1. add it at the end of its table's list in schema.cpp, as
-//      addedIn(N, FieldDef{...}), where N is the layout the new step makes
+//   1. add it at the end of its table's list in schema.cpp as
+//      addedIn(N, FieldDef{...}), N being the layout the new step makes
 //      (currentSchemaVersion() + 1 before the step is added);
-//   2. append UpgradeStep{"add the fields of this layout", addFieldsOfLayout} to the
-//      list in upgrade_steps.cpp. It adds each field of layout N the store lacks,
-//      and makes again the triggers that list the table's fields (its change log and
-//      its employees' versions), so that the new field is logged and counts as an
-//      input of the results.
-// A field that holds a computed result also belongs among kSalaryResultColumns or
-// kHistoryResultColumns and the computed fields of change_log_sql.cpp; that needs a
-// step of its own for the grants and triggers that list those.
+//   2. append UpgradeStep{"add <what the field is for>", addFieldsOfLayout} to the
+//      list in upgrade_steps.cpp. It adds each field of layout N that the store
+//      lacks, and makes again the triggers that list the table's fields (its change
+//      log's and its employees' version), so that the field is logged and its changes
+//      make the employee's results stale.
+// Several fields of one layout take one step. A field that holds a computed result
+// is not added this way yet: the lists of results (kSalaryResultColumns,
+// kHistoryResultColumns, the computed fields of change_log_sql.cpp) are read by
+// earlier steps as they are today, so each name in them must first carry its layout.
 
 struct UpgradeStep {
     const char* purpose;  // for the message when the step fails
