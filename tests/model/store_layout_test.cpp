@@ -37,7 +37,10 @@ void StoreLayoutTest::newStoreEqualsTheFirstReleaseUpgraded() {
     QVERIFY(openStore(fresh));
     QVERIFY(openStore(old));
     const QStringList freshLayout = layoutOf(fresh), upgradedLayout = layoutOf(old);
-    // Every table's log and version triggers are there to compare.
+    // Every part of the layout was read, and every table's log and version
+    // triggers are there to compare.
+    for (const QStringList* layout : {&freshLayout, &upgradedLayout})
+        QVERIFY2(layout->filter(QStringLiteral(" failed: ")).isEmpty(), qPrintable(layout->join(u'\n')));
     for (const char* table : {"SALARY", "SALPERS", "SALHIST"})
         for (const char* trigger : {"_LOG_", "_VERSION"})
             QVERIFY2(!freshLayout.filter(QLatin1String(table) + QLatin1String(trigger)).isEmpty(), table);
