@@ -24,9 +24,10 @@ bool among(const std::array<const char*, N>& names, const char* field) {
 QString log() { return quoted(kChangeLogTable); }
 QString context() { return quoted(kChangeContextTable); }
 
-QStringList enteredFields(const TableDef& t) {
+// The fields the table's triggers log, as the layout has them.
+QStringList enteredFields(const TableDef& t, int layout) {
     QStringList names;
-    for (const FieldDef& f : t.fields)
+    for (const FieldDef& f : fieldsAt(t, layout))
         if (!isComputedField(f.name))
             names << QString::fromLatin1(f.name);
     return names;
@@ -113,9 +114,12 @@ QString sqliteRowJson(const QString& row, const QStringList& fields) {
     return QStringLiteral("json_object(%1)").arg(pairs.join(QStringLiteral(", ")));
 }
 
-QStringList sqliteTableTriggers(const TableDef& t) {
+const QStringList kSqliteLogTriggerSuffixes{QStringLiteral("_LOG_INSERT"), QStringLiteral("_LOG_DELETE"),
+                                      QStringLiteral("_LOG_UPDATE")};
+
+QStringList sqliteTableTriggers(const TableDef& t, int layout) {
     const QString name = QString::fromLatin1(t.name);
-    const QStringList fields = enteredFields(t);
+    const QStringList fields = enteredFields(t, layout);
     const auto key = [&](const QString& row) {
         return row + QLatin1Char('.') + quoted(t.manyPerEmployee ? kRowIdColumn : "NAME");
     };
@@ -183,7 +187,7 @@ QStringList sqliteGuards() {
     };
 }
 
-QStringList sqliteSchema() {
+QStringList sqliteSchema(int layout) {
     QStringList sql{createLogSql(SqlDialect::Sqlite),
                     QStringLiteral("CREATE INDEX \"SALARY_CHANGE_LOG_EMPLOYEE\" ON %1 (\"EMPLOYEE\", \"ENTRY_ID\")")
                         .arg(log()),
@@ -191,7 +195,7 @@ QStringList sqliteSchema() {
                                    "DEFAULT 0)")
                         .arg(context())};
     for (const TableDef& t : tables())
-        sql << sqliteTableTriggers(t);
+        sql << sqliteTableTriggers(t, layout);
     sql << sqliteAccessTriggers() << sqliteGuards() << createMaskedViewSql(SqlDialect::Sqlite);
     return sql;
 }
@@ -336,7 +340,17 @@ QString pgGuardFunction() {
         "RAISE EXCEPTION 'The change log is append-only: its entries cannot be deleted.'; END $$");
 }
 
-QStringList pgSchema(const QString& schema) {
+QString pgTableTrigger(const TableDef& t, int layout) {
+    QStringList columns;
+    for (const QString& f : enteredFields(t, layout))
+        columns << quoted(f);
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW "
+                          "EXECUTE FUNCTION salary_log_row_change()")
+        .arg(quoted(QLatin1String(t.name) + QStringLiteral("_LOG_CHANGE")), columns.join(QStringLiteral(", ")),
+             quoted(t.name));
+}
+
+QStringList pgSchema(const QString& schema, int layout) {
     const QString definer = pgDefiner(schema);
     QStringList sql{createLogSql(SqlDialect::Postgres),
                     QStringLiteral("CREATE TABLE %1 (\"NOTHING\" SMALLINT)").arg(quoted(kChangeOrderTable)),
@@ -358,13 +372,7 @@ QStringList pgSchema(const QString& schema) {
                .arg(definer, kPgLock);
     QStringList written{quoted(kAccessTable)};
     for (const TableDef& t : tables()) {
-        QStringList columns;
-        for (const QString& f : enteredFields(t))
-            columns << quoted(f);
-        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW "
-                              "EXECUTE FUNCTION salary_log_row_change()")
-                   .arg(quoted(QLatin1String(t.name) + QStringLiteral("_LOG_CHANGE")),
-                        columns.join(QStringLiteral(", ")), quoted(t.name));
+        sql << pgTableTrigger(t, layout);
         written << quoted(t.name);
     }
     for (const QString& table : written)
@@ -400,8 +408,19 @@ QString pgOwnersRights(const QString& schema) { return pgDefiner(schema); }
 
 QString sqliteNotBulkCondition() { return sqliteNotBulk(); }
 
-QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema) {
-    return dialect == SqlDialect::Sqlite ? sqliteSchema() : pgSchema(schema);
+QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema, int layout) {
+    return dialect == SqlDialect::Sqlite ? sqliteSchema(layout) : pgSchema(schema, layout);
+}
+
+QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& t, int layout) {
+    const QString name = QString::fromLatin1(t.name);
+    if (dialect == SqlDialect::Postgres)
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quoted(name + QStringLiteral("_LOG_CHANGE")), quoted(name)),
+                pgTableTrigger(t, layout)};
+    QStringList sql;
+    for (const QString& trigger : kSqliteLogTriggerSuffixes)
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(name + trigger));
+    return sql << sqliteTableTriggers(t, layout);
 }
 
 }  // namespace salary::model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema.h"
 #include "sql_dialect.h"
 
 #include <QStringList>
@@ -38,10 +39,14 @@ bool isComputedField(const char* field);
 // Fields whose old and new values only holders of the update right may read.
 bool isPersonalField(const char* field);
 
-// The log, its context, its triggers on the three tables and the access table, the
-// refusal of every change of the log but a seal, and the masked view. schema: on
-// PostgreSQL, the schema the store's tables are in.
-QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema);
+// The log, its context, its triggers on the three tables (logging their fields of
+// that layout) and the access table, the refusal of every change of the log but a
+// seal, and the masked view. schema: on PostgreSQL, the schema the store's tables
+// are in.
+QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema, int layout);
+// The triggers that log the table's rows, dropped and made again from its fields of
+// that layout: for a step that adds fields.
+QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& table, int layout);
 // PostgreSQL: the function the three tables' row triggers log through, made again
 // (CREATE OR REPLACE) for a column of the store's own that it leaves out of the log.
 QString pgRowChangeFunctionSql(const QString& schema);

@@ -5,7 +5,7 @@
 
 namespace salary::model {
 
-bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), order = quoted(kNameOrderColumn);
     const QString employees = quoted("SALARY"), name = quoted("NAME");
     const QString raise = QStringLiteral("%1 = %1 + 1").arg(order);
@@ -41,7 +41,7 @@ bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, QString* error) {
     return runAll(q, sql, error);
 }
 
-bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     // The name itself second: hits of the same name in any case come in NAME order.
     const QString key = dialect == SqlDialect::Sqlite ? QStringLiteral("\"NAME\" COLLATE NOCASE, \"NAME\"")
                                                       : QStringLiteral("lower(\"NAME\") text_pattern_ops, \"NAME\"");

@@ -12,9 +12,9 @@ namespace salary::model {
 // A version of the name order beside the employee count, raised by the same triggers
 // whenever an employee comes, goes or is renamed: what is known of positions stays
 // good while it is unchanged.
-bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, QString* error);
+bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 // An index of the names without regard to letter case, for the find box.
-bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, QString* error);
+bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 }  // namespace salary::model

@@ -59,7 +59,7 @@ bool postgresSteps(QSqlQuery& q, QString* error) {
 
 }  // namespace
 
-bool keepResultsBasis(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool keepResultsBasis(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     return dialect == SqlDialect::Sqlite ? runAll(q, sqliteSteps(), error) : postgresSteps(q, error);
 }
 

@@ -11,6 +11,6 @@ namespace salary::model {
 // kResultsForColumn), so that a batch need not compute again what has not changed. A
 // write of a result by anything but a batch forgets it: the next batch computes that
 // employee again.
-bool keepResultsBasis(QSqlQuery& q, SqlDialect dialect, QString* error);
+bool keepResultsBasis(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 }  // namespace salary::model

@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "layout_for_tests.h"
+
 #include <QDate>
 
 #include <array>
@@ -49,7 +51,8 @@ constexpr std::array kSalhistFields{
     FieldDef{"Program_Code", T::Alpha, 4},   FieldDef{"Org_Code", T::Alpha, 6},
 };
 
-const std::array kTables{
+// Not const: a test adds a field to a table through appendFieldForTests.
+std::array kTables{
     TableDef{"SALARY", kSalaryFields, false, false},
     TableDef{"SALPERS", kSalpersFields, true, false},
     TableDef{"SALHIST", kSalhistFields, true, true},
@@ -58,6 +61,24 @@ const std::array kTables{
 }  // namespace
 
 std::span<const TableDef> tables() { return kTables; }
+
+std::vector<FieldDef> fieldsAt(const TableDef& t, int layout) {
+    std::vector<FieldDef> fields;
+    for (const FieldDef& f : t.fields)
+        if (f.since <= layout)
+            fields.push_back(f);
+    return fields;
+}
+
+void appendFieldForTests(TableId id, const FieldDef& field) {
+    static std::array<std::vector<FieldDef>, std::size(kTables)> extended;
+    auto& fields = extended[static_cast<std::size_t>(id)];
+    TableDef& t = kTables[static_cast<std::size_t>(id)];
+    if (fields.empty())
+        fields.assign(t.fields.begin(), t.fields.end());
+    fields.push_back(field);
+    t.fields = fields;
+}
 
 const TableDef& table(TableId id) { return kTables[static_cast<std::size_t>(id)]; }
 

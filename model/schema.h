@@ -6,18 +6,29 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace salary::model {
 
 // The field types of the three tables; the letter is the Paradox type code.
 enum class FieldType { Alpha, Date, Logical, Number, Money, Bcd };
 
+// The layout every store starts from; each upgrade step raises it by one.
+inline constexpr int kBaseSchemaVersion = 2;
+
 struct FieldDef {
     const char* name;
     FieldType type;
     int size = 0;         // characters, for Alpha only
     double largest = 0;  // numbers: the largest magnitude a new value may have; 0 for any
+    int since = kBaseSchemaVersion;  // the layout that added the field
 };
+
+// A field added after the base layout, by the step that makes that layout.
+constexpr FieldDef addedIn(int layout, FieldDef field) {
+    field.since = layout;
+    return field;
+}
 
 // The ranges of new values. Typed amounts (salary, rates, awards) stay far below any
 // sum the pay totals can reach from them, and the computed amounts keep every cent
@@ -38,6 +49,11 @@ enum class TableId { Salary = 0, Salpers = 1, Salhist = 2 };
 std::span<const TableDef> tables();
 const TableDef& table(TableId id);
 std::optional<TableId> tableByName(const QString& name);  // any letter case
+
+// The fields the table had in the layout of that version, in order. Every step writes
+// its SQL from the layout it makes, never from today's list, so that what a step does
+// stays as it was written.
+std::vector<FieldDef> fieldsAt(const TableDef& table, int layout);
 
 // Position of a field in its table, found without regard to letter case.
 std::optional<int> fieldIndex(const TableDef& table, const QString& fieldName);

@@ -3,7 +3,6 @@
 #include "sql_names.h"
 
 namespace salary::model {
-namespace {
 
 QString columnDefinition(SqlDialect dialect, const FieldDef& field) {
     const QString name = quoted(field.name);
@@ -22,11 +21,13 @@ QString columnDefinition(SqlDialect dialect, const FieldDef& field) {
     return sql;
 }
 
+namespace {
+
 QString createTableSql(SqlDialect dialect, const TableDef& table) {
     QStringList columns;
     if (table.manyPerEmployee)
         columns << rowIdColumnDefinition(dialect, quoted(kRowIdColumn));
-    for (const FieldDef& f : table.fields)
+    for (const FieldDef& f : fieldsAt(table, kBaseSchemaVersion))
         columns << columnDefinition(dialect, f);
     if (!table.manyPerEmployee)
         columns << QStringLiteral("PRIMARY KEY (%1)").arg(quoted("NAME"));

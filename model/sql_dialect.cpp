@@ -45,6 +45,13 @@ QString tableExistsSql(SqlDialect dialect) {
                                 " WHERE table_schema = current_schema() AND table_name = ?");
 }
 
+QString columnExistsSql(SqlDialect dialect) {
+    return dialect == SqlDialect::Sqlite
+               ? QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?")
+               : QStringLiteral("SELECT 1 FROM information_schema.columns"
+                                " WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?");
+}
+
 QStringList employeeCountTriggersSql(SqlDialect dialect) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), employees = quoted("SALARY");
     if (dialect == SqlDialect::Sqlite)

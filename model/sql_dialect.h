@@ -22,5 +22,8 @@ QString beginWriteSql(SqlDialect dialect);
 QStringList employeeCountTriggersSql(SqlDialect dialect);
 // One bound parameter: the table name; yields a row when the table exists.
 QString tableExistsSql(SqlDialect dialect);
+// Two bound parameters, the table and column names; yields a row when the table has
+// the column.
+QString columnExistsSql(SqlDialect dialect);
 
 }  // namespace salary::model

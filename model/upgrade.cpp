@@ -123,7 +123,7 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     const auto steps = upgradeSteps();
     for (auto i = static_cast<std::size_t>(layout - kBaseSchemaVersion); i < steps.size(); ++i) {
         QString why;
-        if (!steps[i].run(q, dialect, &why)) {
+        if (!runUpgradeStep(i, q, dialect, &why)) {
             *error = QStringLiteral("the upgrade to the layout of version %1 (%2) failed: %3")
                          .arg(kBaseSchemaVersion + static_cast<int>(i) + 1)
                          .arg(QLatin1String(steps[i].purpose), why);

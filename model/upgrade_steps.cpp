@@ -1,21 +1,24 @@
 #include "upgrade_steps.h"
 
 #include "change_log_sql.h"
+#include "field_steps.h"
+#include "layout_for_tests.h"
 #include "name_order_steps.h"
 #include "results_basis_steps.h"
+#include "row_version_steps.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
-#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace salary::model {
 namespace {
 
 // Marks a SQLite file as a store of this program, and keeps which program versions
 // created and last upgraded the store.
-bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool stampStore(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     QStringList sql;
     if (dialect == SqlDialect::Sqlite)
         sql << QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId);
@@ -33,7 +36,7 @@ bool stampStore(QSqlQuery& q, SqlDialect dialect, QString* error) {
 // PostgreSQL; triggers on SQLite, whose foreign keys are off unless each connection
 // turns them on. Rows left without their employee by an earlier version go first, as
 // deleting the employee would have taken them.
-bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     const QString employees = quoted("SALARY"), name = quoted("NAME");
     QStringList sql;
     for (const char* detail : {"SALPERS", "SALHIST"}) {
@@ -74,7 +77,7 @@ bool linkDetailsToEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
 // of the store reads, and writes the computed results. The right is granted and
 // revoked through functions that run as the store's owner, and check the caller and
 // the last holder themselves. On SQLite the file's permissions are the boundary.
-bool keepTheRightOnTheServer(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool keepTheRightOnTheServer(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
     const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\"");
@@ -148,69 +151,7 @@ END $salary$)");
     return runAll(q, {sql}, error);
 }
 
-// The columns of the table that are not among the results, quoted and joined.
-QString enteredColumns(TableId id, const auto& results) {
-    QStringList names;
-    for (const FieldDef& f : table(id).fields)
-        if (std::find_if(results.begin(), results.end(), [&](const char* r) { return QLatin1String(r) == QLatin1String(f.name); }) ==
-            results.end())
-            names << quoted(f.name);
-    return names.join(QStringLiteral(", "));
-}
-
-// A batch that computed an employee's results stores them only if the employee's
-// version is still the one it read: triggers raise it with every change of an entered
-// value, of the employee's own row, personal data or history.
-bool versionEmployees(QSqlQuery& q, SqlDialect dialect, QString* error) {
-    const QString employees = quoted("SALARY"), name = quoted("NAME"), version = quoted(kRowVersionColumn);
-    const QString salaryInputs = enteredColumns(TableId::Salary, kSalaryResultColumns);
-    const QString historyInputs = enteredColumns(TableId::Salhist, kHistoryResultColumns);
-    QStringList sql;
-    if (dialect == SqlDialect::Sqlite) {
-        sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0").arg(employees, version);
-        const QString raise = QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 = %4.%3;").arg(employees, version, name);
-        sql << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW BEGIN %3 END")
-                   .arg(salaryInputs, employees, QString(raise).arg(QStringLiteral("NEW")));
-        for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
-            const QString rows = quoted(detail);
-            const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
-            sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END")
-                       .arg(quoted(prefix + QStringLiteral("INSERT")), rows, QString(raise).arg(QStringLiteral("NEW")))
-                << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END")
-                       .arg(quoted(prefix + QStringLiteral("DELETE")), rows, QString(raise).arg(QStringLiteral("OLD")))
-                << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW BEGIN %4 %5 END")
-                       .arg(quoted(prefix + QStringLiteral("UPDATE")),
-                            inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, rows,
-                            QString(raise).arg(QStringLiteral("OLD")), QString(raise).arg(QStringLiteral("NEW")));
-        }
-        return runAll(q, sql, error);
-    }
-    sql << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT NOT NULL DEFAULT 0").arg(employees, version)
-        << QStringLiteral("CREATE FUNCTION salary_raise_own_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                          "BEGIN NEW.%1 := OLD.%1 + 1; RETURN NEW; END $$")
-               .arg(version)
-        << QStringLiteral("CREATE TRIGGER \"SALARY_VERSION\" BEFORE UPDATE OF %1 ON %2 FOR EACH ROW "
-                          "EXECUTE FUNCTION salary_raise_own_version()")
-               .arg(salaryInputs, employees)
-        << QStringLiteral("CREATE FUNCTION salary_raise_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "IF TG_OP <> 'INSERT' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = OLD.%3; END IF; "
-                          "IF TG_OP <> 'DELETE' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = NEW.%3; END IF; "
-                          "RETURN NULL; END $$")
-               .arg(employees, version, name);
-    for (const auto& [detail, inputs] : {std::pair{"SALPERS", QString()}, std::pair{"SALHIST", historyInputs}}) {
-        const QString prefix = QLatin1String(detail) + QStringLiteral("_VERSION_");
-        sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW "
-                              "EXECUTE FUNCTION salary_raise_version()")
-                   .arg(quoted(prefix + QStringLiteral("CHANGE")), quoted(detail))
-            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE %2 ON %3 FOR EACH ROW "
-                              "EXECUTE FUNCTION salary_raise_version()")
-                   .arg(quoted(prefix + QStringLiteral("UPDATE")),
-                        inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs, quoted(detail));
-    }
-    return runAll(q, sql, error);
-}
-
-bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
     QString schema;
     if (dialect == SqlDialect::Postgres) {
         if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
@@ -222,14 +163,14 @@ bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, QString* error) {
             return false;
         }
     }
-    return runAll(q, changeLogSchemaSql(dialect, schema), error);
+    return runAll(q, changeLogSchemaSql(dialect, schema, layout), error);
 }
 
 // On PostgreSQL the employee count moves once per statement, by the rows of its
 // transition table: a counter row updated once per inserted row leaves a dead version
 // per row that every later update of it must pass, so a large insert grew with the
 // square of its rows. SQLite updates the row in place, so its row triggers stay.
-bool countEmployeesPerStatement(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool countEmployeesPerStatement(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), employees = quoted("SALARY");
     QStringList sql{QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %3)").arg(count, n, employees)};
     if (dialect == SqlDialect::Postgres)
@@ -260,7 +201,7 @@ bool countEmployeesPerStatement(QSqlQuery& q, SqlDialect dialect, QString* error
 // channel is named after the store's schema; a schema whose name could not stand in
 // a channel name as it is (too long, or outside lower-case letters, digits and _)
 // gives its digest instead. The program asks salary_change_channel() for the name.
-bool noticeChanges(QSqlQuery& q, SqlDialect dialect, QString* error) {
+bool noticeChanges(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
     QStringList sql{QStringLiteral(R"(
@@ -297,8 +238,30 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
 };
 
+// The steps with those a test added after them; empty while no test adds one.
+std::vector<UpgradeStep>& stepsWithTestOnes() {
+    static std::vector<UpgradeStep> steps;
+    return steps;
+}
+
 }  // namespace
 
-std::span<const UpgradeStep> upgradeSteps() { return kSteps; }
+std::span<const UpgradeStep> upgradeSteps() {
+    const auto& extended = stepsWithTestOnes();
+    return extended.empty() ? std::span<const UpgradeStep>(kSteps) : std::span<const UpgradeStep>(extended);
+}
+
+void appendStepForTests(const UpgradeStep& step) {
+    auto& steps = stepsWithTestOnes();
+    if (steps.empty())
+        steps.assign(kSteps.begin(), kSteps.end());
+    steps.push_back(step);
+}
+
+void addFieldForTests(TableId table, FieldDef field) {
+    field.since = currentSchemaVersion() + 1;
+    appendFieldForTests(table, field);
+    appendStepForTests({"add the fields of this layout", addFieldsOfLayout});
+}
 
 }  // namespace salary::model

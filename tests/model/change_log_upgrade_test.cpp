@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,11 +69,26 @@ public:
                 return QStringLiteral("%1: %2").arg(sql, q.lastError().text());
         return {};
     }
-    QStringList rows() const {
+    // Each table's columns, quoted and joined, for rows of these columns only.
+    QHash<QString, QString> columns() const {
+        QHash<QString, QString> out;
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        for (const QString& t : kTables) {
+            if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 1 = 0").arg(t)))
+                continue;
+            QStringList names;
+            for (int i = 0; i < q.record().count(); ++i)
+                names << QLatin1Char('"') + q.record().fieldName(i) + QLatin1Char('"');
+            out.insert(t, names.join(u','));
+        }
+        return out;
+    }
+    QStringList rows(const QHash<QString, QString>& columnsOf = {}) const {
         QStringList out;
         QSqlQuery q(QSqlDatabase::database(name_, false));
         for (const QString& t : kTables) {
-            if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t)))
+            const QString columns = columnsOf.value(t, QStringLiteral("*"));
+            if (!q.exec(QStringLiteral("SELECT %2 FROM \"%1\" ORDER BY 1").arg(t, columns)))
                 out << q.lastError().text();
             while (q.next()) {
                 QStringList values{t};
@@ -108,7 +124,7 @@ QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
     QSqlQuery q(db.database());
     QString error;
     for (int layout = kBaseSchemaVersion; layout < kLayoutBeforeTheLog && error.isEmpty(); ++layout)
-        upgradeSteps()[static_cast<std::size_t>(layout - kBaseSchemaVersion)].run(q, db.dialect(), &error);
+        runUpgradeStep(static_cast<std::size_t>(layout - kBaseSchemaVersion), q, db.dialect(), &error);
     if (!error.isEmpty())
         return error;
     return db.run(
@@ -142,11 +158,13 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
     QVERIFY(currentSchemaVersion() > kLayoutBeforeTheLog);
     const QString location = newLocation();
     QStringList before;
+    QHash<QString, QString> columnsBefore;
     {
         const Beside db(location);
         const QString made = makeStoreBeforeTheLog(db, kLayoutBeforeTheLog);
         QVERIFY2(made.isEmpty(), qPrintable(made));
         before = db.rows();
+        columnsBefore = db.columns();
     }
     QCOMPARE(before.size(), 2 + 1 + 2 + 1 + 1 + 1);
     {
@@ -166,21 +184,22 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         QCOMPARE(entries->size(), std::size_t{1});
         QCOMPARE(entries->front().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
     }
-    const QStringList after = Beside(location).rows();
-    // Every row as it was, but the one changed since, the version's stamp and the
-    // counter row, which gains the name order's version. An employee's row gains what
-    // its results were computed from: nothing yet.
+    const Beside db(location);
+    const QStringList after = db.rows();
+    // Every row as it was, in the columns it had, but the one changed since, the
+    // version's stamp and the counter row, which gains the name order's version.
     const QRegularExpression changed(
         QStringLiteral("^(SALARY\\|AX, AL\\||SALARY_SCHEMA_VERSION\\||SALARY_COUNT\\|)"));
     const auto kept = [&](QStringList rows) {
         rows.removeIf([&](const QString& r) { return changed.match(r).hasMatch(); });
         return rows;
     };
-    QStringList afterWithoutBasis = kept(after);
-    for (QString& row : afterWithoutBasis)
-        if (row.startsWith(QLatin1String("SALARY|")) && row.endsWith(QLatin1String("|<null>|<null>")))
-            row.chop(static_cast<qsizetype>(qstrlen("|<null>|<null>")));
-    QCOMPARE(afterWithoutBasis, kept(before));
+    QCOMPARE(kept(db.rows(columnsBefore)), kept(before));
+    // An employee's row gains what its results were computed from: nothing yet.
+    const QStringList basis =
+        db.rows({{QStringLiteral("SALARY"), QStringLiteral("\"NAME\", \"RESULTS_VERSION\", \"RESULTS_FOR\"")}})
+            .filter(QRegularExpression(QStringLiteral("^SALARY\\|")));
+    QCOMPARE(basis, (QStringList{QStringLiteral("SALARY|AX, AL|<null>|<null>"), QStringLiteral("SALARY|ROE, RAY|<null>|<null>")}));
     QVERIFY(before.contains(QStringLiteral("SALARY_COUNT|2")));
     QVERIFY(after.contains(QStringLiteral("SALARY_COUNT|2|0")));
     QCOMPARE(after.size(), before.size());

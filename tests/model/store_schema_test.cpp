@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace salary::model::testing {
@@ -106,12 +107,19 @@ void StoreSchemaTest::columnsFollowTheDefinition() {
         columns.erase(columns.begin());
     }
     if (!def.linkedToMaster) {
-        // The version of an employee's inputs, and what its results were computed from, come last.
-        for (const char* own : {"RESULTS_FOR", "RESULTS_VERSION", "ROW_VERSION"}) {
-            QVERIFY(!columns.empty());
-            QCOMPARE(columns.back().name, QLatin1String(own));
-            columns.pop_back();
+        // The version of an employee's inputs, and what its results were computed
+        // from, come after the fields of the base layout, in the order added.
+        std::vector<std::ptrdiff_t> at;
+        for (const char* own : {"ROW_VERSION", "RESULTS_VERSION", "RESULTS_FOR"}) {
+            const auto it = std::find_if(columns.begin(), columns.end(),
+                                         [own](const Column& c) { return c.name == QLatin1String(own); });
+            QVERIFY2(it != columns.end(), own);
+            at.push_back(it - columns.begin());
         }
+        QVERIFY(at.front() >= static_cast<std::ptrdiff_t>(fieldsAt(def, kBaseSchemaVersion).size()));
+        QVERIFY(std::is_sorted(at.begin(), at.end()));
+        for (auto i = at.rbegin(); i != at.rend(); ++i)
+            columns.erase(columns.begin() + *i);
     }
     QCOMPARE(columns.size(), def.fields.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {

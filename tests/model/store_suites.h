@@ -11,5 +11,6 @@ int runWriteTests(Backend backend, int argc, char** argv);
 int runAccessTests(Backend backend, int argc, char** argv);
 int runPositionTests(Backend backend, int argc, char** argv);
 int runFindTests(Backend backend, int argc, char** argv);
+int runLayoutTests(Backend backend, int argc, char** argv);
 
 }  // namespace salary::model::testing

@@ -3,6 +3,7 @@
 #include "model/store_location.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -95,6 +96,34 @@ QString StoreTestCase::newLocation() {
 }
 
 std::unique_ptr<Store> StoreTestCase::freshStore() { return openStore(newLocation()); }
+
+QString StoreTestCase::firstReleaseLocation() {
+    const QString location = newLocation();
+    if (backend_ == Backend::Sqlite) {
+        if (!QFile::copy(QStringLiteral(SALARY_FIXTURES "/v2-demo.sqlite"), location) ||
+            !QFile::setPermissions(location, QFile::ReadOwner | QFile::WriteOwner)) {
+            qWarning() << "could not copy the first release's store to" << location;
+            return {};
+        }
+        return location;
+    }
+    QFile statements(QStringLiteral(SALARY_FIXTURES "/v2-postgres.sql"));
+    if (location.isEmpty() || !statements.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "could not read" << statements.fileName();
+        return {};
+    }
+    QSqlQuery q(QSqlDatabase::database(adminConnection_, false));
+    bool made = q.exec(QStringLiteral("SET search_path TO %1").arg(schemas_.last()));
+    for (const QString& line : QString::fromUtf8(statements.readAll()).split(QLatin1Char('\n'))) {
+        if (!made || line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        made = q.exec(line);
+    }
+    if (!made)
+        qWarning() << "could not make the first release's store:" << q.lastError().text();
+    q.exec(QStringLiteral("RESET search_path"));
+    return made ? location : QString();
+}
 
 std::unique_ptr<Store> openStore(const QString& location) {
     QString error;

@@ -28,6 +28,10 @@ protected:
     Backend backend() const { return backend_; }
     QString newLocation();  // empty store location, not yet opened
     std::unique_ptr<Store> freshStore();
+    // A store as the first release wrote it, not yet opened: on SQLite a copy of its
+    // demo store, on PostgreSQL a schema made by the statements kept beside it. Empty
+    // when it cannot be made (with the reason in the log).
+    QString firstReleaseLocation();
     // PostgreSQL: a login of that name on the server, and a location that connects as
     // it (with no password; the throwaway server trusts local logins). SQLite: nothing
     // to create, and the location as it is.
@@ -45,7 +49,9 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString adminConnection_;
     QStringList schemas_;
-    int next_ = 0;
+    // For the whole process: a PostgreSQL store's update role outlives its schema, so
+    // no two stores of a process share a schema name.
+    static inline int next_ = 0;
 };
 
 // Opens a location; null (with the reason in the log) when it cannot be opened.
@@ -61,5 +67,11 @@ RowChange deleted(const Record& before);
 QVariant fieldOf(const std::optional<Record>& row, const char* field);
 // Rows of a table as stored, read beside the store's own queries.
 qint64 rowCount(const Store& store, TableId table);
+
+// The layout of the store at a location, read beside the store, as lines of text:
+// each table's columns in order with type, nullness, default and collation, and
+// every index, constraint, trigger, view, function and grant as the engine shows it.
+// On PostgreSQL the store's schema reads as <store>, so that two stores compare.
+QStringList layoutOf(const QString& location);
 
 }  // namespace salary::model::testing
