@@ -66,15 +66,31 @@ endif()
 if(HELP2MAN)
   add_custom_command(OUTPUT ${generated}/salary.1.gz
     COMMAND ${HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
-            --name=${SALARY_SUMMARY} --output=${generated}/salary.1 $<TARGET_FILE:salary>
+            --name=${SALARY_SUMMARY} --include=${packaging}/salary.h2m --output=${generated}/salary.1
+            $<TARGET_FILE:salary>
     COMMAND gzip -9nf ${generated}/salary.1
-    DEPENDS salary
+    DEPENDS salary ${packaging}/salary.h2m
     COMMENT "Writing the man page salary(1) from salary --help"
     VERBATIM)
   add_custom_target(salary_man_page ALL DEPENDS ${generated}/salary.1.gz)
   install(FILES ${generated}/salary.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   message(STATUS "help2man not found: no man page (scripts/install-deps.sh installs it)")
+endif()
+
+# The bash completion is made from --help too: the commands, their options and words.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_custom_command(OUTPUT ${generated}/salary.bash-completion
+    COMMAND ${Python3_EXECUTABLE} ${packaging}/make_completion.py $<TARGET_FILE:salary> ${generated}/salary.bash-completion
+    DEPENDS salary ${packaging}/make_completion.py
+    COMMENT "Writing the bash completion from salary --help"
+    VERBATIM)
+  add_custom_target(salary_completion ALL DEPENDS ${generated}/salary.bash-completion)
+  install(FILES ${generated}/salary.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME salary)
+elseif(SALARY_PACKAGE)
+  message(FATAL_ERROR "python3 is needed to make the bash completion (scripts/install-deps.sh installs it)")
 endif()
 
 # The changelog's newest entry must name the version being built.
@@ -99,6 +115,9 @@ install(FILES ${packaging}/copyright ${generated}/changelog.gz ${generated}/offi
 # The desktop's menu entry.
 install(FILES ${packaging}/salary.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/salary.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# What software centres show of the program.
+install(FILES ${packaging}/salary.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  RENAME example.c_seed_0fa64f84.salary.metainfo.xml)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME salary)

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation
   qt6-charts-dev poppler-utils
   xvfb xauth
-  help2man lintian
+  help2man lintian appstream bash-completion
   python3
   postgresql
   clang libclang-rt-14-dev

@@ -31,6 +31,29 @@ private="$(dirname "$(find "$root/usr-root/usr/lib" -name libhost.so)")"
 for part in window_part report_part exchange_part; do
   [ -f "$private/$part.so" ] || fail "the program's part $part.so is not in $private"
 done
+# The man page has the sections a reader looks for; the completion completes what
+# --help lists; software centres take the metadata.
+share="$root/usr-root/usr/share"
+man="$(zcat "$share/man/man1/salary.1.gz")"
+for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" ENVIRONMENT "SEE ALSO"; do
+  grep -q "^\.SH \"\?$section\"\?$" <<<"$man" || fail "the man page has no section $section"
+done
+completion="$share/bash-completion/completions/salary"
+[ -f "$completion" ] || fail "the package has no bash completion"
+completed="$(bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  COMP_WORDS=(salary report cost --b); COMP_CWORD=3
+  _salary salary --b cost
+  echo "${COMPREPLY[*]}"
+  COMP_WORDS=(salary rep); COMP_CWORD=1
+  _salary salary rep salary
+  echo "${COMPREPLY[*]}"' _ "$completion")"
+[[ $completed == $'--by\nreport' ]] || fail "the bash completion completed: $completed"
+metainfo="$(find "$share/metainfo" -name '*.metainfo.xml')"
+[ -n "$metainfo" ] || fail "the package has no AppStream metadata"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli finds fault with $metainfo"
+
 # Every library is found beside the program, wherever the package is unpacked.
 for elf in "$salary" $(find "$private" -name '*.so'); do
   runpath="$(readelf -d "$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
