@@ -29,7 +29,7 @@ qint64 rowVersion(const Store& store, const QString& name) {
 
 std::vector<ChangeEntry> entriesAfter(const Store& store, qint64 id) {
     QString error;
-    auto entries = readAllChanges(store.database(), id, &error);
+    auto entries = readChangesAfter(store.database(), id, std::numeric_limits<qint64>::max(), &error);
     if (!entries)
         qWarning().noquote() << error;
     return entries.value_or(std::vector<ChangeEntry>{});
