@@ -17,14 +17,14 @@ using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, 
 // DIR and one optional flag, the same for all four commands.
 template <class Run>
 int withFolder(const CommonOptions& o, QTextStream& out, QTextStream& err, const char* name,
-               const QString& flag, Run run) {
+               const QString& flag, StoreUse use, Run run) {
     QString error;
     if (o.positional.size() != 1 || !onlyKnownFlags(o, {flag}, &error)) {
         err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << name << " DIR [" << flag
             << "] [--db PATH]\n";
         return 2;
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, use);
     if (!store)
         return 1;
     return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
@@ -34,13 +34,13 @@ using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>
 
 Run importRun(const char* name, Import run) {
     return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-        return withFolder(o, out, err, name, QStringLiteral("--replace"), run);
+        return withFolder(o, out, err, name, QStringLiteral("--replace"), StoreUse::Write, run);
     };
 }
 
 Run exportRun(const char* name, Export run) {
     return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-        return withFolder(o, out, err, name, QStringLiteral("--force"), run);
+        return withFolder(o, out, err, name, QStringLiteral("--force"), StoreUse::Read, run);
     };
 }
 

@@ -28,7 +28,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "There is no store " << where->display << ".\n";
         return 1;
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     const model::StoreStamp stamp = store->stamp();

@@ -58,9 +58,15 @@ bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* e
 
 namespace salary::app {
 
-std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err, StoreUse use) {
     QString error;
-    auto store = model::Store::open(o.storeLocation, &error);
+    model::OpenRules rules;
+    rules.mayUpgrade = use == StoreUse::Write;
+    rules.tell = [&err](const QString& what) {
+        err << what << "\n";
+        err.flush();
+    };
+    auto store = model::Store::open(o.storeLocation, &error, rules);
     if (!store)
         err << error << "\n";
     else if (store->isReadOnly())

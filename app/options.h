@@ -38,7 +38,11 @@ class Store;
 
 namespace salary::app {
 
+// What a command does with its store: one that writes upgrades an older store,
+// telling err so; one that only reads refuses it, and changes nothing.
+enum class StoreUse { Read, Write };
+
 // The store the options name, or null after telling err why it cannot be opened.
-std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err);
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err, StoreUse use);
 
 }  // namespace salary::app

@@ -168,7 +168,7 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
     if (!depth)
         return usage(err, QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by));
 
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::CostReport report;
@@ -198,7 +198,7 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
                                   .arg(reports::kLongestDueWindow)
                                   .arg(a.values.at("--within")));
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::DueReport report;
@@ -220,7 +220,7 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
     const auto output = outputOf(a, false, &why);
     if (!output)
         return usage(err, why);
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::EmployeeSheet sheet;

@@ -11,12 +11,18 @@
 #include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "sqlite_copy.h"
 #include "sqlite_handle.h"
+#include "store_identity.h"
 #include "store_location.h"
 #include "upgrade.h"
+#include "upgrade_steps.h"
 #include "write_results.h"
 
+#include "exchange/export_files.h"
+
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
@@ -97,7 +103,11 @@ struct Store::Impl {
     bool connect(const StoreLocation& where, QString* error);
     bool isOurs(QString* error);
     bool useWal(QString* error);
-    bool prepareSchema(QString* error);
+    bool prepareSchema(const OpenRules& rules, QString* error);
+    // Inside the upgrade's lock: whether this user may upgrade, and the copy of the
+    // store as it was.
+    bool beforeUpgrade(int layout, const OpenRules& rules, QString* error);
+    QString sqlitePath;
 
     // Runs a read, or says in the log why it could not.
     bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
@@ -211,13 +221,73 @@ bool Store::Impl::useWal(QString* error) {
 
 // A store this program cannot use is refused before anything is written to it, the
 // switch to WAL included.
-bool Store::Impl::prepareSchema(QString* error) {
+bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
     const auto stamp = readStamp(db(), dialect, error);
-    if (!stamp || !needsUpgrade(stamp->layout, error))
+    if (!stamp)
         return false;
+    const auto needed = needsUpgrade(stamp->layout, error);
+    if (!needed)
+        return false;
+    if (*needed && stamp->layout != 0 && !rules.mayUpgrade && !rules.fillNew) {
+        *error = QStringLiteral("it has the layout of version %1, older than this program's version %2. A command "
+                                "that writes (such as salary recompute) or the window upgrades it.")
+                     .arg(stamp->layout)
+                     .arg(currentSchemaVersion());
+        return false;
+    }
     if (dialect == SqlDialect::Sqlite && !readOnly && !useWal(error))
         return false;
-    return createOrUpgrade(db(), dialect, effectiveOsUser(), error) && checkColumns(db(), dialect, error);
+    UpgradeHooks hooks;
+    hooks.beforeUpgrade = [&](int layout, QString* why) { return beforeUpgrade(layout, rules, why); };
+    if (rules.fillNew)
+        hooks.fillNew = [&](QString* why) { return rules.fillNew(db(), why); };
+    if (!createOrUpgrade(db(), dialect, effectiveOsUser(), error, hooks) || !checkColumns(db(), dialect, error))
+        return false;
+    if (dialect != SqlDialect::Postgres || readOnly)
+        return true;
+    bool taken = false;
+    if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
+        return false;
+    if (taken && rules.tell)
+        rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
+    return true;
+}
+
+bool Store::Impl::beforeUpgrade(int layout, const OpenRules& rules, QString* error) {
+    const int current = currentSchemaVersion();
+    if (dialect == SqlDialect::Postgres) {
+        QString owner;
+        const auto mayAct = mayActAsOwner(db(), &owner, error);
+        if (!mayAct)
+            return false;
+        if (!*mayAct) {
+            *error = QStringLiteral("it has the layout of version %1 and must be upgraded to version %2 by its owner "
+                                    "%3, or a user who may act as %3; %4 may not.")
+                         .arg(layout)
+                         .arg(current)
+                         .arg(owner, sessionUser(db()));
+            return false;
+        }
+    }
+    if (rules.tell)
+        rules.tell(QStringLiteral("upgrading the store from version %1 to %2").arg(layout).arg(current));
+    if (dialect != SqlDialect::Sqlite)
+        return true;
+    const QFileInfo store(sqlitePath);
+    exchange::ExportFiles copy;
+    // A copy left by an upgrade that failed is kept: this one takes the next number.
+    constexpr int kMostCopies = 100;
+    QString why, name = QStringLiteral("%1.before-upgrade-v%2.sqlite").arg(store.fileName()).arg(layout);
+    for (int n = 2; n <= kMostCopies && QFileInfo::exists(store.dir().filePath(name)); ++n)
+        name = QStringLiteral("%1.before-upgrade-v%2-%3.sqlite").arg(store.fileName()).arg(layout).arg(n);
+    if (!copy.begin(store.absolutePath(), {name}, false, &why) || !writeSqliteCopyOf(sqlitePath, copy.writePath(0), &why) ||
+        !copy.commit(&why)) {
+        *error = QStringLiteral("the copy of the store as it was before the upgrade cannot be written: %1").arg(why);
+        return false;
+    }
+    if (rules.tell)
+        rules.tell(QStringLiteral("the store as it was is kept in %1").arg(copy.finalPath(0)));
+    return true;
 }
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
@@ -258,7 +328,7 @@ Store::~Store() {
     QSqlDatabase::removeDatabase(d->connection);
 }
 
-std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
+std::unique_ptr<Store> Store::open(const QString& location, QString* error, const OpenRules& rules) {
     QString why;
     const auto where = parseStoreLocation(location, &why);
     if (!where) {
@@ -270,7 +340,8 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
     store->d->dialect = where->dialect;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
-    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
+    store->d->sqlitePath = where->sqlitePath;
+    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(rules, &why)) {
         if (error)
             *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
         return nullptr;

@@ -89,6 +89,17 @@ struct StoreStamp {
     QString upgradedBy;
 };
 
+// How an opening treats a store of an older layout. The window and the commands that
+// write upgrade it, telling first what they do; a command that only reads refuses it
+// and leaves it as it was.
+struct OpenRules {
+    bool mayUpgrade = true;
+    std::function<void(const QString& what)> tell;  // "upgrading the store from version N to M"
+    // For a restore: the store must be new, and is filled by this in the transaction
+    // that creates it, in place of granting the right to its creator.
+    std::function<bool(const QSqlDatabase& db, QString* error)> fillNew;
+};
+
 // The three tables in SQLite (a file, created with the schema on first use) or
 // PostgreSQL (a "postgresql://" location). Every read is one query for the rows asked
 // for: nothing loads a whole table.
@@ -97,7 +108,10 @@ public:
     // location: a file path, or postgresql://user@host:port/dbname. Creates the schema
     // when absent and grants the update right to the operating-system user who
     // created the store. Returns null with *error set when the store cannot be opened.
-    static std::unique_ptr<Store> open(const QString& location, QString* error);
+    // An upgrade of a SQLite store first writes a copy of the store as it was beside
+    // it, NAME.before-upgrade-vN.sqlite; on PostgreSQL only a user who may act as the
+    // store's owner upgrades it.
+    static std::unique_ptr<Store> open(const QString& location, QString* error, const OpenRules& rules = {});
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

@@ -6,6 +6,7 @@
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "store_identity.h"
 
 #include <algorithm>
 #include <array>
@@ -295,6 +296,7 @@ constexpr std::array kSteps{
     UpgradeStep{"keep a version of the name order", keepNameOrderVersion},
     UpgradeStep{"index the names for finding them in any letter case", indexNamesForFind},
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
+    UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own", keepStorePlace},
 };
 
 }  // namespace
