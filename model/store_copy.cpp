@@ -65,10 +65,11 @@ bool copyHolders(const QSqlDatabase& target, SqlDialect dialect, StoreCopy* copi
         return run(q, recreate, {}, error);
     }
     // The server quotes each name itself; a name that is no login, or a group, holds nothing.
-    QStringList given;
     for (const QString& holder : std::as_const(copied->holders)) {
         if (!run(q,
-                 QStringLiteral("SELECT format('GRANT %I TO %I', salary_update_role(), rolname) FROM pg_roles "
+                 QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                                "WHERE g.rolname = salary_update_role() AND m.member = r.oid) THEN NULL ELSE "
+                                "format('GRANT %I TO %I', salary_update_role(), rolname) END FROM pg_roles r "
                                 "WHERE rolname = ? AND rolcanlogin"),
                  {holder}, error))
             return false;
@@ -78,11 +79,9 @@ bool copyHolders(const QSqlDatabase& target, SqlDialect dialect, StoreCopy* copi
         }
         const QString grant = q.value(0).toString();
         q.finish();
-        if (!run(q, grant, {}, error))
+        if (!grant.isEmpty() && !run(q, grant, {}, error))
             return false;
-        given << holder;
     }
-    copied->holders = given;
     return true;
 }
 
@@ -182,6 +181,7 @@ bool copyStoreContents(const QSqlDatabase& source, SqlDialect sourceDialect, con
     copied->holders = usersHavingRight(source, sourceDialect);
     if (!copyHolders(target, targetDialect, copied, error) || !copyLog(source, target, targetDialect, copied, error))
         return false;
+    copied->holders = usersHavingRight(target, targetDialect);
     if (!summary.isEmpty() && !logSummary(target, targetDialect, bulk, summary, error))
         return false;
     return sealPending(target, targetDialect, error) && clearChangeContext(q, targetDialect, error);

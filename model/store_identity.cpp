@@ -160,13 +160,18 @@ BEGIN
     END IF;
     IF new <> old AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = old) THEN
         FOR holder IN SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
-                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = old LOOP
+                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = old
+                      EXCEPT SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = new LOOP
             EXECUTE format('GRANT %I TO %I', new, holder);
         END LOOP;
         %2
     END IF;
     %3
-    EXECUTE format('GRANT %I TO %I', new, session_user);
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = new AND u.rolname = session_user) THEN
+        EXECUTE format('GRANT %I TO %I', new, session_user);
+    END IF;
     UPDATE "%4" SET "DATABASE_OID" = (SELECT oid FROM pg_database WHERE datname = current_database()),
         "DATABASE_NAME" = current_database(), "SCHEMA_NAME" = current_schema(), "UPDATE_ROLE" = new;
 END $salary$)")
