@@ -250,8 +250,11 @@ private slots:
         QVERIFY2(again.err.contains(QStringLiteral("a restore")), qPrintable(again.err));
     }
 
+    // SALARY_BACKUP_EMPLOYEES sets the size, for the same check by hand on a large store.
     void aBackupDuringARecomputeIsOneState() {
-        constexpr int kEmployees = 20000;
+        bool sized = false;
+        const int asked = qEnvironmentVariableIntValue("SALARY_BACKUP_EMPLOYEES", &sized);
+        const int kEmployees = sized && asked > 0 ? asked : 20000;
         const QString store = dir.filePath(QStringLiteral("busy.sqlite"));
         {
             QString error;
@@ -287,6 +290,23 @@ private slots:
         QCOMPARE(testing::runSalary({"audit", "verify", "--db", restored}).exitCode, 0);
         QCOMPARE(sqliteRows(restored, QStringLiteral("SELECT COUNT(*) FROM SALARY")),
                  QStringList{QString::number(kEmployees)});
+    }
+
+    void onlyItsOwnerUpgradesAPostgresStore() {
+        needEngine(QStringLiteral("postgres"));
+        adminRun(QStringLiteral("DO $$ BEGIN CREATE ROLE backup_carol LOGIN; EXCEPTION WHEN duplicate_object THEN END $$"));
+        const QString store = newLocation(QStringLiteral("postgres"), QStringLiteral("older"));
+        QCOMPARE(testing::runSalary({"grant", "backup_carol", "--db", store}).exitCode, 0);
+        const QString version = QStringLiteral("%1.\"SALARY_SCHEMA_VERSION\"").arg(schemas.last());
+        QVERIFY(adminRun(QStringLiteral("UPDATE %1 SET \"VERSION\" = \"VERSION\" - 1").arg(version)));
+
+        const auto r = testing::runSalary({"recompute", "--db", pgLocation(schemas.last(), {}, "backup_carol")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("by its owner")) && r.err.contains(QStringLiteral("backup_carol may not")),
+                 qPrintable(r.err));
+        QSqlQuery q(adminDb());
+        QVERIFY(q.exec(QStringLiteral("SELECT \"VERSION\" FROM %1").arg(version)) && q.next());
+        QCOMPARE(q.value(0).toInt(), model::currentSchemaVersion() - 1);
     }
 
     void aCopyByPgDumpGrantsNothingOnTheLiveStore() {
