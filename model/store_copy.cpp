@@ -11,6 +11,20 @@
 namespace salary::model {
 namespace {
 
+// Rows per INSERT: one statement for many rows is what makes a copy of a large store
+// quick on PostgreSQL, where each statement is a round trip and runs its statement
+// triggers. Well within both engines' limits on bound values.
+constexpr int kRowsPerInsert = 500;
+
+QString insertRowsSql(const TableDef& def, TableId id, int rows) {
+    QStringList marks;
+    for (std::size_t i = 0; i < def.fields.size() + (def.manyPerEmployee ? 1 : 0); ++i)
+        marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(def.name), selectColumns(id), QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
 // Every row through the record model, which gives each value in the form either
 // engine stores; a history row keeps its id, which the log's entries name.
 bool copyTable(const QSqlDatabase& source, const QSqlDatabase& target, TableId id, qint64* rows, QString* error) {
@@ -21,26 +35,30 @@ bool copyTable(const QSqlDatabase& source, const QSqlDatabase& target, TableId i
     if (!run(from, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(selectColumns(id), quoted(def.name), order),
              {}, error))
         return false;
-    QStringList marks;
-    for (std::size_t i = 0; i < def.fields.size() + (def.manyPerEmployee ? 1 : 0); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery to(target);
-    if (!prepare(to,
-                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(quoted(def.name), selectColumns(id), marks.join(QStringLiteral(", "))),
-                 error))
+    QSqlQuery full(target);
+    if (!prepare(full, insertRowsSql(def, id, kRowsPerInsert), error))
         return false;
+    std::vector<Record> pending;
+    const auto write = [&](QSqlQuery& insert) {
+        for (const Record& r : pending) {
+            bindFields(insert, r);
+            if (def.manyPerEmployee)
+                insert.addBindValue(r.rowId);
+        }
+        pending.clear();
+        return execute(insert, error);
+    };
     *rows = 0;
     while (from.next()) {
-        const Record r = readRecord(from, id);
-        bindFields(to, r);
-        if (def.manyPerEmployee)
-            to.addBindValue(r.rowId);
-        if (!execute(to, error))
-            return false;
+        pending.push_back(readRecord(from, id));
         ++*rows;
+        if (pending.size() == static_cast<std::size_t>(kRowsPerInsert) && !write(full))
+            return false;
     }
-    return true;
+    if (pending.empty())
+        return true;
+    QSqlQuery rest(target);
+    return prepare(rest, insertRowsSql(def, id, static_cast<int>(pending.size())), error) && write(rest);
 }
 
 // The access triggers log every grant; the holders copied are in the copied log already.
