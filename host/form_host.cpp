@@ -80,8 +80,7 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     open_.push_back(std::move(entry));
     form->open();
     form->show();
-    if (!upgrade.isEmpty())
-        form->statusBar()->showMessage(upgrade.join(QStringLiteral("; ")));
+    form->statusBar()->showStoreNote(upgrade.join(QStringLiteral("; ")));
     return form;
 }
 

@@ -121,10 +121,7 @@ class TestBackupCommands : public QObject {
         schemas << schema;
         return pgLocation(schema);
     }
-    void needEngine(const QString& engine) {
-        if (engine == QLatin1String("postgres") && admin.isEmpty())
-            QSKIP("SALARY_TEST_PG names no PostgreSQL database");
-    }
+    bool lacks(const QString& engine) const { return engine == QLatin1String("postgres") && admin.isEmpty(); }
     // A store holding the fixture's office, its change log and one more holder.
     QString filledStore(const QString& engine, const QString& name) {
         const QString location = newLocation(engine, name);
@@ -222,8 +219,8 @@ private slots:
     void backupAndRestoreGiveTheSameStore() {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        needEngine(from);
-        needEngine(to);
+        if (lacks(from) || lacks(to))
+            QSKIP("SALARY_TEST_PG names no PostgreSQL database");
         const QString tag = from + QLatin1Char('_') + to;
         const QString source = filledStore(from, QStringLiteral("src_") + tag);
         const QString file = dir.filePath(tag + QStringLiteral(".backup"));
@@ -293,7 +290,8 @@ private slots:
     }
 
     void onlyItsOwnerUpgradesAPostgresStore() {
-        needEngine(QStringLiteral("postgres"));
+        if (lacks(QStringLiteral("postgres")))
+            QSKIP("SALARY_TEST_PG names no PostgreSQL database");
         adminRun(QStringLiteral("DO $$ BEGIN CREATE ROLE backup_carol LOGIN; EXCEPTION WHEN duplicate_object THEN END $$"));
         const QString store = newLocation(QStringLiteral("postgres"), QStringLiteral("older"));
         QCOMPARE(testing::runSalary({"grant", "backup_carol", "--db", store}).exitCode, 0);
@@ -310,7 +308,8 @@ private slots:
     }
 
     void aCopyByPgDumpGrantsNothingOnTheLiveStore() {
-        needEngine(QStringLiteral("postgres"));
+        if (lacks(QStringLiteral("postgres")))
+            QSKIP("SALARY_TEST_PG names no PostgreSQL database");
         const QStringList bins = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         if (bins.isEmpty())
             QSKIP("no pg_dump in /usr/lib/postgresql");
