@@ -2,7 +2,11 @@
 
 #include "sqlite_handle.h"
 
+#include "exchange/export_files.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -81,6 +85,23 @@ bool writeSqliteCopyOf(const QString& store, const QString& path, QString* error
     ok = ok && copyInto(source, path, error);
     sqlite3_close(source);
     return ok;
+}
+
+bool writeCopyBeforeUpgrade(const QString& store, int layout, QString* written, QString* error) {
+    const QFileInfo file(store);
+    constexpr int kMostCopies = 100;
+    QString name = QStringLiteral("%1.before-upgrade-v%2.sqlite").arg(file.fileName()).arg(layout);
+    for (int n = 2; n <= kMostCopies && QFileInfo::exists(file.dir().filePath(name)); ++n)
+        name = QStringLiteral("%1.before-upgrade-v%2-%3.sqlite").arg(file.fileName()).arg(layout).arg(n);
+    exchange::ExportFiles copy;
+    QString why;
+    if (!copy.begin(file.absolutePath(), {name}, false, &why) || !writeSqliteCopyOf(store, copy.writePath(0), &why) ||
+        !copy.commit(&why)) {
+        *error = QStringLiteral("the copy of the store as it was before the upgrade cannot be written: %1").arg(why);
+        return false;
+    }
+    *written = copy.finalPath(0);
+    return true;
 }
 
 }  // namespace salary::model

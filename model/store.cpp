@@ -19,10 +19,7 @@
 #include "upgrade_steps.h"
 #include "write_results.h"
 
-#include "exchange/export_files.h"
-
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
@@ -243,7 +240,7 @@ bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
         hooks.fillNew = [&](QString* why) { return rules.fillNew(db(), why); };
     if (!createOrUpgrade(db(), dialect, effectiveOsUser(), error, hooks) || !checkColumns(db(), dialect, error))
         return false;
-    if (dialect != SqlDialect::Postgres || readOnly)
+    if (dialect != SqlDialect::Postgres)
         return true;
     bool taken = false;
     if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
@@ -273,20 +270,11 @@ bool Store::Impl::beforeUpgrade(int layout, const OpenRules& rules, QString* err
         rules.tell(QStringLiteral("upgrading the store from version %1 to %2").arg(layout).arg(current));
     if (dialect != SqlDialect::Sqlite)
         return true;
-    const QFileInfo store(sqlitePath);
-    exchange::ExportFiles copy;
-    // A copy left by an upgrade that failed is kept: this one takes the next number.
-    constexpr int kMostCopies = 100;
-    QString why, name = QStringLiteral("%1.before-upgrade-v%2.sqlite").arg(store.fileName()).arg(layout);
-    for (int n = 2; n <= kMostCopies && QFileInfo::exists(store.dir().filePath(name)); ++n)
-        name = QStringLiteral("%1.before-upgrade-v%2-%3.sqlite").arg(store.fileName()).arg(layout).arg(n);
-    if (!copy.begin(store.absolutePath(), {name}, false, &why) || !writeSqliteCopyOf(sqlitePath, copy.writePath(0), &why) ||
-        !copy.commit(&why)) {
-        *error = QStringLiteral("the copy of the store as it was before the upgrade cannot be written: %1").arg(why);
+    QString kept;
+    if (!writeCopyBeforeUpgrade(sqlitePath, layout, &kept, error))
         return false;
-    }
     if (rules.tell)
-        rules.tell(QStringLiteral("the store as it was is kept in %1").arg(copy.finalPath(0)));
+        rules.tell(QStringLiteral("the store as it was is kept in %1").arg(kept));
     return true;
 }
 

@@ -343,9 +343,8 @@ private slots:
         QVERIFY(testing::runSalary({"users", "--db", copy}).out.split('\n').contains(QStringLiteral("backup_alice")));
         QVERIFY(testing::runSalary({"users", "--db", copy}).out.split('\n').contains(QStringLiteral("backup_bob")));
         QVERIFY(!testing::runSalary({"users", "--db", live}).out.split('\n').contains(QStringLiteral("backup_bob")));
-        const auto bobOnLive = testing::runSalary({"import-csv", dir.filePath("nothing"), "--db",
-                                                   pgLocation(schema, {}, "backup_bob")});
-        QVERIFY(bobOnLive.exitCode != 0);
+        const auto bobOnLive = testing::runSalary({"revoke", "backup_alice", "--db", pgLocation(schema, {}, "backup_bob")});
+        QCOMPARE(bobOnLive.exitCode, 1);
         QCOMPARE(testing::runSalary({"audit", "verify", "--db", copy}).exitCode, 0);
     }
 };
