@@ -65,7 +65,8 @@ bool backupStore(const Store& store, const QString& file, bool force, QString* e
     QString why;
     const bool written = store.isPostgres() ? backupPostgres(store, files.writePath(0), &why)
                                             : writeSqliteCopy(store.database(), files.writePath(0), &why);
-    if (!written || (store.isPostgres() && !syncClosedFile(files.writePath(0), &why))) {
+    if (!written ||
+        (store.isPostgres() && (!leaveWriteAheadLog(files.writePath(0), &why) || !syncClosedFile(files.writePath(0), &why)))) {
         *error = QStringLiteral("The backup %1 cannot be written: %2").arg(file, why);
         return false;
     }

@@ -87,6 +87,17 @@ bool writeSqliteCopyOf(const QString& store, const QString& path, QString* error
     return ok;
 }
 
+bool leaveWriteAheadLog(const QString& path, QString* error) {
+    sqlite3* file = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(file, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        *error = file ? sqliteText(file) : QStringLiteral("SQLite cannot open the file.");
+    sqlite3_close(file);
+    return ok;
+}
+
 bool writeCopyBeforeUpgrade(const QString& store, int layout, QString* written, QString* error) {
     const QFileInfo file(store);
     constexpr int kMostCopies = 100;

@@ -22,6 +22,10 @@ bool writeSqliteCopyOf(const QString& store, const QString& path, QString* error
 // an earlier upgrade left there is kept, and this one is numbered after it.
 bool writeCopyBeforeUpgrade(const QString& store, int layout, QString* written, QString* error);
 
+// A SQLite file closed by every connection, made a file on its own: no write-ahead log
+// beside it, so that it reads on a medium that cannot be written too.
+bool leaveWriteAheadLog(const QString& path, QString* error);
+
 // fsync of a file this process wrote and closed, and that no program has open.
 bool syncClosedFile(const QString& path, QString* error);
 

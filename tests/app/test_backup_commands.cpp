@@ -248,6 +248,21 @@ private slots:
     }
 
     // SALARY_BACKUP_EMPLOYEES sets the size, for the same check by hand on a large store.
+    void aBackupNeverWritesThroughALink() {
+        const QString store = oldStore(QStringLiteral("linked.sqlite"));
+        QCOMPARE(testing::runSalary({"recompute", "--db", store}).exitCode, 0);
+        const QString victim = dir.filePath(QStringLiteral("victim.txt")), link = dir.filePath(QStringLiteral("link.backup"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly) && v.write("kept") == 4);
+        v.close();
+        QVERIFY(QFile::link(victim, link));
+        QCOMPARE(testing::runSalary({"backup", link, "--db", store}).exitCode, 1);
+        QCOMPARE(testing::runSalary({"backup", link, "--force", "--db", store}).exitCode, 0);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(modeOf(link), mode_t(0600));
+        QCOMPARE(digestOf(victim), QCryptographicHash::hash("kept", QCryptographicHash::Sha256));
+    }
+
     void aBackupDuringARecomputeIsOneState() {
         bool sized = false;
         const int asked = qEnvironmentVariableIntValue("SALARY_BACKUP_EMPLOYEES", &sized);
