@@ -11,7 +11,7 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
         err << "Usage: salary " << (grant ? "grant" : "revoke") << " USER [--db PATH]\n";
         return 2;
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
     const QString& user = o.positional.first();
@@ -43,7 +43,7 @@ std::vector<Command> accessCommands() {
                  err << "Usage: salary users [--db PATH]\n";
                  return 2;
              }
-             auto store = openStore(o, err);
+             auto store = openStore(o, err, StoreUse::Read);
              if (!store)
                  return 1;
              for (const QString& u : store->usersWithRight())

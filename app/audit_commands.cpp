@@ -5,7 +5,7 @@
 
 #include "model/audit_chain.h"
 #include "model/change_log.h"
-#include "model/exchange/export_files.h"
+#include "model/export_files.h"
 #include "model/store.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
         return usage(err, error, kAuditUsage);
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     EntryWriter writer(listing->format, out);
@@ -146,7 +146,7 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         head = args[1];
     else if (!args.isEmpty())
         return usage(err, {}, kSealUsage);
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
         return 1;
     if (action == QLatin1String("seal"))
@@ -168,7 +168,7 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     if (o.positional.size() != 1 || !onlyKnownFlags(o, {QStringLiteral("--force")}, &error))
         return usage(err, error, kExportUsage);
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     const QString me = model::Store::currentOsUser();
@@ -176,7 +176,7 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "Only a user who holds the update right may export the change log; " << me << " does not.\n";
         return 1;
     }
-    exchange::ExportFiles files;
+    model::ExportFiles files;
     if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
                      &error)) {
         err << error << "\n";

@@ -27,7 +27,7 @@ int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << "Usage: salary " << kRecomputeUsage << "\n";
         return 2;
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
     // Recompute reports only once the results are stored: nothing is reported for a

@@ -20,6 +20,7 @@ struct Command {
 
 std::vector<Command> accessCommands();
 std::vector<Command> auditCommands();
+std::vector<Command> backupCommands();
 std::vector<Command> calculationCommands();
 std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();

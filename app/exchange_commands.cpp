@@ -68,7 +68,7 @@ Run exportRun(const char* name, Export run) {
         const QString flag = QStringLiteral("--force");
         if (!folderUsage(o, err, name, flag))
             return 2;
-        auto store = openStore(o, err);
+        auto store = openStore(o, err, StoreUse::Read);
         if (!store)
             return exchange::kExitNothingDone;
         return run(o.positional.first(), *store, o.flags.contains(flag), out, err);

@@ -21,7 +21,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << error << "\n";
         return 1;
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     const model::StoreStamp stamp = store->stamp();

@@ -20,7 +20,8 @@ std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {salary::app::initCommands(), salary::app::accessCommands(), salary::app::calculationCommands(),
                         salary::app::exchangeCommands(), salary::app::infoCommands(),
-                        salary::app::auditCommands(), salary::app::reportCommands()})
+                        salary::app::auditCommands(), salary::app::reportCommands(),
+                        salary::app::backupCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }

@@ -65,12 +65,22 @@ void tellReadOnly(const model::Store& store, const CommonOptions& o, QTextStream
         err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
 }
 
+model::OpenRules rulesFor(StoreUse use, QTextStream& err) {
+    model::OpenRules rules;
+    rules.mayUpgrade = use == StoreUse::Write;
+    rules.tell = [&err](const QString& what) {
+        err << what << "\n";
+        err.flush();
+    };
+    return rules;
+}
+
 }  // namespace
 
-std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err) {
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err, StoreUse use) {
     QString error;
     bool absent = false;
-    auto store = model::Store::openExisting(o.storeLocation, &error, &absent);
+    auto store = model::Store::openExisting(o.storeLocation, &error, &absent, rulesFor(use, err));
     if (!store) {
         err << error << (absent ? " salary init creates one there." : "") << "\n";
         return nullptr;
@@ -83,11 +93,12 @@ std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStrea
                                               const std::function<bool()>& canBringIn) {
     QString error;
     bool absent = false;
-    auto store = model::Store::openExisting(o.storeLocation, &error, &absent);
+    const model::OpenRules rules = rulesFor(StoreUse::Write, err);
+    auto store = model::Store::openExisting(o.storeLocation, &error, &absent, rules);
     if (!store && absent) {
         if (!canBringIn())
             return nullptr;
-        store = model::Store::open(o.storeLocation, &error);
+        store = model::Store::open(o.storeLocation, &error, rules);
     }
     if (!store) {
         err << error << "\n";

@@ -39,11 +39,16 @@ class Store;
 
 namespace salary::app {
 
+// What a command does with its store: one that writes upgrades an older store,
+// telling err so; one that only reads refuses it, and changes nothing.
+enum class StoreUse { Read, Write };
+
 // The store the options name, or null after telling err why it cannot be opened.
 // Nothing is created where there is no store.
-std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err);
-// The same for a command that brings records in: where there is no store, one is
-// created once canBringIn has found the records ready (it tells err when they are not).
+std::unique_ptr<model::Store> openStore(const CommonOptions& o, QTextStream& err, StoreUse use);
+// The same for a command that brings records in (and so writes): where there is no
+// store, one is created once canBringIn has found the records ready (it tells err
+// when they are not).
 std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStream& err,
                                               const std::function<bool()>& canBringIn);
 

@@ -7,7 +7,7 @@
 #include "reports/employee_sheet.h"
 #include "reports/page_document.h"
 
-#include "model/exchange/export_files.h"
+#include "model/export_files.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
@@ -114,9 +114,9 @@ std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* wh
 // Writes text into file whole, or leaves what was there. A report without personal
 // values is readable as the umask lets.
 bool writeText(const Output& output, const QString& text, QTextStream& err) {
-    exchange::ExportFiles files;
+    model::ExportFiles files;
     QString error;
-    if (!files.beginFile(output.file, output.force, exchange::FileReaders::Umask, &error)) {
+    if (!files.beginFile(output.file, output.force, model::FileReaders::Umask, &error)) {
         err << error << "\n";
         return false;
     }
@@ -185,7 +185,7 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
     if (!depth)
         return usage(err, QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by));
 
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::CostReport report;
@@ -215,7 +215,7 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
                                   .arg(reports::kLongestDueWindow)
                                   .arg(a.values.at("--within")));
     }
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::DueReport report;
@@ -237,7 +237,7 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
     const auto output = outputOf(a, false, &why);
     if (!output)
         return usage(err, why);
-    auto store = openStore(o, err);
+    auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::EmployeeSheet sheet;

@@ -3,6 +3,7 @@
 #include "changes_view.h"
 
 #include "form_module.h"
+#include "form_status_bar.h"
 #include "store_wait_notice.h"
 
 #include <QDir>
@@ -56,7 +57,11 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     std::erase_if(open_, [](const auto& e) { return e->form->isClosed(); });
     QString error;
     auto entry = std::make_unique<OpenForm>();
-    entry->store = model::Store::open(storeLocation_, &error);
+    // What an upgrade of an older store did is shown on the form's status line.
+    QStringList upgrade;
+    model::OpenRules rules;
+    rules.tell = [&upgrade](const QString& what) { upgrade << what; };
+    entry->store = model::Store::open(storeLocation_, &error, rules);
     if (!entry->store) {
         lastError_ = error;
         return nullptr;
@@ -75,6 +80,7 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     open_.push_back(std::move(entry));
     form->open();
     form->show();
+    form->statusBar()->showStoreNote(upgrade.join(QStringLiteral("; ")));
     return form;
 }
 

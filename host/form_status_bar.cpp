@@ -9,12 +9,15 @@ FormStatusBar::FormStatusBar(QWidget* parent)
       unstored_(new QLabel(QStringLiteral("Not stored"), this)),
       changedElsewhere_(new QLabel(QStringLiteral("Changed by another user since it was shown"), this)),
       record_(new QLabel(this)),
-      store_(new QLabel(this)) {
+      store_(new QLabel(this)),
+      storeNote_(new QLabel(this)) {
     setSizeGripEnabled(false);
     for (QLabel* l : {unstored_, changedElsewhere_}) {
         addWidget(l);
         l->hide();
     }
+    addWidget(storeNote_);
+    storeNote_->hide();
     addPermanentWidget(record_);
     addPermanentWidget(store_);
 }
@@ -34,6 +37,13 @@ void FormStatusBar::showStore(const QString& store, const QString& user, bool ma
 QString FormStatusBar::recordText() const { return record_->text(); }
 
 QString FormStatusBar::storeText() const { return store_->text(); }
+
+void FormStatusBar::showStoreNote(const QString& note) {
+    storeNote_->setText(note);
+    storeNote_->setVisible(!note.isEmpty());
+}
+
+QString FormStatusBar::storeNoteText() const { return storeNote_->isHidden() ? QString() : storeNote_->text(); }
 
 void FormStatusBar::showUnstored(bool unstored) { unstored_->setVisible(unstored); }
 

@@ -22,12 +22,16 @@ public:
     void showStore(const QString& store, const QString& user, bool mayUpdate);
     QString recordText() const;
     QString storeText() const;
+    // What the program did to the store as it opened it (an upgrade), until the form closes.
+    void showStoreNote(const QString& note);
+    QString storeNoteText() const;
 
 private:
     QLabel* unstored_;
     QLabel* changedElsewhere_;
     QLabel* record_;
     QLabel* store_;
+    QLabel* storeNote_;
 };
 
 }  // namespace salary::host

@@ -104,15 +104,18 @@ bool LoggedWrite::begin(QString* error, bool snapshot) {
     return true;
 }
 
-bool LoggedWrite::summary(const QString& text, QString* error) {
-    QSqlQuery q(db_);
-    if (dialect_ == SqlDialect::Postgres)
+bool LoggedWrite::summary(const QString& text, QString* error) { return logSummary(db_, dialect_, context_, text, error); }
+
+bool logSummary(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const QString& text,
+                QString* error) {
+    QSqlQuery q(db);
+    if (dialect == SqlDialect::Postgres)
         return run(q, QStringLiteral("SELECT salary_log_summary(?)"), {text}, error);
     return run(q,
                QStringLiteral("INSERT INTO %1 (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"ACTION\", \"NEW_VALUE\") "
                               "VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, ?, 'summary', ?)")
                    .arg(quoted(kChangeLogTable)),
-               {context_.osUser, context_.source, text}, error);
+               {context.osUser, context.source, text}, error);
 }
 
 bool LoggedWrite::commit(QString* error) {

@@ -55,6 +55,10 @@ private:
 bool setChangeContext(QSqlQuery& q, SqlDialect dialect, const ChangeContext& context, QString* error);
 bool clearChangeContext(QSqlQuery& q, SqlDialect dialect, QString* error);
 
+// The one entry of a bulk writer, inside its write transaction (LoggedWrite::summary).
+bool logSummary(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const QString& text,
+                QString* error);
+
 // "12 inserted, 3 changed, 0 deleted"
 QString rowCounts(qint64 inserted, qint64 changed, qint64 deleted);
 

@@ -11,9 +11,12 @@
 #include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "sqlite_copy.h"
 #include "sqlite_handle.h"
+#include "store_identity.h"
 #include "store_location.h"
 #include "upgrade.h"
+#include "upgrade_steps.h"
 #include "write_results.h"
 
 #include <QFile>
@@ -102,7 +105,11 @@ struct Store::Impl {
     bool connect(const StoreLocation& where, QString* error);
     bool isOurs(QString* error);
     bool useWal(QString* error);
-    bool prepareSchema(QString* error);
+    bool prepareSchema(const OpenRules& rules, QString* error);
+    // Inside the upgrade's lock: whether this user may upgrade, and the copy of the
+    // store as it was.
+    bool beforeUpgrade(int layout, const OpenRules& rules, QString* error);
+    QString sqlitePath;
 
     // Runs a read, or says in the log why it could not.
     bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
@@ -215,17 +222,68 @@ bool Store::Impl::useWal(QString* error) {
 
 // A store this program cannot use is refused before anything is written to it, the
 // switch to WAL included.
-bool Store::Impl::prepareSchema(QString* error) {
+bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
     const auto stamp = readStamp(db(), dialect, error);
     if (!stamp)
         return false;
     absent = stamp->layout == 0 && presence == Presence::Existing;
     alreadyThere = stamp->layout != 0 && presence == Presence::New;
-    if (absent || alreadyThere || !needsUpgrade(stamp->layout, error))
+    if (absent || alreadyThere)
         return false;
+    const auto needed = needsUpgrade(stamp->layout, error);
+    if (!needed)
+        return false;
+    if (*needed && stamp->layout != 0 && !rules.mayUpgrade && !rules.fillNew) {
+        *error = QStringLiteral("it has the layout of version %1, older than this program's version %2. A command "
+                                "that writes (such as salary recompute) or the window upgrades it.")
+                     .arg(stamp->layout)
+                     .arg(currentSchemaVersion());
+        return false;
+    }
     if (dialect == SqlDialect::Sqlite && !readOnly && !useWal(error))
         return false;
-    return createOrUpgrade(db(), dialect, effectiveOsUser(), error) && checkColumns(db(), dialect, error);
+    UpgradeHooks hooks;
+    hooks.beforeUpgrade = [&](int layout, QString* why) { return beforeUpgrade(layout, rules, why); };
+    if (rules.fillNew)
+        hooks.fillNew = [&](QString* why) { return rules.fillNew(db(), why); };
+    if (!createOrUpgrade(db(), dialect, effectiveOsUser(), error, hooks) || !checkColumns(db(), dialect, error))
+        return false;
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    bool taken = false;
+    if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
+        return false;
+    if (taken && rules.tell)
+        rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
+    return true;
+}
+
+bool Store::Impl::beforeUpgrade(int layout, const OpenRules& rules, QString* error) {
+    const int current = currentSchemaVersion();
+    if (dialect == SqlDialect::Postgres) {
+        QString owner;
+        const auto mayAct = mayActAsOwner(db(), &owner, error);
+        if (!mayAct)
+            return false;
+        if (!*mayAct) {
+            *error = QStringLiteral("it has the layout of version %1 and must be upgraded to version %2 by its owner "
+                                    "%3, or a user who may act as %3; %4 may not.")
+                         .arg(layout)
+                         .arg(current)
+                         .arg(owner, sessionUser(db()));
+            return false;
+        }
+    }
+    if (rules.tell)
+        rules.tell(QStringLiteral("upgrading the store from version %1 to %2").arg(layout).arg(current));
+    if (dialect != SqlDialect::Sqlite)
+        return true;
+    QString kept;
+    if (!writeCopyBeforeUpgrade(sqlitePath, layout, &kept, error))
+        return false;
+    if (rules.tell)
+        rules.tell(QStringLiteral("the store as it was is kept in %1").arg(kept));
+    return true;
 }
 
 bool Store::Impl::read(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
@@ -266,19 +324,21 @@ Store::~Store() {
     QSqlDatabase::removeDatabase(d->connection);
 }
 
-std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
-    return open(location, error, Presence::Any, nullptr);
+std::unique_ptr<Store> Store::open(const QString& location, QString* error, const OpenRules& rules) {
+    return open(location, error, Presence::Any, nullptr, rules);
 }
 
-std::unique_ptr<Store> Store::openExisting(const QString& location, QString* error, bool* absent) {
-    return open(location, error, Presence::Existing, absent);
+std::unique_ptr<Store> Store::openExisting(const QString& location, QString* error, bool* absent,
+                                           const OpenRules& rules) {
+    return open(location, error, Presence::Existing, absent, rules);
 }
 
-std::unique_ptr<Store> Store::create(const QString& location, QString* error) {
-    return open(location, error, Presence::New, nullptr);
+std::unique_ptr<Store> Store::create(const QString& location, QString* error, const OpenRules& rules) {
+    return open(location, error, Presence::New, nullptr, rules);
 }
 
-std::unique_ptr<Store> Store::open(const QString& location, QString* error, Presence presence, bool* absent) {
+std::unique_ptr<Store> Store::open(const QString& location, QString* error, Presence presence, bool* absent,
+                                   const OpenRules& rules) {
     if (absent)
         *absent = false;
     QString why;
@@ -293,7 +353,8 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
     store->d->presence = presence;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
-    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
+    store->d->sqlitePath = where->sqlitePath;
+    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(rules, &why)) {
         if (absent)
             *absent = store->d->absent;
         if (error)

@@ -89,6 +89,17 @@ struct StoreStamp {
     QString upgradedBy;
 };
 
+// How an opening treats a store of an older layout. The window and the commands that
+// write upgrade it, telling first what they do; a command that only reads refuses it
+// and leaves it as it was.
+struct OpenRules {
+    bool mayUpgrade = true;
+    std::function<void(const QString& what)> tell;  // "upgrading the store from version N to M"
+    // For a restore: the store must be new, and is filled by this in the transaction
+    // that creates it, in place of granting the right to its creator.
+    std::function<bool(const QSqlDatabase& db, QString* error)> fillNew;
+};
+
 // The three tables in SQLite (a file, created with the schema on first use) or
 // PostgreSQL (a "postgresql://" location). Every read is one query for the rows asked
 // for: nothing loads a whole table.
@@ -97,13 +108,17 @@ public:
     // location: a file path, or postgresql://user@host:port/dbname. Creates the schema
     // when absent and grants the update right to the operating-system user who
     // created the store. Returns null with *error set when the store cannot be opened.
+    // An upgrade of a SQLite store first writes a copy of the store as it was beside
+    // it, NAME.before-upgrade-vN.sqlite; on PostgreSQL only a user who may act as the
+    // store's owner upgrades it.
     // For the window's store, created on first use, and for records brought in.
-    static std::unique_ptr<Store> open(const QString& location, QString* error);
+    static std::unique_ptr<Store> open(const QString& location, QString* error, const OpenRules& rules = {});
     // Opens only a store that is there, creating nothing (no file, no table); where
     // there is none, null with *absent set and *error saying so.
-    static std::unique_ptr<Store> openExisting(const QString& location, QString* error, bool* absent = nullptr);
+    static std::unique_ptr<Store> openExisting(const QString& location, QString* error, bool* absent = nullptr,
+                                               const OpenRules& rules = {});
     // Creates a new store, refusing a place that holds one already.
-    static std::unique_ptr<Store> create(const QString& location, QString* error);
+    static std::unique_ptr<Store> create(const QString& location, QString* error, const OpenRules& rules = {});
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -208,7 +223,8 @@ public:
 private:
     friend class BulkLoad;
     enum class Presence { Any, Existing, New };  // what open accepts at the location
-    static std::unique_ptr<Store> open(const QString& location, QString* error, Presence presence, bool* absent);
+    static std::unique_ptr<Store> open(const QString& location, QString* error, Presence presence, bool* absent,
+                                       const OpenRules& rules);
     Store();
     ChangeContext changeContext(bool bulk) const;  // this store's writer, for the change log
     struct Impl;

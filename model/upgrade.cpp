@@ -82,11 +82,16 @@ std::optional<bool> needsUpgrade(int layout, QString* error) {
     return layout != current;
 }
 
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error) {
+bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
+                     const UpgradeHooks& hooks) {
     auto stamp = readStamp(db, dialect, error);
     if (!stamp)
         return false;
     auto needed = needsUpgrade(stamp->layout, error);
+    if (needed && hooks.fillNew && stamp->layout != 0) {
+        *error = QStringLiteral("it holds a store already; a restore goes into a new store.");
+        return false;
+    }
     if (!needed || !*needed)
         return needed.has_value();
     WriteTransaction tx(db, dialect);
@@ -107,9 +112,15 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     needed = needsUpgrade(stamp->layout, error);
     if (!needed)
         return false;
+    if (hooks.fillNew && stamp->layout != 0) {
+        *error = QStringLiteral("it holds a store already; a restore goes into a new store.");
+        return false;
+    }
     if (!*needed)
         return tx.commit(error);
     const bool creating = stamp->layout == 0;
+    if (!creating && hooks.beforeUpgrade && !hooks.beforeUpgrade(stamp->layout, error))
+        return false;
     int layout = stamp->layout;
     if (creating) {
         for (const QString& sql : createBaseSchemaSql(dialect))
@@ -132,6 +143,8 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!recordStamp(q, creating, error))
         return false;
+    if (creating && hooks.fillNew)
+        return hooks.fillNew(error) && tx.commit(error);
     // On PostgreSQL the upgrade made the creating database user a holder: the log is
     // told so; on SQLite the creator is granted the right here.
     if (creating && !creator.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace salary::model {
@@ -16,11 +17,22 @@ std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, 
 // False with *error set for a layout this program cannot use at all.
 std::optional<bool> needsUpgrade(int layout, QString* error);
 
+// What happens around a creation or an upgrade, inside its write transaction.
+struct UpgradeHooks {
+    // Before the steps of an upgrade from layout, once no other program can upgrade
+    // meanwhile: false with *error set keeps the store as it was.
+    std::function<bool(int layout, QString* error)> beforeUpgrade;
+    // For a store that must be new: fills the store just created, in place of granting
+    // the right to its creator. A store already there is refused.
+    std::function<bool(QString* error)> fillNew;
+};
+
 // Creates the schema in an empty store, or brings an older store to the current
 // layout: every step from its layout on, in one write transaction, the version raised
 // with them. A new SQLite store grants the update right to creator (when not empty);
 // on PostgreSQL the database user who creates the store holds it.
 // False with *error set, and the store as it was, when it cannot.
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error);
+bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
+                     const UpgradeHooks& hooks = {});
 
 }  // namespace salary::model

@@ -9,6 +9,7 @@
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "store_identity.h"
 
 #include <array>
 #include <vector>
@@ -236,6 +237,8 @@ constexpr std::array kSteps{
     UpgradeStep{"keep a version of the name order", keepNameOrderVersion},
     UpgradeStep{"index the names for finding them in any letter case", indexNamesForFind},
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
+    UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
+                [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

@@ -1,6 +1,6 @@
 #include "page_document.h"
 
-#include "model/exchange/export_files.h"
+#include "model/export_files.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -270,8 +270,8 @@ bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLo
 }
 
 bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error, bool force) {
-    exchange::ExportFiles files;
-    if (!files.beginFile(path, force, doc.personal ? exchange::FileReaders::Owner : exchange::FileReaders::Umask,
+    model::ExportFiles files;
+    if (!files.beginFile(path, force, doc.personal ? model::FileReaders::Owner : model::FileReaders::Umask,
                          error))
         return false;
     bool painted = false;

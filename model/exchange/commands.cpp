@@ -2,7 +2,7 @@
 
 #include "csv_source.h"
 #include "csv_writer.h"
-#include "export_files.h"
+#include "model/export_files.h"
 #include "import_plan.h"
 #include "paradox_file.h"
 #include "paradox_reader.h"
@@ -347,7 +347,7 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     QStringList names;
     for (const TableId id : kTables)
         names << fileNameOf(id, extension);
-    ExportFiles files;
+    model::ExportFiles files;
     QString error;
     if (!files.begin(dir, names, force, &error)) {
         err << error << Qt::endl;

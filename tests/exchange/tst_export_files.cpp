@@ -1,6 +1,6 @@
 // The one way the program writes its files: beside the final name, moved into place
 // whole, with the mode its readers call for.
-#include "model/exchange/export_files.h"
+#include "model/export_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,8 +11,8 @@
 
 #include <sys/stat.h>
 
-using salary::exchange::ExportFiles;
-using salary::exchange::FileReaders;
+using salary::model::ExportFiles;
+using salary::model::FileReaders;
 
 class ExportFilesTest : public QObject {
     Q_OBJECT

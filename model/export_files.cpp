@@ -1,6 +1,6 @@
 #include "export_files.h"
 
-#include "model/system_io.h"
+#include "system_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace salary::exchange {
+namespace salary::model {
 namespace {
 
 using model::systemText;
@@ -205,4 +205,4 @@ bool ExportFiles::commit(QString* error) {
     return true;
 }
 
-}  // namespace salary::exchange
+}  // namespace salary::model

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace salary::exchange {
+namespace salary::model {
 
 // Who may read a file once it is in place: its owner alone (a file that holds
 // personal values), or whoever the umask lets.
@@ -63,4 +63,4 @@ private:
     QString failure_;  // the first write that failed, in words
 };
 
-}  // namespace salary::exchange
+}  // namespace salary::model

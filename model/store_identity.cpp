@@ -1,0 +1,195 @@
+#include "store_identity.h"
+
+#include "change_log_sql.h"
+#include "sql_names.h"
+#include "sql_query.h"
+
+namespace salary::model {
+namespace {
+
+constexpr const char* kPlaceTable = "SALARY_STORE_PLACE";
+
+// The role a store at this place uses: the name stores have always been given.
+const QString kRoleHere = QStringLiteral(
+    "current_database() || CASE WHEN current_schema() = 'public' THEN '' ELSE '_' || current_schema() END "
+    "|| '_salary_update'");
+
+const QString kCopyRefused = QStringLiteral(
+    "This store is a copy of another store; its owner must open it with salary before it can be changed.");
+
+// Everything the role of the holders may do in the store, granted or revoked.
+QString holderRights(const QString& verb, const QString& to) {
+    const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\"");
+    return QStringLiteral(
+               "EXECUTE format('%1 INSERT, UPDATE, DELETE ON %2 %3 %I', %4); "
+               "EXECUTE format('%1 UPDATE ON \"%5\" %3 %I', %4); "
+               "EXECUTE format('%1 USAGE ON SEQUENCE %s %3 %I', pg_get_serial_sequence('\"SALHIST\"', 'ROW_ID'), %4); "
+               "EXECUTE format('%1 SELECT ON \"%6\" %3 %I', %4);")
+        .arg(verb, tables, verb == QLatin1String("GRANT") ? QStringLiteral("TO") : QStringLiteral("FROM"), to,
+             QLatin1String(kCountTable), QLatin1String(kChangeLogTable));
+}
+
+QString currentSchema(QSqlQuery& q, QString* error) {
+    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+        return {};
+    const QString schema = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    return schema;
+}
+
+}  // namespace
+
+bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
+    if (dialect != SqlDialect::Postgres)
+        return true;
+    const QString schema = currentSchema(q, error);
+    if (schema.isEmpty())
+        return false;
+    const QString definer = pgOwnersRights(schema);
+    const QString place = quoted(kPlaceTable);
+    const QString inPlace = QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM %1 p JOIN pg_database d ON d.oid = p.\"DATABASE_OID\" "
+        "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
+        "AND p.\"SCHEMA_NAME\" = current_schema())")
+                                .arg(place);
+    const QString refuseCopy =
+        QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    return runAll(
+        q,
+        {QStringLiteral("CREATE TABLE %1 (\"DATABASE_OID\" OID NOT NULL, \"DATABASE_NAME\" TEXT NOT NULL, "
+                        "\"SCHEMA_NAME\" TEXT NOT NULL, \"UPDATE_ROLE\" TEXT NOT NULL)")
+             .arg(place),
+         QStringLiteral("INSERT INTO %1 SELECT d.oid, current_database(), current_schema(), salary_update_role() "
+                        "FROM pg_database d WHERE d.datname = current_database()")
+             .arg(place),
+         QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(place),
+         QStringLiteral("CREATE OR REPLACE FUNCTION salary_update_role() RETURNS text LANGUAGE sql STABLE "
+                        "SET search_path = %1, pg_temp AS $$ SELECT \"UPDATE_ROLE\" FROM %2 $$")
+             .arg(quoted(schema), place),
+         QStringLiteral("CREATE FUNCTION salary_store_in_place() RETURNS boolean LANGUAGE sql STABLE "
+                        "SET search_path = %1, pg_temp AS $$ %2 $$")
+             .arg(quoted(schema), inPlace),
+         QStringLiteral("CREATE OR REPLACE FUNCTION salary_lock_change_log() RETURNS trigger %1 AS $$ BEGIN %2 "
+                        "LOCK TABLE \"%3\" IN EXCLUSIVE MODE; RETURN NULL; END $$")
+             .arg(definer, refuseCopy, QLatin1String(kChangeOrderTable)),
+         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_grant_update(grantee text) RETURNS void %1 AS $body$
+BEGIN
+    %2
+    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
+        RAISE EXCEPTION 'The database has no user %.', grantee;
+    END IF;
+    EXECUTE format('GRANT %I TO %I', salary_update_role(), grantee);
+END $body$)")
+             .arg(definer, refuseCopy),
+         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_revoke_update(grantee text) RETURNS void %1 AS $body$
+BEGIN
+    %2
+    -- One change of the holders at a time: two holders revoking each other at once
+    -- must not leave none.
+    PERFORM pg_advisory_xact_lock(hashtext(salary_update_role()));
+    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = salary_update_role() AND u.rolname = grantee) THEN
+        RAISE EXCEPTION '% does not have the update right.', grantee;
+    END IF;
+    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+        WHERE g.rolname = salary_update_role()) <= 1 THEN
+        RAISE EXCEPTION 'At least one user must hold the update right.';
+    END IF;
+    EXECUTE format('REVOKE %I FROM %I', salary_update_role(), grantee);
+END $body$)")
+             .arg(definer, refuseCopy)},
+        error);
+}
+
+std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q,
+             QStringLiteral("SELECT pg_has_role(session_user, c.relowner, 'USAGE'), pg_get_userbyid(c.relowner) "
+                            "FROM pg_class c WHERE c.oid = to_regclass(?)"),
+             {quoted(kVersionTable)}, error))
+        return std::nullopt;
+    if (!q.next()) {
+        *error = QStringLiteral("its version table is missing.");
+        return std::nullopt;
+    }
+    *owner = q.value(1).toString();
+    return q.value(0).toBool();
+}
+
+bool takeOwnRoleIfCopied(const QSqlDatabase& db, const ChangeContext& context, bool* taken, QString* error) {
+    *taken = false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT salary_store_in_place()"), {}, error) || !q.next())
+        return false;
+    if (q.value(0).toBool())
+        return true;
+    q.finish();
+    QString owner;
+    const auto mayAct = mayActAsOwner(db, &owner, error);
+    if (!mayAct)
+        return false;
+    if (!*mayAct)
+        return true;  // refused until the owner opens it
+    ChangeContext bulk = context;
+    bulk.bulk = true;
+    LoggedWrite tx(db, SqlDialect::Postgres, bulk);
+    if (!tx.begin(error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
+        return false;
+    const QString before = q.value(0).toString();
+    q.finish();
+    const QString take = QStringLiteral(R"(
+DO $salary$
+DECLARE
+    old text := salary_update_role();
+    new text := %1;
+    holder text;
+BEGIN
+    IF octet_length(new) > 63 THEN
+        RAISE EXCEPTION 'the role name % is longer than PostgreSQL allows', new;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = new) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', new);
+    END IF;
+    IF new <> old AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = old) THEN
+        FOR holder IN SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = old
+                      EXCEPT SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = new LOOP
+            EXECUTE format('GRANT %I TO %I', new, holder);
+        END LOOP;
+        %2
+    END IF;
+    %3
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = new AND u.rolname = session_user) THEN
+        EXECUTE format('GRANT %I TO %I', new, session_user);
+    END IF;
+    UPDATE "%4" SET "DATABASE_OID" = (SELECT oid FROM pg_database WHERE datname = current_database()),
+        "DATABASE_NAME" = current_database(), "SCHEMA_NAME" = current_schema(), "UPDATE_ROLE" = new;
+END $salary$)")
+                             .arg(kRoleHere, holderRights(QStringLiteral("REVOKE"), QStringLiteral("old")),
+                                  holderRights(QStringLiteral("GRANT"), QStringLiteral("new")),
+                                  QLatin1String(kPlaceTable));
+    if (!run(q, take, {}, error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
+        return false;
+    const QString after = q.value(0).toString();
+    q.finish();
+    if (!tx.summary(QStringLiteral("a copy of a store whose holders were of the role %1: the holders of the update "
+                                   "right are now of the role %2, with the same holders")
+                        .arg(before, after),
+                    error) ||
+        !tx.commit(error))
+        return false;
+    *taken = true;
+    return true;
+}
+
+}  // namespace salary::model

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "change_log.h"
+#include "sql_dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+namespace salary::model {
+
+// PostgreSQL: the store keeps the place it was made for (the database, by its oid and
+// name, and the schema) and the role of its holders. A copy made elsewhere, by a
+// restore or by pg_dump and pg_restore, finds itself out of place: nothing is written
+// to it and no right is changed in it until its owner opens it, and it then takes a
+// role of its own, with the holders of the role it came with, and gives the old role
+// no right to it. The role a store uses is named after its place, which only one
+// store at a time can hold.
+bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error);
+
+// Whether the database user may act as the owner of the store's tables; *owner names
+// the owner.
+std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error);
+
+// At the owner's opening: a store out of place takes its role as above, logged in
+// the store's change log. *taken says whether it had to.
+bool takeOwnRoleIfCopied(const QSqlDatabase& db, const ChangeContext& context, bool* taken, QString* error);
+
+}  // namespace salary::model
