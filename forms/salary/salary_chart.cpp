@@ -18,8 +18,17 @@
 namespace salary::forms {
 namespace {
 
-// The positions of calc::fields().salhist, which the snapshot reads.
-enum HistoryField { Date_History, PerDay, Award_Amount };
+// Where the values shown stand in the history rows of the snapshot, which holds
+// calc::fields(): found there by name once.
+struct HistoryPositions {
+    qsizetype date, perDay, award;
+};
+const HistoryPositions& historyAt() {
+    static const HistoryPositions at{model::positionIn(calc::fields().salhist, "Date_History"),
+                                     model::positionIn(calc::fields().salhist, "PerDay"),
+                                     model::positionIn(calc::fields().salhist, "Award_Amount")};
+    return at;
+}
 
 qreal at(const QDate& d) { return static_cast<qreal>(d.startOfDay().toMSecsSinceEpoch()); }
 
@@ -31,19 +40,20 @@ SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDa
     SalaryChartPoints points;
     std::optional<qreal> rate;
     QDate last;
+    const HistoryPositions& in = historyAt();
     for (const QVariantList& h : shown.rows.history) {
-        if (h[Date_History].isNull())
+        if (h[in.date].isNull())
             continue;
-        const QDate date = h[Date_History].toDate();
+        const QDate date = h[in.date].toDate();
         last = date;
-        if (!h[PerDay].isNull()) {
+        if (!h[in.perDay].isNull()) {
             if (rate)
                 points.rates << QPointF(at(date), *rate);
-            rate = h[PerDay].toDouble();
+            rate = h[in.perDay].toDouble();
             points.rates << QPointF(at(date), *rate);
         }
-        if (!h[Award_Amount].isNull() && h[Award_Amount].toDouble() != 0)
-            points.awards << QPointF(at(date), h[Award_Amount].toDouble());
+        if (!h[in.award].isNull() && h[in.award].toDouble() != 0)
+            points.awards << QPointF(at(date), h[in.award].toDouble());
     }
     if (rate)
         points.rates << QPointF(at(std::max(today, last)), *rate);
