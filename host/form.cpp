@@ -694,8 +694,8 @@ bool Form::MovetoRecord(const QString& frameName, int n) {
     return cursor_.moveToHistory(n - 1);
 }
 
-bool Form::moveToEmployee(qint64 recordNumber, const QString& name) {
-    return afterCommit([&] { return cursor_.moveToEmployee(recordNumber, name); }).ok();
+bool Form::moveToKey(qint64 recordNumber, const QString& key) {
+    return afterCommit([&] { return cursor_.moveToKey(recordNumber, key); }).ok();
 }
 
 PostResult Form::afterCommit(const std::function<PostResult()>& step) {
@@ -720,7 +720,7 @@ bool Form::settleConflict() {
     auto fields = cursor_.unstoredBesideStored();
     for (ConflictField& f : fields)
         f.caption = captions_.value(captionKey(f.table, f.field));
-    const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    const QString name = cursor_.value(cursor_.layout().master, cursor_.layout().linkField).toString();
     switch (askConflictChoice(window_.get(), name, fields)) {
     case ConflictChoice::StoreMine: {
         const PostResult r = cursor_.storeMineOverStored();

@@ -103,11 +103,11 @@ public:
     bool setValue(const QString& fieldName, const QVariant& v);  // says why when refused
     bool isBlank(const QString& fieldName) const { return value(fieldName).isNull(); }
 
-    // Table frames: the history rows of the employee shown.
+    // Table frames: the history rows of the record shown.
     int tableRecords(const QString& frameName) const;
     bool MovetoRecord(const QString& frameName, int n);  // n from 1
-    // The employee list's move: the row's NAME is known, so no counting of rows.
-    bool moveToEmployee(qint64 recordNumber, const QString& name);
+    // The record list's move: the row's key is known, so no counting of rows.
+    bool moveToKey(qint64 recordNumber, const QString& key);
 
     void SendKeys(const QString& keyText);
 

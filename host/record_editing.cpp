@@ -14,7 +14,7 @@ bool historyHasFocus(const Form& form) {
     return w && w->objectName().compare(form.cursor().layout().historyFrame, Qt::CaseInsensitive) == 0;
 }
 
-bool confirmEmployeeDelete(Form& form) {
+bool confirmRecordDelete(Form& form) {
     RecordCursor& c = form.cursor();
     const TableLayout& tables = c.layout();
     const QString name = c.value(tables.master, tables.linkField).toString();
@@ -26,25 +26,26 @@ bool confirmEmployeeDelete(Form& form) {
             .arg(tables.historyNoun));
 }
 
-// The row is named by what tells it apart on screen: its date, and its day rate or,
-// on an award row, the award.
+// The row is named by what tells it apart on screen: its date (the order field), and
+// the first of the layout's marks that holds a value.
 bool confirmHistoryRowDelete(Form& form) {
     RecordCursor& c = form.cursor();
+    const TableLayout& tables = c.layout();
     const int row = c.historyIndex();
-    const QVariant date = c.historyValue(row, QStringLiteral("Date_History"));
-    const QVariant perDay = c.historyValue(row, QStringLiteral("PerDay"));
-    const QVariant award = c.historyValue(row, QStringLiteral("Award_Amount"));
-    if (date.isNull() && perDay.isNull() && award.isNull() && !c.historyRowIsStored(row))
+    const char* order = model::table(tables.history).orderField;
+    const QVariant date = order ? c.historyValue(row, QString::fromLatin1(order)) : QVariant();
+    QString what;
+    for (const RowMark& mark : tables.historyMarks)
+        if (const QVariant amount = c.historyValue(row, mark.field); !amount.isNull()) {
+            what = mark.phrase.arg(formatValue(DisplayFormat::WindowsCurrency, amount));
+            break;
+        }
+    if (date.isNull() && what.isEmpty() && !c.historyRowIsStored(row))
         return true;  // a new row with nothing in it: nothing to lose
     const QString dated = date.isNull() ? QStringLiteral("without a date")
                                         : QStringLiteral("of %1").arg(formatValue(DisplayFormat::MmDdYy, date));
-    QString what;
-    if (!perDay.isNull())
-        what = QStringLiteral(" with PerDay %1").arg(formatValue(DisplayFormat::WindowsCurrency, perDay));
-    else if (!award.isNull())
-        what = QStringLiteral(" with the award of %1").arg(formatValue(DisplayFormat::WindowsCurrency, award));
     return services().msgQuestion(QStringLiteral("Delete"),
-                                  QStringLiteral("Delete the salary-history row %1%2?").arg(dated, what));
+                                  QStringLiteral("Delete the %1 %2%3?").arg(tables.historyNoun, dated, what));
 }
 
 PostResult run(Form& form, RecordCommand command) {
@@ -53,18 +54,18 @@ PostResult run(Form& form, RecordCommand command) {
     case RecordCommand::StoreRecord: return form.storeRecord();
     case RecordCommand::Undo: return c.undo();
     case RecordCommand::Redo: return c.redo();
-    case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertEmployee();
+    case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertRecord();
     case RecordCommand::Delete:
         if (historyHasFocus(form)) {
             if (c.historyIndex() >= 0 && !confirmHistoryRowDelete(form))
                 return {};
             return c.deleteHistoryRow();
         }
-        if (!c.hasEmployee())
+        if (!c.hasRecord())
             return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(c.layout().masterNoun)};
-        if (!c.isNewEmployee() && !confirmEmployeeDelete(form))
+        if (!c.isNewRecord() && !confirmRecordDelete(form))
             return {};
-        return c.deleteEmployee();
+        return c.deleteRecord();
     }
     return {};
 }

@@ -11,7 +11,7 @@ class Form;
 // The host's own record commands. In edit mode Alt+Backspace (or Ctrl+Z) undoes the
 // last change and Ctrl+Shift+Z (or Ctrl+Y) redoes it, Ins inserts a row and Ctrl+Del
 // deletes one, in the table that has the focus (the history table frame, else the
-// employees). Ctrl+S stores the record shown now.
+// master rows). Ctrl+S stores the record shown now.
 enum class RecordCommand { StoreRecord, Undo, Redo, Insert, Delete };
 
 std::optional<RecordCommand> recordCommandOf(const QKeyEvent* key);

@@ -110,7 +110,7 @@ void addRecordButtons(SalaryForm& form) {
     // A new employee is past the last one; moving on stores it first, or says why not.
     form.setMethod("Next_Record", Event::PushButton, [&form](EventInfo&) {
         moveUnlessAtEnd(form, RecordAction::DataNextRecord,
-                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewEmployee());
+                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewRecord());
     });
 }
 

@@ -36,7 +36,7 @@ constexpr auto kChartName = "salaryChart";
 
 }  // namespace
 
-SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDate& today) {
+SalaryChartPoints salaryChartPoints(const RecordSnapshot& shown, const QDate& today) {
     SalaryChartPoints points;
     std::optional<qreal> rate;
     QDate last;
@@ -73,7 +73,7 @@ SalaryChart::SalaryChart(SalaryForm& form) : QDialog(form.window()), form_(form)
 }
 
 void SalaryChart::refresh() {
-    const host::RecordSnapshot shown = currentEmployee(form_);
+    const RecordSnapshot shown = currentEmployee(form_);
     const QString name = shown.rows.name;
     setWindowTitle(name.isEmpty() ? QStringLiteral("Salary chart") : QStringLiteral("Salary chart: %1").arg(name));
     const SalaryChartPoints points = salaryChartPoints(shown, host::services().Today());

@@ -14,9 +14,20 @@ namespace {
 // An employee, their personal row and their salary history, all keyed by NAME; the
 // rows of the history are always taken in date order.
 host::TableLayout employeeTables() {
-    return {model::TableId::Salary, model::TableId::Salpers, model::TableId::Salhist, QStringLiteral("NAME"),
-            QStringLiteral("Date_History"), QStringLiteral("SALARY"), QStringLiteral("SALHIST"),
-            QStringLiteral("employee"), QStringLiteral("personal data"), QStringLiteral("salary-history row")};
+    return {.master = model::TableId::Salary,
+            .detail = model::TableId::Salpers,
+            .history = model::TableId::Salhist,
+            .linkField = QStringLiteral("NAME"),
+            .masterFrame = QStringLiteral("SALARY"),
+            .historyFrame = QStringLiteral("SALHIST"),
+            .masterNoun = QStringLiteral("employee"),
+            .detailNoun = QStringLiteral("personal data"),
+            .historyNoun = QStringLiteral("salary-history row"),
+            .historyTitle = QStringLiteral("Salary history"),
+            .historyInLog = QStringLiteral("history"),
+            .historyMarks = {{QStringLiteral("PerDay"), QStringLiteral(" with PerDay %1")},
+                             {QStringLiteral("Award_Amount"), QStringLiteral(" with the award of %1")}},
+            .records = &model::employeeRecords};
 }
 
 }  // namespace
