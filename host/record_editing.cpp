@@ -4,10 +4,26 @@
 #include "formats.h"
 #include "services.h"
 
-#include <QKeyEvent>
+#include <QAction>
 
 namespace salary::host {
 namespace {
+
+struct CommandKeys {
+    RecordCommand command;
+    const char* name;  // of the action
+    const char* text;
+    const char* keys;  // "; " between two keys of one command
+};
+
+// In the order of the menus.
+constexpr CommandKeys kCommands[] = {
+    {RecordCommand::Undo, "undoAction", "Undo", "Ctrl+Z; Alt+Backspace"},
+    {RecordCommand::Redo, "redoAction", "Redo", "Ctrl+Shift+Z; Ctrl+Y"},
+    {RecordCommand::StoreRecord, "storeRecordAction", "Store record", "Ctrl+S"},
+    {RecordCommand::Insert, "insertAction", "Insert", "Ins"},
+    {RecordCommand::Delete, "deleteAction", "Delete", "Ctrl+Del"},
+};
 
 bool historyHasFocus(const Form& form) {
     const QWidget* w = form.focusedObject().widget;
@@ -72,21 +88,27 @@ PostResult run(Form& form, RecordCommand command) {
 
 }  // namespace
 
-std::optional<RecordCommand> recordCommandOf(const QKeyEvent* k) {
-    const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((k->key() == Qt::Key_Backspace && mods == Qt::AltModifier) ||
-        (k->key() == Qt::Key_Z && mods == Qt::ControlModifier))
-        return RecordCommand::Undo;
-    if ((k->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-        (k->key() == Qt::Key_Y && mods == Qt::ControlModifier))
-        return RecordCommand::Redo;
-    if (k->key() == Qt::Key_Insert && mods == Qt::NoModifier)
-        return RecordCommand::Insert;
-    if (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier)
-        return RecordCommand::Delete;
-    if (k->key() == Qt::Key_S && mods == Qt::ControlModifier)
-        return RecordCommand::StoreRecord;
-    return std::nullopt;
+void addRecordCommands(Form& form) {
+    for (const CommandKeys& c : kCommands) {
+        auto* action = new QAction(QString::fromLatin1(c.text), form.window());
+        action->setObjectName(QLatin1String(c.name));
+        action->setShortcuts(QKeySequence::listFromString(QLatin1String(c.keys), QKeySequence::PortableText));
+        form.window()->addAction(action);
+        const RecordCommand command = c.command;
+        QObject::connect(action, &QAction::triggered, &form, [&form, command] { runRecordCommand(form, command); });
+        // Storing is for every form; changing rows is for a form in edit mode.
+        if (command == RecordCommand::StoreRecord)
+            form.addKeyAction(action);
+        else
+            form.addKeyAction(action, [&form] { return form.isedit(); });
+    }
+}
+
+QAction* recordAction(const Form& form, RecordCommand command) {
+    for (const CommandKeys& c : kCommands)
+        if (c.command == command)
+            return form.window()->findChild<QAction*>(QLatin1String(c.name), Qt::FindDirectChildrenOnly);
+    return nullptr;
 }
 
 void runRecordCommand(Form& form, RecordCommand command) {
@@ -116,14 +138,6 @@ void runRecordCommand(Form& form, RecordCommand command) {
     }
     if (!r.ok())
         services().MsgInfo(QStringLiteral("Record not changed"), r.message);
-}
-
-bool handleRecordEditingKey(Form& form, QKeyEvent* key) {
-    const auto command = recordCommandOf(key);
-    if (!command || (*command != RecordCommand::StoreRecord && !form.isedit()))
-        return false;
-    runRecordCommand(form, *command);
-    return true;
 }
 
 }  // namespace salary::host

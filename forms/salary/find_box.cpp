@@ -2,11 +2,11 @@
 
 #include "salary_form.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace salary::forms {
@@ -40,8 +40,11 @@ FindBox::FindBox(SalaryForm& form)
     connect(first, &QPushButton::clicked, this, &FindBox::findFirst);
     connect(next, &QPushButton::clicked, this, &FindBox::findNext);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* again = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(again, &QShortcut::activated, this, &FindBox::findNext);
+    auto* again = new QAction(QStringLiteral("Find Next"), this);
+    again->setObjectName(QStringLiteral("findBoxNextAction"));
+    again->setShortcut(QKeySequence(Qt::Key_F3));
+    addAction(again);
+    connect(again, &QAction::triggered, this, &FindBox::findNext);
 }
 
 void FindBox::ask() {

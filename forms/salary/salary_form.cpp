@@ -8,6 +8,8 @@
 #include "shell_methods.h"
 #include "window_menu.h"
 
+#include "host/record_editing.h"
+
 namespace salary::forms {
 namespace {
 
@@ -41,6 +43,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     object("Summary")->raise();
     attachShellMethods(*this);
     attachKeyFilter(*this);
+    host::addRecordCommands(*this);
     attachCalculations(*this);
     attachOfficeTools(*this);  // before the menus that show them
     addWindowMenu(*this);
