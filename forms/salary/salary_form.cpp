@@ -1,15 +1,5 @@
 #include "salary_form.h"
 
-#include "calculations.h"
-#include "contents_layout.h"
-#include "navigation.h"
-#include "office_tools.h"
-#include "shell_layout.h"
-#include "shell_methods.h"
-#include "window_menu.h"
-
-#include "host/record_editing.h"
-
 namespace salary::forms {
 namespace {
 
@@ -35,23 +25,6 @@ host::TableLayout employeeTables() {
 }  // namespace
 
 SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant)
-    : host::Form(variant.formName, store, employeeTables()), host_(host), variant_(variant) {
-    layOutShell(*this);
-    addRecordButtons(*this);
-    layOutContents(*this);
-    // The Summary panel, shown at start, lies on top of everything in the panel area.
-    object("Summary")->raise();
-    attachShellMethods(*this);
-    attachKeyFilter(*this);
-    host::addRecordCommands(*this);
-    attachCalculations(*this);
-    attachOfficeTools(*this);  // before the menus that show them
-    addWindowMenu(*this);
-}
-
-std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
-                                             const FormVariant& variant) {
-    return std::make_unique<SalaryForm>(host, store, variant);
-}
+    : host::Form(variant.formName, store, employeeTables()), host_(host), variant_(variant) {}
 
 }  // namespace salary::forms
