@@ -49,7 +49,7 @@ QString field(const ChangeEntry& e, const TableLayout& tables) {
                                                                           : QStringLiteral("removed"));
 }
 
-// An added or removed row's fields, the blank ones left out: "Remarks: Moved, Total_Paid: 110".
+// An added or removed row's fields, the blank ones left out, each as "field: value".
 QString rowFields(const std::optional<QString>& json) {
     const QJsonObject fields = QJsonDocument::fromJson(json.value_or(QString()).toUtf8()).object();
     QStringList shown;
