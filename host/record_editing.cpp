@@ -96,7 +96,7 @@ void addRecordCommands(Form& form) {
         form.window()->addAction(action);
         const RecordCommand command = c.command;
         QObject::connect(action, &QAction::triggered, &form, [&form, command] { runRecordCommand(form, command); });
-        // Storing is for every form; changing rows is for a form in edit mode.
+        // Outside edit mode only storing takes its key; the others' go on to the object.
         if (command == RecordCommand::StoreRecord)
             form.addKeyAction(action);
         else
