@@ -11,7 +11,7 @@
 #include "forms/salary/find_box.h"
 #include "forms/salary/form_variant.h"
 #include "forms/salary/salary_form.h"
-#include "host/employee_list.h"
+#include "host/record_list.h"
 #include "host/form_host.h"
 #include "host/services.h"
 
@@ -98,7 +98,7 @@ public:
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_->window()))
             bench::fail(QStringLiteral("the form was not shown"));
-        list_ = form_->window()->findChild<host::EmployeeList*>();
+        list_ = form_->window()->findChild<host::RecordList*>();
         keys_ = form_->objectAs<QWidget>(QStringLiteral("Employee_name"));
         if (!list_ || !keys_)
             bench::fail(QStringLiteral("the form has no employee list or name field"));
@@ -162,7 +162,7 @@ private:
     std::unique_ptr<host::FormHost> host_;
     std::unique_ptr<host::Form> owned_;
     forms::SalaryForm* form_ = nullptr;
-    host::EmployeeList* list_ = nullptr;
+    host::RecordList* list_ = nullptr;
     QWidget* keys_ = nullptr;
 };
 

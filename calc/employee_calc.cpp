@@ -12,10 +12,38 @@ namespace {
 using model::dayOf;
 using model::numberOf;
 
-// The positions of the values read and written, as fields() names them.
-enum SalaryInput { Net_Pay1, Net_Pay2, Start_Date };
-enum PersonalInput { EOD, DOS };
-enum HistoryInput { Date_History, PerDay, Award_Amount };
+// Where each value read and written stands in the lists of fields(), found there by
+// name once.
+struct Positions {
+    qsizetype netPay1, netPay2, startDate;                                  // salary
+    qsizetype eod, dos;                                                     // salpers
+    qsizetype date, perDay, award;                                          // salhist
+    qsizetype workYearCalc, workYear, workMonth, workDay, totalPay, totalNet;  // salaryResults
+    qsizetype totalPaid;                                                    // salhistResults
+};
+
+const Positions& at() {
+    static const Positions positions = [] {
+        using model::positionIn;
+        const model::BatchFields& f = fields();
+        return Positions{positionIn(f.salary, "Net_Pay1"),
+                         positionIn(f.salary, "Net_Pay2"),
+                         positionIn(f.salary, "Start_Date"),
+                         positionIn(f.salpers, "EOD"),
+                         positionIn(f.salpers, "DOS"),
+                         positionIn(f.salhist, "Date_History"),
+                         positionIn(f.salhist, "PerDay"),
+                         positionIn(f.salhist, "Award_Amount"),
+                         positionIn(f.salaryResults, "WorkYearCalc"),
+                         positionIn(f.salaryResults, "WorkYear"),
+                         positionIn(f.salaryResults, "WorkMonth"),
+                         positionIn(f.salaryResults, "WorkDay"),
+                         positionIn(f.salaryResults, "TotalPay"),
+                         positionIn(f.salaryResults, "TotalNet"),
+                         positionIn(f.salhistResults, "Total_Paid")};
+    }();
+    return positions;
+}
 
 QVariant stored(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
 
@@ -33,8 +61,10 @@ const model::BatchFields& fields() {
 }
 
 const model::BatchFields& storedFields() {
-    // Date_History where fields() has it too, so that one reading serves both.
-    static const model::BatchFields stored{{}, {}, {"Date_History"}, fields().salaryResults, fields().salhistResults};
+    // The history's fields up to Date_History, as fields() has them, so that the date
+    // stands where it does there and one reading serves both.
+    static const model::BatchFields stored{
+        {}, {}, fields().salhist.first(at().date + 1), fields().salaryResults, fields().salhistResults};
     return stored;
 }
 
@@ -67,14 +97,15 @@ model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* per
 }
 
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calculations which) {
-    const auto eod = dayOf(rows.personal[EOD]);
-    const auto dos = dayOf(rows.personal[DOS]);
+    const Positions& in = at();
+    const auto eod = dayOf(rows.personal[in.eod]);
+    const auto dos = dayOf(rows.personal[in.dos]);
 
     EmployeeCalc e;
     e.NAME = rows.name;
     e.history.reserve(rows.history.size());
     for (const QVariantList& h : rows.history) {
-        const QVariant& date = h[Date_History];
+        const QVariant& date = h[in.date];
         e.history.push_back({date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate()), std::nullopt, std::nullopt});
     }
     if (runs(which, WorkYearFraction))
@@ -86,11 +117,11 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
         e.WorkDay = served.WorkDay;
     }
     if (runs(which, PayTotals) && !rows.history.empty()) {
-        rules::FiscalYearPayInputs pay{{}, numberOf(rows.salary[Net_Pay1]), numberOf(rows.salary[Net_Pay2]),
-                                       dayOf(rows.salary[Start_Date]), dos, today};
+        rules::FiscalYearPayInputs pay{{}, numberOf(rows.salary[in.netPay1]), numberOf(rows.salary[in.netPay2]),
+                                       dayOf(rows.salary[in.startDate]), dos, today};
         pay.History.reserve(rows.history.size());
         for (const QVariantList& h : rows.history)
-            pay.History.push_back({dayOf(h[Date_History]), numberOf(h[PerDay]), numberOf(h[Award_Amount])});
+            pay.History.push_back({dayOf(h[in.date]), numberOf(h[in.perDay]), numberOf(h[in.award])});
         const rules::FiscalYearPay paid = rules::CalcFiscalYearPay(pay);
         e.TotalPay = paid.TotalPay;
         e.TotalNet = paid.TotalNet;
@@ -103,35 +134,43 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
 }
 
 EmployeeCalc StoredCalc(const model::EmployeeRows& rows) {
+    const Positions& in = at();
     const QVariantList& stored = rows.storedSalaryResults;
-    const auto result = [&stored](qsizetype at) { return at < stored.size() ? numberOf(stored[at]) : std::nullopt; };
+    const auto result = [&stored](qsizetype i) { return i < stored.size() ? numberOf(stored[i]) : std::nullopt; };
     EmployeeCalc e;
     e.NAME = rows.name;
-    // In the order of fields().salaryResults.
-    e.WorkYearCalc = result(0);
-    e.WorkYear = result(1);
-    e.WorkMonth = result(2);
-    e.WorkDay = result(3);
-    e.TotalPay = result(4);
-    e.TotalNet = result(5);
+    e.WorkYearCalc = result(in.workYearCalc);
+    e.WorkYear = result(in.workYear);
+    e.WorkMonth = result(in.workMonth);
+    e.WorkDay = result(in.workDay);
+    e.TotalPay = result(in.totalPay);
+    e.TotalNet = result(in.totalNet);
     e.history.reserve(rows.history.size());
     for (std::size_t i = 0; i < rows.history.size(); ++i) {
-        const QVariant& date = rows.history[i][Date_History];
+        const QVariant& date = rows.history[i][in.date];
         const QVariantList* paid = i < rows.storedHistoryResults.size() ? &rows.storedHistoryResults[i] : nullptr;
         e.history.push_back({date.isNull() ? std::nullopt : std::optional<QDate>(date.toDate()),
-                             paid && !paid->isEmpty() ? numberOf(paid->front()) : std::nullopt, std::nullopt});
+                             paid && in.totalPaid < paid->size() ? numberOf(paid->at(in.totalPaid)) : std::nullopt,
+                             std::nullopt});
     }
     return e;
 }
 
 model::EmployeeResults resultsOf(const EmployeeCalc& e) {
+    const Positions& in = at();
     model::EmployeeResults r;
-    // In the order of fields().salaryResults and salhistResults.
-    r.salary = {stored(e.WorkYearCalc), stored(e.WorkYear), stored(e.WorkMonth),
-                stored(e.WorkDay),      stored(e.TotalPay), stored(e.TotalNet)};
+    r.salary.resize(fields().salaryResults.size());
+    r.salary[in.workYearCalc] = stored(e.WorkYearCalc);
+    r.salary[in.workYear] = stored(e.WorkYear);
+    r.salary[in.workMonth] = stored(e.WorkMonth);
+    r.salary[in.workDay] = stored(e.WorkDay);
+    r.salary[in.totalPay] = stored(e.TotalPay);
+    r.salary[in.totalNet] = stored(e.TotalNet);
     r.history.reserve(e.history.size());
-    for (const CalculatedRow& row : e.history)
-        r.history.push_back({stored(row.Total_Paid)});
+    for (const CalculatedRow& row : e.history) {
+        QVariantList& written = r.history.emplace_back(fields().salhistResults.size());
+        written[in.totalPaid] = stored(row.Total_Paid);
+    }
     return r;
 }
 
@@ -140,9 +179,10 @@ std::optional<double> AwardAdjustedTotalPay(const model::EmployeeRows& rows, std
                                             std::optional<double> oldAmount, rules::Date today) {
     if (row >= rows.history.size())
         return std::nullopt;
+    const Positions& in = at();
     const QVariantList& h = rows.history[row];
-    return rules::AdjustTotalPayForAward({totalPay, oldAmount, numberOf(h[Award_Amount]), dayOf(h[Date_History]),
-                                          dayOf(rows.personal[DOS]), today});
+    return rules::AdjustTotalPayForAward({totalPay, oldAmount, numberOf(h[in.award]), dayOf(h[in.date]),
+                                          dayOf(rows.personal[in.dos]), today});
 }
 
 }  // namespace salary::calc

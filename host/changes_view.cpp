@@ -34,21 +34,22 @@ QString who(const ChangeEntry& e) {
     return os.isEmpty() ? db : QStringLiteral("%1 (%2)").arg(os, db);
 }
 
-QString field(const ChangeEntry& e) {
+QString field(const ChangeEntry& e, const TableLayout& tables) {
     const QString table = e.text(ChangeEntry::Table), name = e.text(ChangeEntry::Field);
-    const QString row = table == QLatin1String("SALHIST") ? QStringLiteral("history ") : QString();
+    const auto is = [&table](model::TableId id) { return table == QLatin1String(model::table(id).name); };
+    const QString history = tables.historyInLog + QLatin1Char(' ');
     if (!name.isEmpty())
-        return row + name;
+        return is(tables.history) ? history + name : name;
     const QString action = e.text(ChangeEntry::Action);
-    return QStringLiteral("%1 %2").arg(table == QLatin1String("SALARY")    ? QStringLiteral("employee")
-                                       : table == QLatin1String("SALPERS") ? QStringLiteral("personal data")
-                                       : table == QLatin1String("SALHIST") ? QStringLiteral("history row")
-                                                                            : table,
+    return QStringLiteral("%1 %2").arg(is(tables.master)    ? tables.masterNoun
+                                       : is(tables.detail)  ? tables.detailNoun
+                                       : is(tables.history) ? history + QStringLiteral("row")
+                                                            : table,
                                        action == QLatin1String("insert") ? QStringLiteral("added")
                                                                           : QStringLiteral("removed"));
 }
 
-// An added or removed row's fields, the blank ones left out: "NAME: Baker, PerDay: 110".
+// An added or removed row's fields, the blank ones left out, each as "field: value".
 QString rowFields(const std::optional<QString>& json) {
     const QJsonObject fields = QJsonDocument::fromJson(json.value_or(QString()).toUtf8()).object();
     QStringList shown;
@@ -69,7 +70,8 @@ QString change(const ChangeEntry& e) {
 }
 
 void showChanges(Form& form, model::Store& store) {
-    const QString employee = form.cursor().value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    const TableLayout& tables = form.cursor().layout();
+    const QString employee = form.cursor().value(tables.master, tables.linkField).toString();
     if (employee.isEmpty())
         return;
     model::ChangeFilter filter;
@@ -82,7 +84,7 @@ void showChanges(Form& form, model::Store& store) {
                              QStringLiteral("The change log cannot be read: %1").arg(error));
         return;
     }
-    ChangesDialog dialog(employee, *entries, form.window());
+    ChangesDialog dialog(employee, tables, *entries, form.window());
     dialog.exec();
 }
 
@@ -116,10 +118,11 @@ void addChangesCommand(Form& form, model::Store& store) {
     QObject::connect(changes, &QAction::triggered, &form, [&form, &store] { showChanges(form, store); });
 }
 
-ChangesDialog::ChangesDialog(const QString& employee, const std::vector<model::ChangeEntry>& entries, QWidget* parent)
+ChangesDialog::ChangesDialog(const QString& record, const TableLayout& tables,
+                             const std::vector<model::ChangeEntry>& entries, QWidget* parent)
     : QDialog(parent), table_(new QTableWidget(static_cast<int>(entries.size()), 4, this)) {
     setObjectName(QStringLiteral("Changes"));
-    setWindowTitle(QStringLiteral("Changes: %1").arg(employee));
+    setWindowTitle(QStringLiteral("Changes: %1").arg(record));
     table_->setObjectName(QStringLiteral("changes"));
     table_->setHorizontalHeaderLabels({QStringLiteral("When"), QStringLiteral("Who"), QStringLiteral("Field"),
                                        QStringLiteral("Old \u2192 New")});
@@ -129,7 +132,7 @@ ChangesDialog::ChangesDialog(const QString& employee, const std::vector<model::C
     table_->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < static_cast<int>(entries.size()); ++r) {
         const ChangeEntry& e = entries[static_cast<std::size_t>(r)];
-        const QStringList cells{localTime(e.text(ChangeEntry::ChangedAt)), who(e), field(e), change(e)};
+        const QStringList cells{localTime(e.text(ChangeEntry::ChangedAt)), who(e), field(e, tables), change(e)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/change_log.h"
+#include "table_layout.h"
 
 #include <QDialog>
 
@@ -19,16 +20,17 @@ class Form;
 inline constexpr char kChangesShortcut[] = "Ctrl+Shift+H";
 
 // The "Changes" command of a form: a menu entry and a shortcut that show the change
-// log of the employee on display.
+// log of the record on display.
 void addChangesCommand(Form& form, model::Store& store);
 
-// One employee's change log, newest first, in a table that cannot be edited. The
+// One record's change log, newest first, in a table that cannot be edited. The
 // entries are read as the current user may read them: personal values hidden
 // without the update right.
 class ChangesDialog : public QDialog {
     Q_OBJECT
 public:
-    ChangesDialog(const QString& employee, const std::vector<model::ChangeEntry>& entries, QWidget* parent);
+    ChangesDialog(const QString& record, const TableLayout& tables, const std::vector<model::ChangeEntry>& entries,
+                  QWidget* parent);
     QTableWidget* table() const { return table_; }
 
 private:

@@ -15,10 +15,10 @@ namespace {
 
 QString labelOf(const ConflictField& f) {
     QString label = f.caption.isEmpty() ? QString(f.field).replace('_', ' ') : f.caption;
-    if (f.table != model::TableId::Salhist)
+    if (f.rowTitle.isEmpty())
         return label;
     const QString date = f.historyDate.isNull() ? QStringLiteral("undated") : formatValue(DisplayFormat::MmDdYy, f.historyDate);
-    return QStringLiteral("Salary history %1: %2").arg(date, label);
+    return QStringLiteral("%1 %2: %3").arg(f.rowTitle, date, label);
 }
 
 QString shown(const ConflictField& f, const QVariant& v) {
@@ -61,7 +61,7 @@ QTableWidget* valuesTable(const std::vector<ConflictField>& fields, bool withThe
 
 }  // namespace
 
-ConflictChoice askConflictChoice(QWidget* parent, const QString& employee, const std::vector<ConflictField>& fields) {
+ConflictChoice askConflictChoice(QWidget* parent, const QString& record, const std::vector<ConflictField>& fields) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("conflict"));
     dialog.setWindowTitle(QStringLiteral("Changed by another user"));
@@ -69,7 +69,7 @@ ConflictChoice askConflictChoice(QWidget* parent, const QString& employee, const
     layout->addWidget(new QLabel(
         QStringLiteral("Another user stored changes to %1 after it was shown here; your changes are not stored.\n"
                        "What is stored now is shown beside each value you changed.")
-            .arg(employee)));
+            .arg(record)));
     layout->addWidget(valuesTable(fields, true));
     auto* buttons = new QDialogButtonBox;
     auto choice = ConflictChoice::ShowTheirsListMine;  // closing the dialog loses nothing typed
@@ -90,11 +90,11 @@ ConflictChoice askConflictChoice(QWidget* parent, const QString& employee, const
     return choice;
 }
 
-void showUnstoredEdits(QWidget* parent, const QString& employee, const std::vector<ConflictField>& fields) {
+void showUnstoredEdits(QWidget* parent, const QString& record, const std::vector<ConflictField>& fields) {
     auto* window = new QDialog(parent);
     window->setObjectName(QStringLiteral("unstoredEdits"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Your changes to %1, not stored").arg(employee));
+    window->setWindowTitle(QStringLiteral("Your changes to %1, not stored").arg(record));
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(new QLabel(QStringLiteral("The form shows what is stored now. Copy from here what you want to keep.")));
     layout->addWidget(valuesTable(fields, false));

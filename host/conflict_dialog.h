@@ -16,9 +16,9 @@ enum class ConflictChoice {
 };
 
 // Asks once, showing for each value changed here what the other user stored.
-ConflictChoice askConflictChoice(QWidget* parent, const QString& employee, const std::vector<ConflictField>& fields);
+ConflictChoice askConflictChoice(QWidget* parent, const QString& record, const std::vector<ConflictField>& fields);
 
 // A window, open beside the form, with the values the user could not store.
-void showUnstoredEdits(QWidget* parent, const QString& employee, const std::vector<ConflictField>& fields);
+void showUnstoredEdits(QWidget* parent, const QString& record, const std::vector<ConflictField>& fields);
 
 }  // namespace salary::host

@@ -5,10 +5,10 @@
 #include "key_names.h"
 #include "store_wait_notice.h"
 #include "store_watch.h"
-#include "record_editing.h"
 #include "services.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -91,7 +91,6 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
         connect(&cursor_, signal, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
-    standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
     connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
         changedElsewhere_ = false;
         statusBar_->showChangedElsewhere(false);
@@ -106,6 +105,22 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
 }
 
 void Form::setMenuBar(QMenuBar* bar) { window_->layout()->setMenuBar(bar); }
+
+void Form::addKeyAction(QAction* action, std::function<bool()> takes) {
+    keyActions_.push_back({action, std::move(takes)});
+}
+
+const Form::KeyAction* Form::keyActionOf(const QKeyEvent* key) const {
+    // Keypad and Meta are not told apart: Ins on the keypad is Ins.
+    const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QKeyCombination pressed(mods, Qt::Key(key->key()));
+    for (const KeyAction& a : keyActions_)
+        if (a.action)
+            for (const QKeySequence& keys : a.action->shortcuts())
+                if (keys.count() == 1 && keys[0] == pressed)
+                    return &a;
+    return nullptr;
+}
 
 void Form::setRefreshInterval(int milliseconds) { refreshTimer_->setInterval(milliseconds); }
 
@@ -419,14 +434,17 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
         return run(Event::KeyPhysical, virtualKeyName(k->key()), [this, k, passThrough] {
-            if (!(standardKeys_ && standardKeys_(k)))
+            const KeyAction* a = keyActionOf(k);
+            if (a && (!a->takes || a->takes()))
+                a->action->trigger();
+            else
                 passThrough();
         });
     }
     case QEvent::ShortcutOverride:
-        // The record commands are the form's: no line edit's own undo, nor a menu's
+        // The form's key actions are the form's: no line edit's own undo, nor a menu's
         // shortcut, takes their keys first.
-        if (recordCommandOf(static_cast<QKeyEvent*>(event))) {
+        if (keyActionOf(static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -694,8 +712,8 @@ bool Form::MovetoRecord(const QString& frameName, int n) {
     return cursor_.moveToHistory(n - 1);
 }
 
-bool Form::moveToEmployee(qint64 recordNumber, const QString& name) {
-    return afterCommit([&] { return cursor_.moveToEmployee(recordNumber, name); }).ok();
+bool Form::moveToKey(qint64 recordNumber, const QString& key) {
+    return afterCommit([&] { return cursor_.moveToKey(recordNumber, key); }).ok();
 }
 
 PostResult Form::afterCommit(const std::function<PostResult()>& step) {
@@ -720,7 +738,7 @@ bool Form::settleConflict() {
     auto fields = cursor_.unstoredBesideStored();
     for (ConflictField& f : fields)
         f.caption = captions_.value(captionKey(f.table, f.field));
-    const QString name = cursor_.value(model::TableId::Salary, QStringLiteral("NAME")).toString();
+    const QString name = cursor_.value(cursor_.layout().master, cursor_.layout().linkField).toString();
     switch (askConflictChoice(window_.get(), name, fields)) {
     case ConflictChoice::StoreMine: {
         const PostResult r = cursor_.storeMineOverStored();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QMenuBar;
 class QScrollArea;
@@ -77,6 +78,11 @@ public:
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
     void setFormMethod(Event e, Method m);
+    // A key the form takes before any shortcut or the widget does: the action's keys
+    // travel through the methods as key events, and their standard handling runs the
+    // action when `takes` allows (always when it is empty), else the key goes on to
+    // the object.
+    void addKeyAction(QAction* action, std::function<bool()> takes = {});
 
     // -- what the methods call --
     bool open();  // the form's open event; its standard handling opens the tables
@@ -103,11 +109,11 @@ public:
     bool setValue(const QString& fieldName, const QVariant& v);  // says why when refused
     bool isBlank(const QString& fieldName) const { return value(fieldName).isNull(); }
 
-    // Table frames: the history rows of the employee shown.
+    // Table frames: the history rows of the record shown.
     int tableRecords(const QString& frameName) const;
     bool MovetoRecord(const QString& frameName, int n);  // n from 1
-    // The employee list's move: the row's NAME is known, so no counting of rows.
-    bool moveToEmployee(qint64 recordNumber, const QString& name);
+    // The record list's move: the row's key is known, so no counting of rows.
+    bool moveToKey(qint64 recordNumber, const QString& key);
 
     void SendKeys(const QString& keyText);
 
@@ -209,8 +215,12 @@ private:
     bool hidden_ = false;  // by hide(), while another form works on the tables
     bool opened_ = false;
     QEvent* passingThrough_ = nullptr;
-    // The host's own handling of a key, before the widget's: record editing.
-    std::function<bool(QKeyEvent*)> standardKeys_;
+    struct KeyAction {
+        QPointer<QAction> action;
+        std::function<bool()> takes;
+    };
+    const KeyAction* keyActionOf(const QKeyEvent* key) const;
+    std::vector<KeyAction> keyActions_;
     class WindowWatcher;
     friend class WindowWatcher;
 };

@@ -10,7 +10,7 @@ namespace salary::host {
 
 class RecordCursor;
 
-// A column of the salary-history table frame: the SALHIST field it shows, its
+// A column of the history table frame: the history field it shows, its
 // heading ("\n" between two lines), where it starts within the row, its format and
 // picture, and whether the user types it.
 struct HistoryColumn {
@@ -22,7 +22,7 @@ struct HistoryColumn {
     bool typed;
 };
 
-// The history rows of the employee shown, one column per HistoryColumn, read from and
+// The history rows of the record shown, one column per HistoryColumn, read from and
 // written through the record cursor.
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT

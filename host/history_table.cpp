@@ -186,7 +186,7 @@ int HistoryTable::fittedColumnWidth(int column, double scale) const {
     const int end = i + 1 < columns.size() ? columns[i + 1].x : options_.rowWidth;
     const int designed = twipsToPixels(end, scale) - twipsToPixels(columns[i].x, scale);
     // ... or further, when the longest value its field holds would not show whole.
-    const model::FieldDef& f = model::field(model::table(model::TableId::Salhist), QString::fromLatin1(columns[i].field));
+    const model::FieldDef& f = model::field(model::table(form_.cursor().layout().history), QString::fromLatin1(columns[i].field));
     QString longest;
     switch (f.type) {
     case model::FieldType::Alpha: longest = QString(f.size, QLatin1Char('N')); break;

@@ -14,7 +14,7 @@ namespace salary::host {
 
 class Form;
 
-// The salary-history table frame: the history rows of the employee shown, wider than
+// The history table frame: the history rows of the record shown, wider than
 // the frame so that it scrolls sideways. Its current cell is the cursor's current
 // history row and the current column; each column is an object of the form for
 // arrive and depart (the form learns which through the widget's current-column

@@ -20,13 +20,17 @@ PostResult PostResult::of(const model::WriteResult& w) {
 }
 
 RecordCursor::RecordCursor(model::Store& store, TableLayout layout, QObject* parent)
-    : QObject(parent), store_(store), layout_(std::move(layout)) {}
+    : QObject(parent),
+      store_(store),
+      layout_(std::move(layout)),
+      records_(layout_.records(store)),
+      historyOrder_(QString::fromLatin1(model::table(layout_.history).orderField)) {}
 
 PostResult RecordCursor::readFailure() const {
-    if (store_.readError().isEmpty())
+    if (records_->readError().isEmpty())
         return {};
     return {PostResult::Outcome::ReadFailed,
-            QStringLiteral("The store cannot be read: %1").arg(store_.readError())};
+            QStringLiteral("The store cannot be read: %1").arg(records_->readError())};
 }
 
 RecordCursor::Row RecordCursor::newRow(std::optional<Record> original, Record edited) {
@@ -34,11 +38,11 @@ RecordCursor::Row RecordCursor::newRow(std::optional<Record> original, Record ed
 }
 
 PostResult RecordCursor::open() {
-    const auto order = store_.nameOrderVersion();
-    const qint64 count = store_.employeeCount();
+    const auto order = records_->orderVersion();
+    const qint64 count = records_->count();
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
-    auto first = store_.firstEmployee();
+    auto first = records_->first();
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
     count_ = count;
@@ -48,31 +52,31 @@ PostResult RecordCursor::open() {
 
 void RecordCursor::recount() {
     // The version first: a change after it is seen as one at the next look.
-    const auto order = store_.nameOrderVersion();
-    const qint64 count = store_.employeeCount();
+    const auto order = records_->orderVersion();
+    const qint64 count = records_->count();
     if (!readFailure().ok())
         return;
     orderVersion_ = order;
     count_ = count;
 }
 
-bool RecordCursor::orderChangedElsewhere() const { return store_.nameOrderVersion() != orderVersion_; }
+bool RecordCursor::orderChangedElsewhere() const { return records_->orderVersion() != orderVersion_; }
 
-PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumber) {
+PostResult RecordCursor::show(std::optional<Record> shown, qint64 recordNumber) {
     std::optional<Row> master;
     Row personal = newRow(std::nullopt, Record::blank(layout_.detail));
     std::vector<Row> history;
-    if (employee) {
-        const QString name = employee->name();
-        master = newRow(employee, *employee);
-        auto p = store_.personalOf(name);
+    if (shown) {
+        const QString name = shown->name();
+        master = newRow(shown, *shown);
+        auto p = records_->detailOf(name);
         if (PostResult failed = readFailure(); !failed.ok())
             return failed;
         if (p)
             personal = newRow(p, *p);
         else
             personal.edited.setValue(layout_.linkField, name);
-        auto rows = store_.historyOf(name);
+        auto rows = records_->historyOf(name);
         if (PostResult failed = readFailure(); !failed.ok())
             return failed;
         for (auto& h : rows)
@@ -88,11 +92,11 @@ PostResult RecordCursor::show(std::optional<Record> employee, qint64 recordNumbe
     return {};
 }
 
-PostResult RecordCursor::moveToEmployee(qint64 n, const QString& name) {
+PostResult RecordCursor::moveToKey(qint64 n, const QString& key) {
     PostResult stored = post();
     if (!stored.ok())
         return stored;
-    auto e = store_.employeeNamed(name);
+    auto e = records_->withKey(key);
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
     if (e)
@@ -108,15 +112,15 @@ void RecordCursor::reload() {
         return;
     }
     const QString name = master_->original->name();
-    // Employees may have come or gone before this one elsewhere: its number is read again.
+    // Records may have come or gone before this one elsewhere: its number is read again.
     recount();
-    if (auto e = store_.employeeNamed(name)) {
+    if (auto e = records_->withKey(name)) {
         const int keep = historyIndex_;
-        show(e, store_.positionOf(name) + 1);
+        show(e, records_->positionOf(name) + 1);
         if (keep >= 0 && keep < historyCount())
             moveToHistory(keep);
     } else if (readFailure().ok()) {
-        show(store_.employeeAt(std::max<qint64>(0, std::min(recordNumber_, count_) - 1)),
+        show(records_->at(std::max<qint64>(0, std::min(recordNumber_, count_) - 1)),
              std::min(recordNumber_, count_));
     }
 }
@@ -134,26 +138,26 @@ PostResult RecordCursor::action(RecordAction a) {
         if (PostResult failed = readFailure(); !failed.ok())
             return failed;
         const bool begin = a == RecordAction::DataBegin;
-        target = begin ? store_.firstEmployee() : store_.lastEmployee();
+        target = begin ? records_->first() : records_->last();
         number = begin ? 1 : count_;
         break;
     }
     case RecordAction::DataNextRecord:
         if (!master_)
             return stored;
-        target = store_.employeeAfter(master_->edited.name());
+        target = records_->after(master_->edited.name());
         number = recordNumber_ + 1;
         break;
     case RecordAction::DataPriorRecord:
         if (!master_)
             return stored;
-        target = store_.employeeBefore(master_->edited.name());
+        target = records_->before(master_->edited.name());
         number = recordNumber_ - 1;
         break;
     }
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
-    // Past either end there is nothing to show: the employee shown stays.
+    // Past either end there is nothing to show: the record shown stays.
     if (!target && (a == RecordAction::DataNextRecord || a == RecordAction::DataPriorRecord))
         return stored;
     if (PostResult shown = show(std::move(target), number); !shown.ok())
@@ -167,7 +171,7 @@ PostResult RecordCursor::moveToRecordNumber(qint64 n) {
         return stored;
     if (n < 1 || n > count_)
         return stored;
-    auto e = store_.employeeAt(n - 1);
+    auto e = records_->at(n - 1);
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
     if (e)
@@ -226,8 +230,8 @@ std::vector<RowChange> RecordCursor::pendingChanges() const {
     std::vector<RowChange> changes;
     if (!master_)
         return changes;
-    // Detail rows keep the key they were read with: a renamed employee's details are
-    // carried along by the store when the master row is written, after them.
+    // Detail rows keep the key they were read with: the details of a master row whose
+    // key changed are carried along by the store when the master row is written, after them.
     const bool masterIsNew = !master_->original;
     const QString detailName = masterIsNew ? master_->edited.name() : master_->original->name();
     auto detail = [&](const Row& row) {
@@ -251,7 +255,7 @@ std::vector<RowChange> RecordCursor::pendingChanges() const {
 }
 
 PostResult RecordCursor::post() {
-    if (newEmployeeLeftBlank()) {
+    if (newRecordLeftBlank()) {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
@@ -274,7 +278,7 @@ PostResult RecordCursor::post() {
     const bool moved = !master_->original || master_->original->name() != name;
     if (moved)
         recount();
-    show(store_.employeeNamed(name), moved ? store_.positionOf(name) + 1 : recordNumber_);
+    show(records_->withKey(name), moved ? records_->positionOf(name) + 1 : recordNumber_);
     for (int i = 0; i < historyCount(); ++i)
         if (history_[i].edited.rowId == currentRowId && currentRowId != 0)
             moveToHistory(i);
@@ -282,7 +286,7 @@ PostResult RecordCursor::post() {
 }
 
 PostResult RecordCursor::store(const std::vector<RowChange>& changes, model::WriteResult* written) {
-    model::WriteResult w = store_.apply(changes);
+    model::WriteResult w = records_->apply(changes);
     if (w.ok()) {
         emit rowsMayHaveChanged();
         std::vector<RowChange> done = changes;
@@ -305,8 +309,8 @@ bool RecordCursor::isBlankRow(const Record& r) const {
     return r.table != layout_.master || r.values[0].isNull();
 }
 
-bool RecordCursor::newEmployeeLeftBlank() const {
-    return isNewEmployee() && isBlankRow(master_->edited) && !personalWorthStoring() &&
+bool RecordCursor::newRecordLeftBlank() const {
+    return isNewRecord() && isBlankRow(master_->edited) && !personalWorthStoring() &&
            std::all_of(history_.begin(), history_.end(), [this](const Row& h) { return isBlankRow(h.edited); });
 }
 
@@ -319,8 +323,8 @@ bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QV
     };
     if (!edit_)
         return fail(QStringLiteral("The form is not in edit mode."));
-    // Text is kept without the spaces around it, so that a name typed with a stray
-    // space is the name already stored, not a second employee.
+    // Text is kept without the spaces around it, so that a key typed with a stray
+    // space is the key already stored, not a second record.
     QVariant value = v;
     if (f.type == model::FieldType::Alpha && !v.isNull()) {
         const QString trimmed = v.toString().trimmed();
@@ -371,15 +375,15 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
 }
 
 bool RecordCursor::historyBefore(const Row& a, const Row& b) const {
-    const QVariant x = a.edited.value(layout_.historyOrder);
-    const QVariant y = b.edited.value(layout_.historyOrder);
+    const QVariant x = a.edited.value(historyOrder_);
+    const QVariant y = b.edited.value(historyOrder_);
     if (x.isNull() || y.isNull())
         return !x.isNull() && y.isNull();
     return x.toDate() < y.toDate();
 }
 
 bool RecordCursor::historyInOrder() const {
-    if (layout_.historyOrder.isEmpty())
+    if (historyOrder_.isEmpty())
         return true;
     return std::is_sorted(history_.begin(), history_.end(),
                           [this](const Row& a, const Row& b) { return historyBefore(a, b); });
@@ -419,46 +423,13 @@ quint64 RecordCursor::historyRowKey(int row) const {
     return row >= 0 && row < historyCount() ? history_[row].key : 0;
 }
 
-RecordSnapshot RecordCursor::snapshot(const model::BatchFields& fields) const {
-    RecordSnapshot snap;
-    if (!master_)
-        return snap;
-    const auto valuesOf = [](const Record& r, const QStringList& names) {
-        QVariantList values;
-        values.reserve(names.size());
-        for (const QString& n : names)
-            values.push_back(r.value(n));
-        return values;
-    };
-    snap.rows.name = master_->edited.name();
-    snap.rows.salary = valuesOf(master_->edited, fields.salary);
-    snap.rows.personal = valuesOf(personal_.edited, fields.salpers);
+std::vector<int> RecordCursor::historyRowsInOrder() const {
     std::vector<int> order(history_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    if (!layout_.historyOrder.isEmpty())
+    if (!historyOrder_.isEmpty())
         std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return historyBefore(history_[a], history_[b]); });
-    for (const int row : order) {
-        if (row == historyIndex_)
-            snap.current = static_cast<int>(snap.screenRows.size());
-        snap.screenRows.push_back(row);
-        snap.rows.history.push_back(valuesOf(history_[row].edited, fields.salhist));
-        snap.rows.historyRowIds.push_back(history_[row].edited.rowId);
-    }
-    return snap;
-}
-
-bool RecordCursor::writeResults(const RecordSnapshot& snap, const model::BatchFields& fields,
-                                const model::EmployeeResults& results, QString* error) {
-    for (int i = 0; i < results.salary.size() && i < fields.salaryResults.size(); ++i)
-        if (!results.salary[i].isNull() && !setValue(layout_.master, fields.salaryResults[i], results.salary[i], error))
-            return false;
-    for (std::size_t r = 0; r < results.history.size() && r < snap.screenRows.size(); ++r)
-        for (int i = 0; i < results.history[r].size() && i < fields.salhistResults.size(); ++i)
-            if (!results.history[r][i].isNull() &&
-                !setHistoryValue(snap.screenRows[r], fields.salhistResults[i], results.history[r][i], error))
-                return false;
-    return true;
+    return order;
 }
 
 QVariant RecordCursor::historyValue(int row, const QString& field) const {
@@ -480,7 +451,7 @@ bool RecordCursor::setHistoryValue(int row, const QString& field, const QVariant
     if (before == norm && before.isNull() == norm.isNull())
         return true;
     history_[row].edited.setValue(field, norm);
-    recordEdit({TableId::Salhist, history_[row].key, field, before, norm});
+    recordEdit({layout_.history, history_[row].key, field, before, norm});
     emit historyRowChanged(row);
     if (row == historyIndex_)
         emit valueChanged(layout_.history, field);

@@ -21,12 +21,13 @@ struct PostResult {
     static PostResult of(const model::WriteResult& w);
 };
 
-// A value of the employee the user changed but could not store because another user
+// A value of the record the user changed but could not store because another user
 // had changed the rows first: what is stored now, and what the user typed.
 struct ConflictField {
     model::TableId table;
     QString field;
-    QVariant historyDate;  // the history row's date as the user has it; SALHIST only
+    QString rowTitle;      // a history row's: the layout's historyTitle; empty for the other rows
+    QVariant historyDate;  // the history row's order value (its date) as the user has it
     QVariant theirs;
     QVariant mine;
     QString caption;  // how the form names the field; the cursor leaves it empty
@@ -34,37 +35,30 @@ struct ConflictField {
 
 enum class RecordAction { DataBegin, DataEnd, DataNextRecord, DataPriorRecord };
 
-// The employee shown as the calculations read it, edits not yet stored included: the
-// fields asked for, the history rows in the order of the history's order field
-// (blank last), whatever order the screen shows them in.
-struct RecordSnapshot {
-    model::EmployeeRows rows;
-    std::vector<int> screenRows;  // the screen row of each history row of rows
-    int current = -1;             // the current history row's index in rows.history
-};
-
-// The data view of one form: the current SALARY row in NAME order, its SALPERS row
-// and its SALHIST rows in date order, with edit mode. Values are changed only in
-// edit mode; changed rows are stored together, in one transaction, when the
-// employee is left or edit mode ends. Only the rows shown are ever read.
+// The data view of one form: the current master row in key order, its detail row
+// and its history rows in the order of their order field, with edit mode, all read
+// and written through the layout's records. Values are changed only in edit mode;
+// changed rows are stored together, in one transaction, when the record is left or
+// edit mode ends. Only the rows shown are ever read.
 class RecordCursor : public QObject {
     Q_OBJECT
 public:
     RecordCursor(model::Store& store, TableLayout layout, QObject* parent = nullptr);
 
     model::Store& store() { return store_; }
+    const model::RecordSource& records() const { return *records_; }
     const TableLayout& layout() const { return layout_; }
 
-    PostResult open();  // shows the first employee; ReadFailed when the store cannot be read
+    PostResult open();  // shows the first record; ReadFailed when the store cannot be read
     qint64 nRecords() const { return count_; }
     qint64 recordNumber() const { return recordNumber_; }  // from 1; 0 when there are none
-    bool hasEmployee() const { return master_.has_value(); }
+    bool hasRecord() const { return master_.has_value(); }
 
     PostResult action(RecordAction action);
     PostResult moveToRecordNumber(qint64 recordNumber);
-    // The same when the caller knows the employee's NAME, found by key, not position.
-    PostResult moveToEmployee(qint64 recordNumber, const QString& name);
-    // Rereads the current employee as stored, dropping unstored changes.
+    // The same when the caller knows the record's key, found by key, not position.
+    PostResult moveToKey(qint64 recordNumber, const QString& key);
+    // Rereads the current record as stored, dropping unstored changes.
     void reload();
 
     void Edit();
@@ -80,12 +74,6 @@ public:
     bool setValue(model::TableId table, const QString& field, const QVariant& v,
                   QString* error = nullptr);
 
-    RecordSnapshot snapshot(const model::BatchFields& fields) const;
-    // Writes a calculation's results into the rows a snapshot was taken of, through
-    // setValue; a blank result leaves the value as it is.
-    bool writeResults(const RecordSnapshot& snapshot, const model::BatchFields& fields,
-                      const model::EmployeeResults& results, QString* error = nullptr);
-
     int historyCount() const { return static_cast<int>(history_.size()); }
     int historyIndex() const { return historyIndex_; }  // from 0; -1 when none
     // Leaving a changed row puts the history back in order first; the row moved to
@@ -95,29 +83,34 @@ public:
     void putHistoryInOrder();
     // Tells history rows apart for as long as they are shown, whatever their position.
     quint64 historyRowKey(int row) const;
+    // The store's id of a history row; 0 for one not yet stored.
+    qint64 historyRowId(int row) const { return row >= 0 && row < historyCount() ? history_[row].edited.rowId : 0; }
+    // The history rows in the order of the order field (blank last), whatever order
+    // the screen shows them in: the screen rows, edits not yet stored included.
+    std::vector<int> historyRowsInOrder() const;
     bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
-    // Record editing, in edit mode only. Insert shows a new blank row (an employee, or a
-    // history row of the employee shown) that is stored when left, like any change;
+    // Record editing, in edit mode only. Insert shows a new blank row (a master row, or
+    // a history row of the record shown) that is stored when left, like any change;
     // a new row left blank is dropped. Delete stores at once; the caller asks first.
-    // Undo drops the unstored changes of the employee shown or, when there are none,
-    // takes back the last stored change (a deleted employee comes back whole).
-    PostResult insertEmployee();
+    // Undo drops the unstored changes of the record shown or, when there are none,
+    // takes back the last stored change (a deleted record comes back whole).
+    PostResult insertRecord();
     PostResult insertHistoryRow();
-    PostResult deleteEmployee();
+    PostResult deleteRecord();
     PostResult deleteHistoryRow();
     // Takes back the last field edit while the record is not stored; then drops what
     // is left unstored; then takes back the last stored change.
     PostResult undo();
     PostResult redo();  // puts back the field edit undone last
-    bool isNewEmployee() const { return master_ && !master_->original; }
+    bool isNewRecord() const { return master_ && !master_->original; }
 
-    // The employee's rows as read differ from what is stored now: another user changed them.
+    // The record's rows as read differ from what is stored now: another user changed them.
     bool isStale() const;
-    // Employees came, went or were renamed since the record number and count were
-    // read: both may be off until the cursor reads them again (reload).
+    // Master rows came, went or changed their key since the record number and count
+    // were read: both may be off until the cursor reads them again (reload).
     bool orderChangedElsewhere() const;
     // After a conflict: each value the user changed, beside what is stored now.
     std::vector<ConflictField> unstoredBesideStored() const;
@@ -131,7 +124,7 @@ public:
     void endStep();
 
 signals:
-    void currentChanged();  // another employee shown, or the same one reread
+    void currentChanged();  // another record shown, or the same one reread
     void rowsMayHaveChanged();  // rows were stored, or reread: names shown elsewhere may be stale
     void valueChanged(model::TableId table, const QString& field);
     void historyRowChanged(int row);
@@ -157,13 +150,14 @@ private:
     };
 
     Row newRow(std::optional<model::Record> original, model::Record edited);
-    // Reads the employee's detail rows and shows them; on a failed read nothing changes.
-    PostResult show(std::optional<model::Record> employee, qint64 recordNumber);
+    // Reads the master row's detail and history rows and shows them; on a failed read
+    // nothing changes.
+    PostResult show(std::optional<model::Record> master, qint64 recordNumber);
     PostResult readFailure() const;
     bool historyBefore(const Row& a, const Row& b) const;
     bool historyInOrder() const;
     PostResult showNamed(const QString& name);
-    bool newEmployeeLeftBlank() const;
+    bool newRecordLeftBlank() const;
     bool isBlankRow(const model::Record& r) const;
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
@@ -172,27 +166,29 @@ private:
     void restore(const FieldChange& change, const QVariant& value);
     // The rows as stored now, with the user's changed values on top.
     void rebaseOnStored();
-    // The employee count and the name order's version as stored now; on a failed
-    // read they stay as they were.
+    // The record count and the key order's version as stored now; on a failed read
+    // they stay as they were.
     void recount();
     bool checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* normalized,
                        QString* error) const;
 
     model::Store& store_;
+    TableLayout layout_;
+    std::unique_ptr<model::RecordSource> records_;
+    QString historyOrder_;  // the history's order field; empty when it has none
     qint64 count_ = 0;
-    std::optional<qint64> orderVersion_;  // of the name order when count_ was read
+    std::optional<qint64> orderVersion_;  // of the key order when count_ was read
     qint64 recordNumber_ = 0;
     bool edit_ = false;
     std::optional<Row> master_;
     Row personal_;
     std::vector<Row> history_;
     int historyIndex_ = -1;
-    TableLayout layout_;
     quint64 nextKey_ = 0;
-    // What was shown when a new employee was inserted, to go back to when it is dropped.
+    // What was shown when a new record was inserted, to go back to when it is dropped.
     std::optional<model::Record> beforeInsert_;
     qint64 beforeInsertNumber_ = 0;
-    // Stored changes, last on top, as written (new SALHIST rows with their row ids).
+    // Stored changes, last on top, as written (new history rows with their row ids).
     std::vector<std::vector<model::RowChange>> undoStack_;
     // Field edits not yet stored, one step each.
     QUndoStack edits_;

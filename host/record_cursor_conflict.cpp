@@ -12,20 +12,20 @@ namespace {
 bool same(const QVariant& a, const QVariant& b) { return a.isNull() == b.isNull() && (a.isNull() || a == b); }
 
 // The values the user changed in a row read as `original` (all of them for a new row).
-std::vector<int> changedFields(const std::optional<Record>& original, const Record& edited) {
+std::vector<int> changedFields(const std::optional<Record>& original, const Record& edited, TableId master) {
     std::vector<int> changed;
-    for (int i = 1; i < static_cast<int>(edited.values.size()); ++i)  // NAME of a detail row is not typed
+    for (int i = 1; i < static_cast<int>(edited.values.size()); ++i)  // the key of a detail row is not typed
         if (original ? !same(original->values[i], edited.values[i]) : !edited.values[i].isNull())
             changed.push_back(i);
-    if (edited.table == TableId::Salary && (!original || !same(original->values[0], edited.values[0])))
+    if (edited.table == master && (!original || !same(original->values[0], edited.values[0])))
         changed.insert(changed.begin(), 0);
     return changed;
 }
 
 // What is stored now, with the user's changed values on top of it.
-Record mineOn(const Record& stored, const std::optional<Record>& original, const Record& edited) {
+Record mineOn(const Record& stored, const std::optional<Record>& original, const Record& edited, TableId master) {
     Record merged = stored;
-    for (const int i : changedFields(original, edited))
+    for (const int i : changedFields(original, edited, master))
         merged.values[i] = edited.values[i];
     return merged;
 }
@@ -36,13 +36,13 @@ bool RecordCursor::isStale() const {
     if (!master_ || !master_->original)
         return false;
     const QString name = master_->original->name();
-    if (store_.employeeNamed(name) != master_->original || store_.personalOf(name) != personal_.original)
+    if (records_->withKey(name) != master_->original || records_->detailOf(name) != personal_.original)
         return true;
     std::vector<Record> read;
     for (const Row& h : history_)
         if (h.original)
             read.push_back(*h.original);
-    std::vector<Record> stored = store_.historyOf(name);
+    std::vector<Record> stored = records_->historyOf(name);
     const auto byRowId = [](const Record& a, const Record& b) { return a.rowId < b.rowId; };
     std::sort(read.begin(), read.end(), byRowId);
     std::sort(stored.begin(), stored.end(), byRowId);
@@ -54,12 +54,13 @@ std::vector<ConflictField> RecordCursor::unstoredBesideStored() const {
     if (!master_)
         return fields;
     const QString name = master_->original ? master_->original->name() : master_->edited.name();
-    const auto storedMaster = master_->original ? store_.employeeNamed(name) : std::nullopt;
-    const auto storedPersonal = store_.personalOf(name);
-    const auto storedHistory = store_.historyOf(name);
+    const auto storedMaster = master_->original ? records_->withKey(name) : std::nullopt;
+    const auto storedPersonal = records_->detailOf(name);
+    const auto storedHistory = records_->historyOf(name);
     const auto add = [&](const Row& row, const std::optional<Record>& stored, QVariant date) {
-        for (const int i : changedFields(row.original, row.edited))
-            fields.push_back({row.edited.table, QString::fromLatin1(row.edited.def().fields[i].name), date,
+        const QString title = row.edited.table == layout_.history ? layout_.historyTitle : QString();
+        for (const int i : changedFields(row.original, row.edited, layout_.master))
+            fields.push_back({row.edited.table, QString::fromLatin1(row.edited.def().fields[i].name), title, date,
                               stored ? stored->values[i] : QVariant(), row.edited.values[i], {}});
     };
     add(*master_, storedMaster, {});
@@ -72,7 +73,7 @@ std::vector<ConflictField> RecordCursor::unstoredBesideStored() const {
         for (const Record& s : storedHistory)
             if (h.original && s.rowId == h.original->rowId)
                 stored = s;
-        add(h, stored, h.edited.value(QStringLiteral("Date_History")));
+        add(h, stored, historyOrder_.isEmpty() ? QVariant() : h.edited.value(historyOrder_));
     }
     return fields;
 }
@@ -81,26 +82,26 @@ void RecordCursor::rebaseOnStored() {
     if (!master_ || !master_->original)
         return;
     const QString name = master_->original->name();
-    if (auto stored = store_.employeeNamed(name)) {
-        master_->edited = mineOn(*stored, master_->original, master_->edited);
+    if (auto stored = records_->withKey(name)) {
+        master_->edited = mineOn(*stored, master_->original, master_->edited, layout_.master);
         master_->original = stored;
     } else {
         master_->original.reset();  // gone from the store: the user's record comes back whole
     }
-    if (auto stored = store_.personalOf(name)) {
-        personal_.edited = mineOn(*stored, personal_.original, personal_.edited);
+    if (auto stored = records_->detailOf(name)) {
+        personal_.edited = mineOn(*stored, personal_.original, personal_.edited, layout_.master);
         personal_.original = stored;
     } else {
         personal_.original.reset();
     }
-    auto storedHistory = store_.historyOf(name);
+    auto storedHistory = records_->historyOf(name);
     std::vector<Row> history;
     for (Row& h : history_) {
         const auto it = std::find_if(storedHistory.begin(), storedHistory.end(), [&](const Record& s) {
             return h.original && s.rowId == h.original->rowId;
         });
         if (it != storedHistory.end()) {
-            h.edited = mineOn(*it, h.original, h.edited);
+            h.edited = mineOn(*it, h.original, h.edited, layout_.master);
             h.original = *it;
             storedHistory.erase(it);
         } else if (h.original && !h.dirty()) {

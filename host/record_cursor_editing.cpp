@@ -22,15 +22,15 @@ std::vector<RowChange> inverseOf(const std::vector<RowChange>& changes, model::T
         case RowChange::Kind::Delete: inverse.push_back({RowChange::Kind::Insert, {}, it->before}); break;
         }
     }
-    // A deleted employee comes back before their detail rows.
+    // A deleted master row comes back before its detail rows.
     std::stable_partition(inverse.begin(), inverse.end(), [master](const RowChange& c) {
         return c.kind == RowChange::Kind::Insert && c.after.table == master;
     });
     return inverse;
 }
 
-// The employee a change set is about, as it names them after the change.
-QString employeeNameAfter(const std::vector<RowChange>& changes, model::TableId master) {
+// The record a change set is about: its key after the change.
+QString keyAfter(const std::vector<RowChange>& changes, model::TableId master) {
     for (const auto& c : changes)
         if (c.kind != RowChange::Kind::Delete && c.after.table == master)
             return c.after.name();
@@ -44,15 +44,15 @@ QString employeeNameAfter(const std::vector<RowChange>& changes, model::TableId 
 
 PostResult RecordCursor::showNamed(const QString& name) {
     recount();
-    if (auto e = name.isEmpty() ? std::nullopt : store_.employeeNamed(name))
-        return show(e, store_.positionOf(name) + 1);
+    if (auto e = name.isEmpty() ? std::nullopt : records_->withKey(name))
+        return show(e, records_->positionOf(name) + 1);
     if (PostResult failed = readFailure(); !failed.ok())
         return failed;
     const qint64 at = std::clamp<qint64>(recordNumber_, 1, std::max<qint64>(count_, 1));
-    return show(store_.employeeAt(at - 1), count_ == 0 ? 0 : at);
+    return show(records_->at(at - 1), count_ == 0 ? 0 : at);
 }
 
-PostResult RecordCursor::insertEmployee() {
+PostResult RecordCursor::insertRecord() {
     if (!edit_)
         return notInEditMode();
     PostResult stored = post();
@@ -83,12 +83,12 @@ PostResult RecordCursor::insertHistoryRow() {
     return {};
 }
 
-PostResult RecordCursor::deleteEmployee() {
+PostResult RecordCursor::deleteRecord() {
     if (!edit_)
         return notInEditMode();
     if (!master_)
         return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(layout_.masterNoun)};
-    if (isNewEmployee()) {
+    if (isNewRecord()) {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
@@ -112,7 +112,7 @@ PostResult RecordCursor::deleteHistoryRow() {
     if (historyIndex_ < 0)
         return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(layout_.historyNoun)};
     if (history_[historyIndex_].original) {
-        // Earlier changes of the employee are stored first, so the delete stands alone.
+        // Earlier changes of the record are stored first, so the delete stands alone.
         const qint64 rowId = history_[historyIndex_].original->rowId;
         PostResult stored = post();
         if (!stored.ok())
@@ -139,7 +139,7 @@ PostResult RecordCursor::undo() {
         edits_.undo();
         return {};
     }
-    if (isNewEmployee()) {
+    if (isNewRecord()) {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
@@ -150,12 +150,12 @@ PostResult RecordCursor::undo() {
     if (undoStack_.empty())
         return {PostResult::Outcome::Unchanged, {}};
     const auto inverse = inverseOf(undoStack_.back(), layout_.master);
-    const PostResult undone = PostResult::of(store_.apply(inverse));
+    const PostResult undone = PostResult::of(records_->apply(inverse));
     if (!undone.ok())
         return undone;
     undoStack_.pop_back();
     emit rowsMayHaveChanged();
-    showNamed(employeeNameAfter(inverse, layout_.master));
+    showNamed(keyAfter(inverse, layout_.master));
     return undone;
 }
 

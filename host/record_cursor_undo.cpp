@@ -2,7 +2,6 @@
 
 namespace salary::host {
 
-using model::TableId;
 
 // One step of field edits: undone last change first, redone in the order made.
 class RecordCursor::FieldEdits : public QUndoCommand {
@@ -56,16 +55,16 @@ void RecordCursor::recordEdit(FieldChange change) {
 
 void RecordCursor::restore(const FieldChange& change, const QVariant& value) {
     const bool wasRestoring = std::exchange(restoring_, true);
-    if (change.table == TableId::Salhist) {
+    if (change.table == layout_.history) {
         for (int i = 0; i < historyCount(); ++i)
             if (history_[i].key == change.rowKey) {
                 history_[i].edited.setValue(change.field, value);
                 emit historyRowChanged(i);
                 if (i == historyIndex_)
-                    emit valueChanged(TableId::Salhist, change.field);
+                    emit valueChanged(layout_.history, change.field);
             }
     } else if (master_) {
-        Row& row = change.table == TableId::Salary ? *master_ : personal_;
+        Row& row = change.table == layout_.master ? *master_ : personal_;
         if (row.key == change.rowKey) {
             row.edited.setValue(change.field, value);
             emit valueChanged(change.table, change.field);

@@ -4,17 +4,33 @@
 #include "formats.h"
 #include "services.h"
 
-#include <QKeyEvent>
+#include <QAction>
 
 namespace salary::host {
 namespace {
+
+struct CommandKeys {
+    RecordCommand command;
+    const char* name;  // of the action
+    const char* text;
+    const char* keys;  // "; " between two keys of one command
+};
+
+// In the order of the menus.
+constexpr CommandKeys kCommands[] = {
+    {RecordCommand::Undo, "undoAction", "Undo", "Ctrl+Z; Alt+Backspace"},
+    {RecordCommand::Redo, "redoAction", "Redo", "Ctrl+Shift+Z; Ctrl+Y"},
+    {RecordCommand::StoreRecord, "storeRecordAction", "Store record", "Ctrl+S"},
+    {RecordCommand::Insert, "insertAction", "Insert", "Ins"},
+    {RecordCommand::Delete, "deleteAction", "Delete", "Ctrl+Del"},
+};
 
 bool historyHasFocus(const Form& form) {
     const QWidget* w = form.focusedObject().widget;
     return w && w->objectName().compare(form.cursor().layout().historyFrame, Qt::CaseInsensitive) == 0;
 }
 
-bool confirmEmployeeDelete(Form& form) {
+bool confirmRecordDelete(Form& form) {
     RecordCursor& c = form.cursor();
     const TableLayout& tables = c.layout();
     const QString name = c.value(tables.master, tables.linkField).toString();
@@ -26,25 +42,26 @@ bool confirmEmployeeDelete(Form& form) {
             .arg(tables.historyNoun));
 }
 
-// The row is named by what tells it apart on screen: its date, and its day rate or,
-// on an award row, the award.
+// The row is named by what tells it apart on screen: its date (the order field), and
+// the first of the layout's marks that holds a value.
 bool confirmHistoryRowDelete(Form& form) {
     RecordCursor& c = form.cursor();
+    const TableLayout& tables = c.layout();
     const int row = c.historyIndex();
-    const QVariant date = c.historyValue(row, QStringLiteral("Date_History"));
-    const QVariant perDay = c.historyValue(row, QStringLiteral("PerDay"));
-    const QVariant award = c.historyValue(row, QStringLiteral("Award_Amount"));
-    if (date.isNull() && perDay.isNull() && award.isNull() && !c.historyRowIsStored(row))
+    const char* order = model::table(tables.history).orderField;
+    const QVariant date = order ? c.historyValue(row, QString::fromLatin1(order)) : QVariant();
+    QString what;
+    for (const RowMark& mark : tables.historyMarks)
+        if (const QVariant amount = c.historyValue(row, mark.field); !amount.isNull()) {
+            what = mark.phrase.arg(formatValue(DisplayFormat::WindowsCurrency, amount));
+            break;
+        }
+    if (date.isNull() && what.isEmpty() && !c.historyRowIsStored(row))
         return true;  // a new row with nothing in it: nothing to lose
     const QString dated = date.isNull() ? QStringLiteral("without a date")
                                         : QStringLiteral("of %1").arg(formatValue(DisplayFormat::MmDdYy, date));
-    QString what;
-    if (!perDay.isNull())
-        what = QStringLiteral(" with PerDay %1").arg(formatValue(DisplayFormat::WindowsCurrency, perDay));
-    else if (!award.isNull())
-        what = QStringLiteral(" with the award of %1").arg(formatValue(DisplayFormat::WindowsCurrency, award));
     return services().msgQuestion(QStringLiteral("Delete"),
-                                  QStringLiteral("Delete the salary-history row %1%2?").arg(dated, what));
+                                  QStringLiteral("Delete the %1 %2%3?").arg(tables.historyNoun, dated, what));
 }
 
 PostResult run(Form& form, RecordCommand command) {
@@ -53,39 +70,45 @@ PostResult run(Form& form, RecordCommand command) {
     case RecordCommand::StoreRecord: return form.storeRecord();
     case RecordCommand::Undo: return c.undo();
     case RecordCommand::Redo: return c.redo();
-    case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertEmployee();
+    case RecordCommand::Insert: return historyHasFocus(form) ? c.insertHistoryRow() : c.insertRecord();
     case RecordCommand::Delete:
         if (historyHasFocus(form)) {
             if (c.historyIndex() >= 0 && !confirmHistoryRowDelete(form))
                 return {};
             return c.deleteHistoryRow();
         }
-        if (!c.hasEmployee())
+        if (!c.hasRecord())
             return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to delete.").arg(c.layout().masterNoun)};
-        if (!c.isNewEmployee() && !confirmEmployeeDelete(form))
+        if (!c.isNewRecord() && !confirmRecordDelete(form))
             return {};
-        return c.deleteEmployee();
+        return c.deleteRecord();
     }
     return {};
 }
 
 }  // namespace
 
-std::optional<RecordCommand> recordCommandOf(const QKeyEvent* k) {
-    const auto mods = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((k->key() == Qt::Key_Backspace && mods == Qt::AltModifier) ||
-        (k->key() == Qt::Key_Z && mods == Qt::ControlModifier))
-        return RecordCommand::Undo;
-    if ((k->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-        (k->key() == Qt::Key_Y && mods == Qt::ControlModifier))
-        return RecordCommand::Redo;
-    if (k->key() == Qt::Key_Insert && mods == Qt::NoModifier)
-        return RecordCommand::Insert;
-    if (k->key() == Qt::Key_Delete && mods == Qt::ControlModifier)
-        return RecordCommand::Delete;
-    if (k->key() == Qt::Key_S && mods == Qt::ControlModifier)
-        return RecordCommand::StoreRecord;
-    return std::nullopt;
+void addRecordCommands(Form& form) {
+    for (const CommandKeys& c : kCommands) {
+        auto* action = new QAction(QString::fromLatin1(c.text), form.window());
+        action->setObjectName(QLatin1String(c.name));
+        action->setShortcuts(QKeySequence::listFromString(QLatin1String(c.keys), QKeySequence::PortableText));
+        form.window()->addAction(action);
+        const RecordCommand command = c.command;
+        QObject::connect(action, &QAction::triggered, &form, [&form, command] { runRecordCommand(form, command); });
+        // Outside edit mode only storing takes its key; the others' go on to the object.
+        if (command == RecordCommand::StoreRecord)
+            form.addKeyAction(action);
+        else
+            form.addKeyAction(action, [&form] { return form.isedit(); });
+    }
+}
+
+QAction* recordAction(const Form& form, RecordCommand command) {
+    for (const CommandKeys& c : kCommands)
+        if (c.command == command)
+            return form.window()->findChild<QAction*>(QLatin1String(c.name), Qt::FindDirectChildrenOnly);
+    return nullptr;
 }
 
 void runRecordCommand(Form& form, RecordCommand command) {
@@ -115,14 +138,6 @@ void runRecordCommand(Form& form, RecordCommand command) {
     }
     if (!r.ok())
         services().MsgInfo(QStringLiteral("Record not changed"), r.message);
-}
-
-bool handleRecordEditingKey(Form& form, QKeyEvent* key) {
-    const auto command = recordCommandOf(key);
-    if (!command || (*command != RecordCommand::StoreRecord && !form.isedit()))
-        return false;
-    runRecordCommand(form, *command);
-    return true;
 }
 
 }  // namespace salary::host

@@ -1,26 +1,25 @@
 #pragma once
 
-#include <optional>
-
-class QKeyEvent;
+class QAction;
 
 namespace salary::host {
 
 class Form;
 
-// The host's own record commands. In edit mode Alt+Backspace (or Ctrl+Z) undoes the
-// last change and Ctrl+Shift+Z (or Ctrl+Y) redoes it, Ins inserts a row and Ctrl+Del
+// The host's record commands. In edit mode Ctrl+Z (or Alt+Backspace) undoes the last
+// change and Ctrl+Shift+Z (or Ctrl+Y) redoes it, Ins inserts a row and Ctrl+Del
 // deletes one, in the table that has the focus (the history table frame, else the
-// employees). Ctrl+S stores the record shown now.
+// master rows). Ctrl+S stores the record shown now.
 enum class RecordCommand { StoreRecord, Undo, Redo, Insert, Delete };
 
-std::optional<RecordCommand> recordCommandOf(const QKeyEvent* key);
+// Gives the form the commands as its window's actions, with their keys, taken as the
+// form's keys (Form::addKeyAction); outside edit mode only Ctrl+S is, the others go on
+// to the object.
+void addRecordCommands(Form& form);
+// A command's action, for the form's menus: "Undo", "Redo", "Store record", "Insert", "Delete".
+QAction* recordAction(const Form& form, RecordCommand command);
 
-// Runs a command as its key does, the user told when it is refused; the menu's
-// entries come here too.
+// Runs a command as its action does, the user told when it is refused.
 void runRecordCommand(Form& form, RecordCommand command);
-
-// True when the key was one of the commands (and it ran).
-bool handleRecordEditingKey(Form& form, QKeyEvent* key);
 
 }  // namespace salary::host

@@ -57,7 +57,7 @@ void importTableFiles(Form& form, TableFileFormat format) {
     if (dir.isEmpty())
         return;
     model::Store& store = form.cursor().store();
-    const qint64 employees = store.employeeCount();
+    const qint64 employees = form.cursor().records().count();
     const bool replace = employees > 0;
     if (replace && !services().msgQuestion(
                        title, QStringLiteral("The store holds %1 employees. Replace all its rows with the rows of "

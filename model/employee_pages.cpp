@@ -74,19 +74,20 @@ void EmployeePages::texts() {
     };
     // In index order, without a sort: rows without a date are moved behind the dated
     // ones as they are read. The date is read once, as a field when the batch asks for it.
-    const auto date = std::find_if(history_.begin(), history_.end(), [](const FieldDef* f) {
-        return QLatin1String(f->name) == QLatin1String("Date_History");
+    const char* order = table(TableId::Salhist).orderField;
+    const auto date = std::find_if(history_.begin(), history_.end(), [order](const FieldDef* f) {
+        return QLatin1String(f->name) == QLatin1String(order);
     });
     dateColumn_ = kHistoryFields + static_cast<int>(date - history_.begin());
     QStringList historyColumns = QStringList{QStringLiteral("h.") + name, QStringLiteral("h.") + quoted(kRowIdColumn)} +
                                  columns(QStringLiteral("h"), history_);
     if (date == history_.end())
-        historyColumns << QStringLiteral("h.") + quoted("Date_History");
+        historyColumns << QStringLiteral("h.") + quoted(order);
     resultsColumn_ = static_cast<int>(historyColumns.size());
     historyColumns << columns(QStringLiteral("h"), historyResults_);
     const QString history =
         QStringLiteral("SELECT %1 FROM %2 h WHERE h.%3 >= ? AND h.%3 <= ? ORDER BY h.%3, h.%4, h.%5")
-            .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted("Date_History"),
+            .arg(historyColumns.join(QStringLiteral(", ")), quoted("SALHIST"), name, quoted(order),
                  quoted(kRowIdColumn));
     const QString basis = QStringLiteral("SELECT s.%1, s.%2, s.%3, s.%4 FROM %5 s ")
                               .arg(name, quoted(kRowVersionColumn), quoted(kResultsVersionColumn),

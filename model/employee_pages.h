@@ -64,7 +64,7 @@ private:
     QByteArray basisKey_;  // UTF-8, as the engine gives it
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
     DirectQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
-    int dateColumn_ = 0;     // of historyQuery_: Date_History
+    int dateColumn_ = 0;     // of historyQuery_: the history's order field, its date
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result
     std::map<const DirectQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;

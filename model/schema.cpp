@@ -55,7 +55,7 @@ constexpr std::array kSalhistFields{
 std::array kTables{
     TableDef{"SALARY", kSalaryFields, false, false},
     TableDef{"SALPERS", kSalpersFields, true, false},
-    TableDef{"SALHIST", kSalhistFields, true, true},
+    TableDef{"SALHIST", kSalhistFields, true, true, "Date_History"},
 };
 
 }  // namespace

@@ -42,6 +42,9 @@ struct TableDef {
     std::span<const FieldDef> fields;
     bool linkedToMaster;  // detail table: its NAME equals the master's NAME
     bool manyPerEmployee; // SALHIST: any number of rows per employee
+    // A table of many rows per employee keeps them in the order of this field,
+    // ascending, blank last, then in the order entered; null for the others.
+    const char* orderField = nullptr;
 };
 
 enum class TableId { Salary = 0, Salpers = 1, Salhist = 2 };

@@ -43,7 +43,7 @@ QStringList createBaseSchemaSql(SqlDialect dialect) {
         if (t.manyPerEmployee)
             sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
                        .arg(quoted(QLatin1String(t.name) + QStringLiteral("_NAME_DATE")), quoted(t.name),
-                            quoted("NAME"), quoted("Date_History"));
+                            quoted("NAME"), quoted(t.orderField));
     }
     sql << QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(%3) NOT NULL PRIMARY KEY)")
                .arg(quoted(kAccessTable), quoted(kAccessUserColumn))

@@ -479,7 +479,7 @@ std::optional<Record> Store::personalOf(const QString& name) const {
 std::vector<Record> Store::historyOf(const QString& name) const {
     std::vector<Record> rows;
     QSqlQuery q(d->db());
-    const QString date = quoted("Date_History");
+    const QString date = quoted(table(TableId::Salhist).orderField);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY (%4 IS NULL), %4, %5")
                             .arg(selectColumns(TableId::Salhist), tableName(TableId::Salhist), nameColumn(), date,
                                  quoted(kRowIdColumn));

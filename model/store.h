@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace salary::model {
@@ -45,6 +47,15 @@ struct BatchFields {
     QStringList salary, salpers, salhist;    // read
     QStringList salaryResults, salhistResults;  // written
 };
+
+// Where a field's values stand in one of a batch's lists, found by name: callers find
+// it once and keep it, as a query's fieldIndex(). The field must be in the list.
+inline qsizetype positionIn(const QStringList& names, const char* field) {
+    const qsizetype at = names.indexOf(QLatin1String(field));
+    if (at < 0)
+        throw std::logic_error(std::string("a batch does not read or write ") + field);
+    return at;
+}
 
 // One employee as stored: the values of the fields read, in the order BatchFields
 // names them.
@@ -165,7 +176,8 @@ public:
                                                 const std::optional<QString>& after = std::nullopt) const;
 
     std::optional<Record> personalOf(const QString& name) const;
-    // In ascending Date_History; blank dates last, then in the order entered.
+    // In the order of the history's order field (Date_History): ascending, blank dates
+    // last, then in the order entered.
     std::vector<Record> historyOf(const QString& name) const;
 
     // Writes all changes in one transaction, or none of them. Values are checked

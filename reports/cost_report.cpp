@@ -9,11 +9,21 @@
 namespace salary::reports {
 namespace {
 
-// The codes of a history row, after what the calculations read.
-enum CodeField { Fund_Code, Program_Code, Org_Code };
-const model::BatchFields& codeFields() {
-    static const model::BatchFields codes{{}, {}, {"Fund_Code", "Program_Code", "Org_Code"}, {}, {}};
-    return codes;
+// What the report reads: what the calculations read, and the codes of each history row.
+const model::BatchFields& readFields() {
+    static const model::BatchFields read = calc::fieldsAnd({{}, {}, {"Fund_Code", "Program_Code", "Org_Code"}, {}, {}});
+    return read;
+}
+
+// Where the codes stand in a history row read, found by name once.
+struct CodePositions {
+    qsizetype fund, program, org;
+};
+const CodePositions& codesAt() {
+    static const CodePositions at{model::positionIn(readFields().salhist, "Fund_Code"),
+                                  model::positionIn(readFields().salhist, "Program_Code"),
+                                  model::positionIn(readFields().salhist, "Org_Code")};
+    return at;
 }
 
 // fund -> program -> org -> employee -> what they paid.
@@ -92,7 +102,6 @@ bool buildCostReport(model::Store& store, const QDate& asOf, CostDepth depth, Co
     const rules::Date day = model::toYmd(asOf);
     const rules::FiscalYear year = rules::FiscalYearOf(day);
     *report = CostReport{asOf, model::fromYmd(year.FiscalStart), model::fromYmd(year.FiscalStop), depth, 0, {}, {}};
-    const std::size_t codesFrom = static_cast<std::size_t>(calc::fields().salhist.size());
 
     ByFund funds;
     const auto take = [&](const model::EmployeeRows& rows) {
@@ -105,12 +114,12 @@ bool buildCostReport(model::Store& store, const QDate& asOf, CostDepth depth, Co
             if (paid.isZero())
                 continue;
             const QVariantList& h = rows.history[i];
-            const auto code = [&](CodeField f) { return h[static_cast<qsizetype>(codesFrom) + f].toString(); };
-            funds[code(Fund_Code)][code(Program_Code)][code(Org_Code)][rows.name] += paid;
+            const CodePositions& at = codesAt();
+            funds[h[at.fund].toString()][h[at.program].toString()][h[at.org].toString()][rows.name] += paid;
             report->total += paid;
         }
     };
-    if (!readEveryEmployee(store, calc::fieldsAnd(codeFields()), progress, &report->employees, take, error))
+    if (!readEveryEmployee(store, readFields(), progress, &report->employees, take, error))
         return false;
     addRows(funds, depth, report->lines);
     report->lines.push_back({CostLine::Kind::Total, CostDepth::Fund, {}, {}, {}, {}, report->total});

@@ -21,7 +21,7 @@ void RememberAwardAmount(SalaryForm& form) {
 }
 
 void AdjustTotalPayForAward(SalaryForm& form) {
-    const host::RecordSnapshot shown = currentEmployee(form);
+    const RecordSnapshot shown = currentEmployee(form);
     // Only an award read from this very row was changed by the user here.
     if (!form.isedit() || !form.OldAmount || shown.current < 0 ||
         form.OldAmount->row != form.cursor().historyRowKey(form.cursor().historyIndex()))

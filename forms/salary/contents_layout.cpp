@@ -4,7 +4,7 @@
 #include "salary_form.h"
 
 #include "host/check_field.h"
-#include "host/employee_list.h"
+#include "host/record_list.h"
 #include "host/history_table.h"
 #include "host/tab_ring.h"
 
@@ -118,7 +118,7 @@ void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
 }
 
 void addEmployeeList(SalaryForm& form, QWidget* place, const ListFrame& frame) {
-    auto* list = new host::EmployeeList(form, {frame.rowTop, frame.rowHeight, frame.nameX});
+    auto* list = new host::RecordList(form, {frame.rowTop, frame.rowHeight, frame.nameX});
     list->setFont(valueFont());
     form.addObject(list, place, frame.name, frame.at);
 }

@@ -2,11 +2,11 @@
 
 #include "salary_form.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace salary::forms {
@@ -40,8 +40,11 @@ FindBox::FindBox(SalaryForm& form)
     connect(first, &QPushButton::clicked, this, &FindBox::findFirst);
     connect(next, &QPushButton::clicked, this, &FindBox::findNext);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* again = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(again, &QShortcut::activated, this, &FindBox::findNext);
+    auto* again = new QAction(QStringLiteral("Find Next"), this);
+    again->setObjectName(QStringLiteral("findBoxNextAction"));
+    again->setShortcut(QKeySequence(Qt::Key_F3));
+    addAction(again);
+    connect(again, &QAction::triggered, this, &FindBox::findNext);
 }
 
 void FindBox::ask() {
@@ -66,8 +69,8 @@ void FindBox::find(bool afterShown) {
     if (!form_.acceptPendingEdit())
         return;
     host::RecordCursor& cursor = form_.cursor();
-    const QString shown = cursor.hasEmployee() ? cursor.value(model::TableId::Salary, "NAME").toString() : QString();
-    const auto after = afterShown && cursor.hasEmployee() ? std::optional<QString>(shown) : std::nullopt;
+    const QString shown = cursor.hasRecord() ? cursor.value(model::TableId::Salary, "NAME").toString() : QString();
+    const auto after = afterShown && cursor.hasRecord() ? std::optional<QString>(shown) : std::nullopt;
     const auto found = cursor.store().employeeStartingWith(prefix, after);
     if (!found && !cursor.store().readError().isEmpty()) {
         status_->setText(QStringLiteral("The store cannot be read: %1").arg(cursor.store().readError()));
@@ -79,7 +82,7 @@ void FindBox::find(bool afterShown) {
         return;
     }
     // The hit's number is counted within its block of names only.
-    if (*found != shown && !form_.moveToEmployee(cursor.store().positionOf(*found) + 1, *found)) {
+    if (*found != shown && !form_.moveToKey(cursor.store().positionOf(*found) + 1, *found)) {
         status_->clear();  // the form has said why it stays
         return;
     }

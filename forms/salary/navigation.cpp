@@ -2,8 +2,10 @@
 
 #include "salary_form.h"
 
+#include "host/key_names.h"
 #include "host/services.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPushButton>
 
@@ -22,16 +24,19 @@ struct RecordButton {
     host::Twips at;  // in the navigation bar
     Glyph glyph;
     QSize bitmap;
-    const char* key;  // the virtual key that runs it
+    const char* key;   // the key of its action, with any modifiers
+    const char* text;  // of its action
     const char* what;  // tooltip and accessible name: the button shows only a picture
 };
 
 constexpr RecordButton kRecordButtons[] = {
-    {"First_Record", {7155, 0, 420, 390}, Glyph::BarLeft, {10, 16}, "VK_HOME", "First record (Home)"},
-    {"Prev_Record", {7620, 15, 420, 375}, Glyph::Left, {11, 14}, "VK_PRIOR", "Previous record (Page Up)"},
-    {"Next_Record", {8100, 0, 420, 390}, Glyph::Right, {12, 15}, "VK_NEXT", "Next record (Page Down)"},
-    {"Last_Record", {8565, 0, 420, 390}, Glyph::RightBar, {12, 13}, "VK_END", "Last record (End)"},
+    {"First_Record", {7155, 0, 420, 390}, Glyph::BarLeft, {10, 16}, "Home", "First record", "First record (Home)"},
+    {"Prev_Record", {7620, 15, 420, 375}, Glyph::Left, {11, 14}, "PgUp", "Previous record", "Previous record (Page Up)"},
+    {"Next_Record", {8100, 0, 420, 390}, Glyph::Right, {12, 15}, "PgDown", "Next record", "Next record (Page Down)"},
+    {"Last_Record", {8565, 0, 420, 390}, Glyph::RightBar, {12, 13}, "End", "Last record", "Last record (End)"},
 };
+
+QString actionName(const RecordButton& b) { return QLatin1String(b.name) + QLatin1String("Action"); }
 
 // Black shapes on light grey, drawn at the bitmap sizes of the buttons' pictures.
 QPixmap glyphPixmap(Glyph glyph, QSize size) {
@@ -89,6 +94,16 @@ void addRecordButtons(SalaryForm& form) {
         button->setToolTip(QString::fromLatin1(b.what));
         button->setAccessibleName(QString::fromLatin1(b.what));
         form.addObject(button, form.place("navBar"), b.name, b.at);
+        // The button's key, as the window's action. It runs only from the form's key
+        // filter, which sees the key in every object and with any modifiers; it is no
+        // shortcut of its own, and in no menu: the forms' keys are theirs.
+        auto* action = new QAction(QString::fromLatin1(b.text), form.window());
+        action->setObjectName(actionName(b));
+        action->setShortcut(QKeySequence(QString::fromLatin1(b.key), QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        form.window()->addAction(action);
+        const QString name = QString::fromLatin1(b.name);
+        QObject::connect(action, &QAction::triggered, &form, [&form, name] { form.PushButton(name); });
     }
     // With no employees there is nowhere to go: every record button beeps.
     const auto noEmployees = [&form] { return form.nRecords() == 0; };
@@ -110,7 +125,7 @@ void addRecordButtons(SalaryForm& form) {
     // A new employee is past the last one; moving on stores it first, or says why not.
     form.setMethod("Next_Record", Event::PushButton, [&form](EventInfo&) {
         moveUnlessAtEnd(form, RecordAction::DataNextRecord,
-                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewEmployee());
+                        recordNumber(form) >= form.nRecords() && !form.cursor().isNewRecord());
     });
 }
 
@@ -120,11 +135,13 @@ void attachKeyFilter(SalaryForm& form) {
             return;
         info.DisableDefault();
         const QString& key = info.VChar();
-        for (const RecordButton& b : kRecordButtons)
-            if (key == QLatin1String(b.key)) {
-                form.PushButton(b.name);
+        for (const RecordButton& b : kRecordButtons) {
+            QAction* action = form.window()->findChild<QAction*>(actionName(b), Qt::FindDirectChildrenOnly);
+            if (action && key == host::virtualKeyName(action->shortcut()[0].key())) {
+                action->trigger();
                 return;
             }
+        }
         if (key == QLatin1String("VK_F9") || key == QLatin1String("VK_F1"))
             return;
         info.doDefault();

@@ -1,5 +1,6 @@
 #include "report_printing.h"
 
+#include "calc_inputs.h"
 #include "salary_form.h"
 
 #include "host/services.h"
@@ -126,13 +127,13 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
     }
     case Report::Sheet: {
         host::RecordCursor& cursor = form_.cursor();
-        if (!cursor.hasEmployee()) {
+        if (!cursor.hasRecord()) {
             error = QStringLiteral("There is no employee to show.");
             break;
         }
         // The employee shown, edits not yet stored included, as the calculations read it.
         const reports::EmployeeSheet sheet =
-            reports::sheetOf(cursor.snapshot(reports::sheetFields()).rows, today, !store.actingUserMayUpdate());
+            reports::sheetOf(snapshotOf(cursor, reports::sheetFields()).rows, today, !store.actingUserMayUpdate());
         return reports::sheetPages(sheet, locale, made);
     }
     }

@@ -18,8 +18,17 @@
 namespace salary::forms {
 namespace {
 
-// The positions of calc::fields().salhist, which the snapshot reads.
-enum HistoryField { Date_History, PerDay, Award_Amount };
+// Where the values shown stand in the history rows of the snapshot, which holds
+// calc::fields(): found there by name once.
+struct HistoryPositions {
+    qsizetype date, perDay, award;
+};
+const HistoryPositions& historyAt() {
+    static const HistoryPositions at{model::positionIn(calc::fields().salhist, "Date_History"),
+                                     model::positionIn(calc::fields().salhist, "PerDay"),
+                                     model::positionIn(calc::fields().salhist, "Award_Amount")};
+    return at;
+}
 
 qreal at(const QDate& d) { return static_cast<qreal>(d.startOfDay().toMSecsSinceEpoch()); }
 
@@ -27,23 +36,24 @@ constexpr auto kChartName = "salaryChart";
 
 }  // namespace
 
-SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDate& today) {
+SalaryChartPoints salaryChartPoints(const RecordSnapshot& shown, const QDate& today) {
     SalaryChartPoints points;
     std::optional<qreal> rate;
     QDate last;
+    const HistoryPositions& in = historyAt();
     for (const QVariantList& h : shown.rows.history) {
-        if (h[Date_History].isNull())
+        if (h[in.date].isNull())
             continue;
-        const QDate date = h[Date_History].toDate();
+        const QDate date = h[in.date].toDate();
         last = date;
-        if (!h[PerDay].isNull()) {
+        if (!h[in.perDay].isNull()) {
             if (rate)
                 points.rates << QPointF(at(date), *rate);
-            rate = h[PerDay].toDouble();
+            rate = h[in.perDay].toDouble();
             points.rates << QPointF(at(date), *rate);
         }
-        if (!h[Award_Amount].isNull() && h[Award_Amount].toDouble() != 0)
-            points.awards << QPointF(at(date), h[Award_Amount].toDouble());
+        if (!h[in.award].isNull() && h[in.award].toDouble() != 0)
+            points.awards << QPointF(at(date), h[in.award].toDouble());
     }
     if (rate)
         points.rates << QPointF(at(std::max(today, last)), *rate);
@@ -63,7 +73,7 @@ SalaryChart::SalaryChart(SalaryForm& form) : QDialog(form.window()), form_(form)
 }
 
 void SalaryChart::refresh() {
-    const host::RecordSnapshot shown = currentEmployee(form_);
+    const RecordSnapshot shown = currentEmployee(form_);
     const QString name = shown.rows.name;
     setWindowTitle(name.isEmpty() ? QStringLiteral("Salary chart") : QStringLiteral("Salary chart: %1").arg(name));
     const SalaryChartPoints points = salaryChartPoints(shown, host::services().Today());

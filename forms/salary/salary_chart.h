@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/record_cursor.h"
+#include "calc_inputs.h"
 
 #include <QDate>
 #include <QDialog>
@@ -20,7 +20,7 @@ struct SalaryChartPoints {
     QList<QPointF> rates;
     QList<QPointF> awards;
 };
-SalaryChartPoints salaryChartPoints(const host::RecordSnapshot& shown, const QDate& today);
+SalaryChartPoints salaryChartPoints(const RecordSnapshot& shown, const QDate& today);
 
 // The employee shown, as a chart in a window of its own that follows the form's
 // moves from employee to employee and its stored changes.

@@ -15,8 +15,6 @@ namespace salary::forms {
 class SalaryForm : public host::Form {
     Q_OBJECT
 public:
-    SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant);
-
     const FormVariant& variant() const { return variant_; }
     host::FormHost& formHost() { return host_; }
 
@@ -51,11 +49,17 @@ public:
     std::optional<AwardBefore> OldAmount;
 
 private:
+    // Built by createSalaryForm only, which lays its parts on it.
+    SalaryForm(host::FormHost& host, model::Store& store, const FormVariant& variant);
+    friend std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
+                                                        const FormVariant& variant);
+
     host::FormHost& host_;
     const FormVariant& variant_;
     QHash<QString, QWidget*> places_;
 };
 
+// The salary form of the variant, with all its parts.
 std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store& store,
                                              const FormVariant& variant);
 

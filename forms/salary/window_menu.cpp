@@ -50,13 +50,6 @@ QString storeShown(const QString& location) {
     return QDir::toNativeSeparators(location);
 }
 
-QAction* addCommand(QMenu* menu, SalaryForm& form, const QString& text, host::RecordCommand command,
-                    const QList<QKeySequence>& keys) {
-    QAction* a = menu->addAction(text, &form, [&form, command] { host::runRecordCommand(form, command); });
-    a->setShortcuts(keys);
-    return a;
-}
-
 void print(SalaryForm& form) {
     QPrinter printer;
     QPrintDialog dialog(&printer, form.window());
@@ -98,15 +91,15 @@ void addWindowMenu(SalaryForm& form) {
     file->addAction(QStringLiteral("Close"), &form, [&form] { form.Close(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    // The record commands are the host's actions, with their keys.
     using host::RecordCommand;
-    addCommand(edit, form, QStringLiteral("Undo"), RecordCommand::Undo,
-               {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
-    addCommand(edit, form, QStringLiteral("Redo"), RecordCommand::Redo,
-               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    const auto command = [&form](RecordCommand c) { return host::recordAction(form, c); };
+    edit->addAction(command(RecordCommand::Undo));
+    edit->addAction(command(RecordCommand::Redo));
     edit->addSeparator();
-    addCommand(edit, form, QStringLiteral("Store record"), RecordCommand::StoreRecord, {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    addCommand(edit, form, QStringLiteral("Insert"), RecordCommand::Insert, {QKeySequence(Qt::Key_Insert)});
-    addCommand(edit, form, QStringLiteral("Delete"), RecordCommand::Delete, {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    edit->addAction(command(RecordCommand::StoreRecord));
+    edit->addAction(command(RecordCommand::Insert));
+    edit->addAction(command(RecordCommand::Delete));
     edit->addSeparator();
     edit->addAction(tool("findAction"));
     edit->addAction(tool("findNextAction"));

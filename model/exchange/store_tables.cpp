@@ -13,7 +13,7 @@ bool forEachStoredRow(const model::Store& store, model::TableId table,
     const model::TableDef& def = model::table(table);
     QString order = model::quoted("NAME");
     if (def.manyPerEmployee) {
-        const QString date = model::quoted("Date_History");
+        const QString date = model::quoted(def.orderField);
         order += QStringLiteral(", (%1 IS NULL), %1, %2").arg(date, model::quoted(model::kRowIdColumn));
     }
     QSqlQuery query(store.database());

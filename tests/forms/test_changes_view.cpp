@@ -114,6 +114,17 @@ private slots:
         QVERIFY(shown[2].contains("000-00-0001"));  // the update right: nothing hidden
     }
 
+    // Added rows are named by what they are to the user, not by their table.
+    void eachAddedRowIsNamedAsTheFormNamesItsTable() {
+        form = f->formHost.openForm("SALARY");
+        QVERIFY2(form, qPrintable(f->formHost.lastError()));
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        QStringList fields;
+        for (const QString& row : changesShown())
+            fields << row.section(" | ", 1, 1);
+        QCOMPARE(fields, QStringList({"history row added", "personal data added", "employee added"}));
+    }
+
     void theViewingFormHidesPersonalValuesWithoutTheRight() {
         QString error;
         // The last holder keeps the right: another holds it first.

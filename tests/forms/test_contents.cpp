@@ -1,6 +1,6 @@
 #include "forms/salary/contents_layout.h"
 #include "host/check_field.h"
-#include "host/employee_list.h"
+#include "host/record_list.h"
 #include "host/history_table.h"
 #include "host/line_field.h"
 #include "host/radio_field.h"
@@ -60,7 +60,7 @@ class TestContents : public QObject {
                 return e;
         return nullptr;
     }
-    host::EmployeeList* list() const { return f->widget<host::EmployeeList>("SALARY"); }
+    host::RecordList* list() const { return f->widget<host::RecordList>("SALARY"); }
     void clickName(int row) {
         auto* l = list();
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(l->model()->index(row, 0)).center());

@@ -1,4 +1,4 @@
-#include "host/employee_list.h"
+#include "host/record_list.h"
 #include "host/history_table.h"
 #include "host/line_field.h"
 #include "support/form_fixture.h"
@@ -23,7 +23,7 @@ class TestNavigation : public QObject {
     int record() const { return f->form->value("Record_Number").toInt(); }
     QString name() const { return f->form->value("Employee_name").toString(); }
     host::LineField* line(const char* n) const { return f->widget<host::LineField>(n); }
-    host::EmployeeList* list() const { return f->widget<host::EmployeeList>("SALARY"); }
+    host::RecordList* list() const { return f->widget<host::RecordList>("SALARY"); }
     host::HistoryTable* history() const { return f->widget<host::HistoryTable>("SALHIST"); }
     void clickName(int row) {
         auto* l = list();

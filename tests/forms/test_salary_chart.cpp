@@ -50,7 +50,7 @@ private slots:
     void cleanup() { f.reset(); }
 
     void pointsStepFromRateToRateAndRunOnToToday() {
-        host::RecordSnapshot shown;
+        forms::RecordSnapshot shown;
         shown.rows.history = {{QDate(1997, 6, 2), 110.0, QVariant()},
                         {QDate(1997, 11, 3), QVariant(), 500.0},
                         {QVariant(), 999.0, 999.0},  // no date: not drawn

@@ -184,6 +184,35 @@ private slots:
         QCOMPARE(f->form->value("Employee_name").toString(), QString("Baker"));
         QVERIFY(f->infos.isEmpty());
     }
+
+    // Each key of the form is one action of its window, found by its key; the menu
+    // that shows a command holds that very action.
+    void everyKeyOfTheFormIsOneActionOfTheWindow_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("menuTitle");  // empty: in no menu
+        for (const char* key : {"Ctrl+Z", "Alt+Backspace", "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+S", "Ins", "Ctrl+Del",
+                                "Ctrl+F", "F3"})
+            QTest::newRow(key) << key << "Edit";
+        for (const char* key : {"Ctrl+R", "Ctrl+G"})
+            QTest::newRow(key) << key << "File";
+        for (const char* key : {"Home", "PgUp", "PgDown", "End"})
+            QTest::newRow(key) << key << "";
+    }
+    void everyKeyOfTheFormIsOneActionOfTheWindow() {
+        QFETCH(QString, key);
+        QFETCH(QString, menuTitle);
+        f->open();
+        const QKeySequence wanted(key, QKeySequence::PortableText);
+        QList<QAction*> holding;
+        for (QAction* a : f->form->window()->actions())
+            if (a->shortcuts().contains(wanted))
+                holding << a;
+        QCOMPARE(holding.size(), 1);
+        if (menuTitle.isEmpty())
+            return;
+        QVERIFY(menu(menuTitle));
+        QVERIFY(menu(menuTitle)->actions().contains(holding[0]));
+    }
 };
 
 QTEST_MAIN(TestWindowMenu)

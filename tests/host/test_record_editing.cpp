@@ -36,8 +36,8 @@ private slots:
 
     void nothingChangesOutsideEditMode() {
         QVERIFY(c->EndEdit().ok());
-        QVERIFY(!c->insertEmployee().ok());
-        QVERIFY(!c->deleteEmployee().ok());
+        QVERIFY(!c->insertRecord().ok());
+        QVERIFY(!c->deleteRecord().ok());
         QVERIFY(!c->insertHistoryRow().ok());
         QCOMPARE(data->store->employeeCount(), qint64(2));
     }
@@ -56,7 +56,7 @@ private slots:
         QVERIFY(c->insertHistoryRow().ok());
         QVERIFY(c->action(RecordAction::DataBegin).ok());
         QCOMPARE(storedHistory(), std::size_t(1));
-        QVERIFY(c->insertEmployee().ok());
+        QVERIFY(c->insertRecord().ok());
         QVERIFY(c->action(RecordAction::DataNextRecord).ok());
         QCOMPARE(data->store->employeeCount(), qint64(2));
         QCOMPARE(c->value(TableId::Salary, "NAME").toString(), QString("Baker"));  // next from where it was inserted

@@ -7,14 +7,14 @@
 namespace salary::host {
 
 class Form;
-class EmployeeNames;
+class ListedKeys;
 
-// The employee list: one row per employee, NAME only, no header. Its rows are read
-// from the store a page at a time as they come into view, never all at once. Its
-// current row is the employee shown; choosing another row (a click, or a key while it
-// has the focus) shows that employee everywhere, through the form, so that typed
+// The list of master rows: one row per record, its key only, no header. Its rows are
+// read from the store a page at a time as they come into view, never all at once. Its
+// current row is the record shown; choosing another row (a click, or a key while it
+// has the focus) shows that record everywhere, through the form, so that typed
 // values are taken first and a refusal is told.
-class EmployeeList : public QListView, public Scalable {
+class RecordList : public QListView, public Scalable {
     Q_OBJECT
 public:
     struct Options {
@@ -23,7 +23,7 @@ public:
         int nameX;      // twips from the row's left edge to the name
     };
 
-    EmployeeList(Form& form, Options options, QWidget* parent = nullptr);
+    RecordList(Form& form, Options options, QWidget* parent = nullptr);
 
     int pagesRead() const;
 
@@ -41,7 +41,7 @@ private:
 
     Form& form_;
     Options options_;
-    EmployeeNames* names_;
+    ListedKeys* names_;
     bool following_ = false;
 };
 

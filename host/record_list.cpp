@@ -1,4 +1,4 @@
-#include "employee_list.h"
+#include "record_list.h"
 
 #include "form.h"
 #include "geometry.h"
@@ -8,15 +8,15 @@
 
 namespace salary::host {
 
-// The employees' names, rowCount from the cursor, the names read in pages and only the
-// last few pages kept. The employee shown reads as the cursor has it, typed changes
+// The master rows' keys, rowCount from the cursor, the keys read in pages and only the
+// last few pages kept. The record shown reads as the cursor has it, typed changes
 // included. Which rows read differently after a move or an edit the list repaints
 // itself: QListView lays out every row again at any dataChanged.
-class EmployeeNames : public QAbstractListModel {
+class ListedKeys : public QAbstractListModel {
 public:
-    EmployeeNames(RecordCursor& cursor, QSize rowSize, QObject* parent)
+    ListedKeys(RecordCursor& cursor, QSize rowSize, QObject* parent)
         : QAbstractListModel(parent), cursor_(cursor), rowSize_(rowSize), rows_(cursor.nRecords()) {
-        connect(&cursor_, &RecordCursor::currentChanged, this, &EmployeeNames::follow);
+        connect(&cursor_, &RecordCursor::currentChanged, this, &ListedKeys::follow);
         connect(&cursor_, &RecordCursor::rowsMayHaveChanged, this, [this] { pages_.clear(); });
     }
 
@@ -41,7 +41,7 @@ public:
                 return {};
             if (pages_.size() >= kPagesKept)
                 pages_.clear();
-            it = pages_.insert(page, cursor_.store().employeeNames(page * kPageSize, kPageSize));
+            it = pages_.insert(page, cursor_.records().keys(page * kPageSize, kPageSize));
             ++pagesRead_;
         }
         const qsizetype at = index.row() % kPageSize;
@@ -59,8 +59,8 @@ private:
     static constexpr int kPageSize = 64;
     static constexpr qsizetype kPagesKept = 8;
 
-    // Another employee shown: the pages read stay good until rows are stored; only a
-    // change of the number of employees is told.
+    // Another record shown: the pages read stay good until rows are stored; only a
+    // change of the number of records is told.
     void follow() {
         if (rows_ == cursor_.nRecords())
             return;
@@ -76,11 +76,11 @@ private:
     mutable int pagesRead_ = 0;
 };
 
-EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
+RecordList::RecordList(Form& form, Options options, QWidget* parent)
     : QListView(parent),
       form_(form),
       options_(options),
-      names_(new EmployeeNames(form.cursor(), QSize(0, twipsToPixels(options.rowHeight)), this)) {
+      names_(new ListedKeys(form.cursor(), QSize(0, twipsToPixels(options.rowHeight)), this)) {
     setUniformItemSizes(true);  // only the rows in view are ever asked for
     setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,7 +89,7 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     setViewportMargins(twipsToPixels(options.nameX), twipsToPixels(options.rowTop), 0, 0);
     // Rows that do not fit are scrolled to, never shown in part.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // A click chooses an employee and leaves the focus where it is, so that a typed
+    // A click chooses a record and leaves the focus where it is, so that a typed
     // value there is taken, or refused, before the move. Tab still reaches the list.
     setFocusPolicy(Qt::TabFocus);
     // Display look: no fill and no frame of its own.
@@ -98,21 +98,21 @@ EmployeeList::EmployeeList(Form& form, Options options, QWidget* parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     viewport()->setAutoFillBackground(false);
-    connect(&form_.cursor(), &RecordCursor::currentChanged, this, &EmployeeList::followCursor);
-    // The name typed for the employee shown.
+    connect(&form_.cursor(), &RecordCursor::currentChanged, this, &RecordList::followCursor);
+    // The key typed for the record shown.
     connect(&form_.cursor(), &RecordCursor::valueChanged, this, [this](model::TableId table, const QString& field) {
         const TableLayout& tables = form_.cursor().layout();
         if (table == tables.master && field.compare(tables.linkField, Qt::CaseInsensitive) == 0)
             update(currentIndex());
     });
-    // Stored rows may have moved any name in view: the rows in view are read again.
+    // Stored rows may have moved any key in view: the rows in view are read again.
     connect(&form_.cursor(), &RecordCursor::rowsMayHaveChanged, viewport(), qOverload<>(&QWidget::update));
     followCursor();
 }
 
-int EmployeeList::pagesRead() const { return names_->pagesRead(); }
+int RecordList::pagesRead() const { return names_->pagesRead(); }
 
-void EmployeeList::rescale(double scale) {
+void RecordList::rescale(double scale) {
     const int rowHeight = std::max(twipsToPixels(options_.rowHeight, scale), fontMetrics().height() + 2);
     const int top = twipsToPixels(options_.rowTop, scale);
     setViewportMargins(twipsToPixels(options_.nameX, scale), top, 0, 0);
@@ -125,12 +125,12 @@ void EmployeeList::rescale(double scale) {
     scheduleDelayedItemsLayout();
 }
 
-void EmployeeList::followCursor() {
+void RecordList::followCursor() {
     const qint64 row = form_.cursor().recordNumber() - 1;
     const QModelIndex target =
         row >= 0 && row < names_->rowCount() ? names_->index(static_cast<int>(row)) : QModelIndex();
     // Making another row current repaints it and the one before; the same row may now
-    // be another employee.
+    // be another record.
     if (currentIndex() == target) {
         update(target);
         return;
@@ -140,14 +140,14 @@ void EmployeeList::followCursor() {
     following_ = false;
 }
 
-void EmployeeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void RecordList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QListView::currentChanged(current, previous);
     if (following_ || !current.isValid())
         return;
     form_.delayScreenUpdates(true);
-    form_.moveToEmployee(current.row() + 1, names_->data(current, Qt::DisplayRole).toString());
+    form_.moveToKey(current.row() + 1, names_->data(current, Qt::DisplayRole).toString());
     form_.delayScreenUpdates(false);
-    followCursor();  // a refused move goes back to the employee shown
+    followCursor();  // a refused move goes back to the record shown
 }
 
 }  // namespace salary::host
