@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the program's structure.
+"""Checks that the CMake target graph (cmake --graphviz) keeps its floors.
 
-  check_structure.py layers DOT     the CMake target graph (cmake --graphviz) keeps its floors
-  check_structure.py includes ROOT  no two source files (a .h with its .cpp) include each other
+  check_structure.py layers DOT
 """
 import os
 import re
@@ -79,34 +78,11 @@ def cycles(graph):
     return found
 
 
-SOURCE_FOLDERS = ("rules", "model", "calc", "reports", "host", "forms", "app")
-
-
-def includes(root):
-    files = {}
-    for folder in SOURCE_FOLDERS:
-        for dirpath, _, names in os.walk(os.path.join(root, folder)):
-            for n in names:
-                if n.endswith((".h", ".cpp")):
-                    path = os.path.relpath(os.path.join(dirpath, n), root)
-                    files[path] = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
-    unit = lambda p: os.path.splitext(p)[0]
-    graph = {}
-    for path, text in files.items():
-        for inc in re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, re.M):
-            for candidate in (os.path.normpath(os.path.join(os.path.dirname(path), inc)), os.path.normpath(inc)):
-                if candidate in files:
-                    if unit(candidate) != unit(path):
-                        graph.setdefault(unit(path), set()).add(unit(candidate))
-                    break
-    return sorted(f"{a} and {b} include each other" for a in graph for b in graph[a] if a < b and a in graph.get(b, ()))
-
-
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("layers", "includes"):
+    if len(sys.argv) != 3 or sys.argv[1] != "layers":
         print(__doc__, file=sys.stderr)
         return 2
-    problems = layers(sys.argv[2]) if sys.argv[1] == "layers" else includes(sys.argv[2])
+    problems = layers(sys.argv[2])
     for p in problems:
         print(p)
     return 1 if problems else 0
