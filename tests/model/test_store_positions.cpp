@@ -130,4 +130,4 @@ int runPositionTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_positions_test.moc"
+#include "test_store_positions.moc"

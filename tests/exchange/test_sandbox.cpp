@@ -136,4 +136,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(SandboxTest)
-#include "tst_sandbox.moc"
+#include "test_sandbox.moc"

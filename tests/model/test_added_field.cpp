@@ -135,4 +135,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "added_field_test.moc"
+#include "test_added_field.moc"

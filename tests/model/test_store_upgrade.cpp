@@ -184,4 +184,4 @@ void StoreUpgradeTest::newStoreHasTheCurrentLayoutAndItsCreator() {
 }  // namespace salary::model::testing
 
 QTEST_GUILESS_MAIN(salary::model::testing::StoreUpgradeTest)
-#include "store_upgrade_test.moc"
+#include "test_store_upgrade.moc"

@@ -167,4 +167,4 @@ int runFindTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_find_test.moc"
+#include "test_store_find.moc"

@@ -354,4 +354,4 @@ int runSchemaTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_schema_test.moc"
+#include "test_store_schema.moc"

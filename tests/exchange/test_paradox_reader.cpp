@@ -262,4 +262,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ParadoxReaderTest)
-#include "tst_paradox_reader.moc"
+#include "test_paradox_reader.moc"

@@ -56,4 +56,4 @@ int runLayoutTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_layout_test.moc"
+#include "test_store_layout.moc"

@@ -129,4 +129,4 @@ void StoreLocationTest::refusesLocations() {
 }  // namespace salary::model
 
 QTEST_GUILESS_MAIN(salary::model::StoreLocationTest)
-#include "store_location_test.moc"
+#include "test_store_location.moc"

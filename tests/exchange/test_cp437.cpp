@@ -39,4 +39,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(Cp437Test)
-#include "tst_cp437.moc"
+#include "test_cp437.moc"

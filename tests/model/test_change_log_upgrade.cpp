@@ -241,4 +241,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "change_log_upgrade_test.moc"
+#include "test_change_log_upgrade.moc"

@@ -242,4 +242,4 @@ int runAccessTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_access_test.moc"
+#include "test_store_access.moc"

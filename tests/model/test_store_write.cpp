@@ -592,4 +592,4 @@ int runWriteTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_write_test.moc"
+#include "test_store_write.moc"

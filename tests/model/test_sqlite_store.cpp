@@ -214,4 +214,4 @@ void SqliteStoreTest::fullDiskFailsTheWholeLoadOnce() {
 }  // namespace salary::model::testing
 
 QTEST_GUILESS_MAIN(salary::model::testing::SqliteStoreTest)
-#include "sqlite_store_test.moc"
+#include "test_sqlite_store.moc"

@@ -540,4 +540,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "change_log_test.moc"
+#include "test_change_log.moc"

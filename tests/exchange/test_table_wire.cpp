@@ -58,4 +58,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TableWireTest)
-#include "tst_table_wire.moc"
+#include "test_table_wire.moc"

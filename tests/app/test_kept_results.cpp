@@ -84,4 +84,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(KeptResultsTest)
-#include "kept_results_test.moc"
+#include "test_kept_results.moc"

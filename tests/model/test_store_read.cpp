@@ -156,4 +156,4 @@ int runReadTests(Backend backend, int argc, char** argv) {
 
 }  // namespace salary::model::testing
 
-#include "store_read_test.moc"
+#include "test_store_read.moc"

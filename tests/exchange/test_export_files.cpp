@@ -81,4 +81,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ExportFilesTest)
-#include "tst_export_files.moc"
+#include "test_export_files.moc"

@@ -137,4 +137,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "change_notices_test.moc"
+#include "test_change_notices.moc"

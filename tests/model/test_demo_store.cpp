@@ -105,4 +105,4 @@ void DemoStoreTest::holdsTheCasesWorthShowing() {
 }  // namespace salary::model
 
 QTEST_GUILESS_MAIN(salary::model::DemoStoreTest)
-#include "demo_store_test.moc"
+#include "test_demo_store.moc"

@@ -94,4 +94,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(CopiedStoreTest)
-#include "copied_store_test.moc"
+#include "test_copied_store.moc"

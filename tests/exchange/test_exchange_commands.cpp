@@ -882,4 +882,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ExchangeCommandsTest)
-#include "tst_exchange_commands.moc"
+#include "test_exchange_commands.moc"

@@ -487,4 +487,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "store_results_test.moc"
+#include "test_store_results.moc"

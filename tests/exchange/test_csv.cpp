@@ -77,4 +77,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(CsvTest)
-#include "tst_csv.moc"
+#include "test_csv.moc"
