@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "conflict_dialog.h"
+#include "focus_outline.h"
 #include "form_status_bar.h"
 #include "key_names.h"
 #include "store_wait_notice.h"
@@ -91,7 +92,10 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
         connect(&cursor_, signal, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
-    standardKeys_ = [this](QKeyEvent* k) { return handleRecordEditingKey(*this, k); };
+    standardKeys_ = [this](QKeyEvent* k) {
+        return (regions_ && regions_->handleKey(k)) || handleRecordEditingKey(*this, k);
+    };
+    new FocusOutline(page_);
     connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
         changedElsewhere_ = false;
         statusBar_->showChangedElsewhere(false);
@@ -544,6 +548,16 @@ bool Form::closeRequested() {
 }
 
 void Form::Close() { window_->close(); }
+
+void Form::mouseDown(QWidget* object) {
+    EventInfo info(Event::MouseDown, object->objectName(), true);
+    dispatch(refOf(object), info);
+}
+
+void Form::setFocusRegions(std::vector<FocusRegion> regions) {
+    delete regions_;
+    regions_ = new FocusRegions(window_.get(), std::move(regions));
+}
 
 void Form::PushButton(const QString& buttonName) {
     if (QWidget* button = object(buttonName))

@@ -2,6 +2,7 @@
 
 #include "binding.h"
 #include "event.h"
+#include "focus_regions.h"
 #include "geometry.h"
 #include "record_cursor.h"
 
@@ -85,6 +86,12 @@ public:
     void wait();   // runs the host's events until this form closes
     void Close();
     bool isClosed() const { return closed_; }
+
+    // Runs an object's mouseDown methods as a left press on it does: the keyboard's way
+    // to press a tab.
+    void mouseDown(QWidget* object);
+    // F6 and Shift+F6 move the focus between these regions of the page.
+    void setFocusRegions(std::vector<FocusRegion> regions);
 
     void PushButton(const QString& buttonName);
     void pushButton(QWidget* button);
@@ -200,6 +207,7 @@ private:
     double scale_ = 1.0;
     bool sizedToPage_ = false;
     bool laidOut_ = false;
+    FocusRegions* regions_ = nullptr;
     std::unique_ptr<StoreWatch> watch_;
     QTimer* refreshTimer_ = nullptr;
     bool looking_ = false;

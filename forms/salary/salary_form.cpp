@@ -2,6 +2,7 @@
 
 #include "calculations.h"
 #include "contents_layout.h"
+#include "keyboard_order.h"
 #include "navigation.h"
 #include "office_tools.h"
 #include "shell_layout.h"
@@ -26,6 +27,7 @@ SalaryForm::SalaryForm(host::FormHost& host, model::Store& store, const FormVari
     layOutShell(*this);
     addRecordButtons(*this);
     layOutContents(*this);
+    orderKeyboard(*this);
     // The Summary panel, shown at start, lies on top of everything in the panel area.
     object("Summary")->raise();
     attachShellMethods(*this);
