@@ -220,6 +220,9 @@ void Form::fitPageToWindow() {
     // Scaled up, the page fills the room it was scaled to, rounding never past it.
     const QSize page = designedPageSize(scale_);
     page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
+    // Where the page scrolls, the field the user works in stays in view.
+    if (QWidget* f = QApplication::focusWidget(); f && page_->isAncestorOf(f))
+        scroll_->ensureWidgetVisible(f);
 }
 
 namespace {

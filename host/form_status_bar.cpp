@@ -1,15 +1,41 @@
 #include "form_status_bar.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace salary::host {
+namespace {
+
+// A text of the status line that never widens the window: where the line is too
+// narrow for it, it ends in "…" and its tooltip holds the whole of it.
+class StatusText : public QLabel {
+public:
+    explicit StatusText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("Record…")), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        setToolTip(shown == text() ? QString() : text());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(room, int(alignment()), shown);
+    }
+};
+
+}  // namespace
 
 FormStatusBar::FormStatusBar(QWidget* parent)
     : QStatusBar(parent),
-      unstored_(new QLabel(QStringLiteral("Not stored"), this)),
-      changedElsewhere_(new QLabel(QStringLiteral("Changed by another user since it was shown"), this)),
-      record_(new QLabel(this)),
-      store_(new QLabel(this)) {
+      unstored_(new StatusText(QStringLiteral("Not stored"), this)),
+      changedElsewhere_(new StatusText(QStringLiteral("Changed by another user since it was shown"), this)),
+      record_(new StatusText({}, this)),
+      store_(new StatusText({}, this)) {
     setSizeGripEnabled(false);
     for (QLabel* l : {unstored_, changedElsewhere_}) {
         addWidget(l);
@@ -22,7 +48,8 @@ FormStatusBar::FormStatusBar(QWidget* parent)
 void FormStatusBar::showRecord(qint64 number, qint64 count) {
     record_->setText(number > 0 && number <= count ? QStringLiteral("Record %1 of %2").arg(number).arg(count)
                      : number > count              ? QStringLiteral("New record (%1 stored)").arg(count)
-                                                   : QStringLiteral("No records"));
+                                                   : QStringLiteral("No records: add an employee with INSERT in "
+                                                                    "the maintenance form, or File > Import"));
 }
 
 void FormStatusBar::showStore(const QString& store, const QString& user, bool mayUpdate) {
