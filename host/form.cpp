@@ -93,7 +93,8 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
     standardKeys_ = [this](QKeyEvent* k) {
-        return (regions_ && regions_->handleKey(k)) || handleRecordEditingKey(*this, k);
+        return (regions_ && regions_->handleKey(k)) || handleRecordEditingKey(*this, k) || revertOnEscape(k) ||
+               isUnusedAltLetter(k);
     };
     new FocusOutline(page_);
     connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
@@ -551,6 +552,35 @@ bool Form::closeRequested() {
 }
 
 void Form::Close() { window_->close(); }
+
+bool Form::revertOnEscape(const QKeyEvent* k) {
+    if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier)
+        return false;
+    // The first Esc gives back what the field held before the typing ...
+    if (auto* f = dynamic_cast<FieldObject*>(focused_.widget.data()); f && f->hasPending()) {
+        f->discardPending();
+        showWhetherStored();
+        return true;
+    }
+    // ... or closes the cell editor of a table frame, which its own handling does ...
+    if (QApplication::focusWidget() != focused_.widget || !isedit())
+        return false;
+    // ... and the next one gives back the record as it is stored.
+    for (QWidget* w : window_->findChildren<QWidget*>())
+        if (auto* f = dynamic_cast<FieldObject*>(w))
+            f->discardPending();
+    if (cursor_.isDirty())
+        cursor_.reload();
+    showWhetherStored();
+    return true;
+}
+
+bool Form::isUnusedAltLetter(const QKeyEvent* k) {
+    // Alt with a letter is a menu's, or nothing: it never types the letter. (AltGr, which
+    // types, comes with Ctrl on some systems and without Alt on others.)
+    const auto mods = k->modifiers();
+    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !k->text().isEmpty() && k->text().at(0).isPrint();
+}
 
 void Form::mouseDown(QWidget* object) {
     EventInfo info(Event::MouseDown, object->objectName(), true);

@@ -174,6 +174,9 @@ private:
     QWidget* formObjectOf(QObject* watched) const;
     QString nameOf(const QWidget* w) const;
     bool handleKey(QWidget* object, QKeyEvent* key, QObject* receiver);
+    // Esc: the field's value before the edit, then the record as stored.
+    bool revertOnEscape(const QKeyEvent* k);
+    static bool isUnusedAltLetter(const QKeyEvent* k);
     void tellRefused(const PostResult& r);
     // Commits the field in focus, then takes the step that stores; tells the user when
     // either is refused.

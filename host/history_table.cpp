@@ -410,7 +410,11 @@ void HistoryTable::mousePressEvent(QMouseEvent* e) {
 }
 
 void HistoryTable::keyPressEvent(QKeyEvent* e) {
-    if (editor_ && !storeOrTell()) {
+    // A modifier pressed on its way to a key the editor takes (Ctrl of Ctrl+A) is no
+    // move out of the cell.
+    const bool modifierAlone = e->key() == Qt::Key_Control || e->key() == Qt::Key_Shift ||
+                               e->key() == Qt::Key_Alt || e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
+    if (editor_ && !modifierAlone && !storeOrTell()) {
         editor_->setFocus(Qt::OtherFocusReason);
         return;
     }
