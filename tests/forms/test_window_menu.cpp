@@ -144,6 +144,14 @@ private slots:
         QVERIFY(f->infos.last().contains("File > Import"));
     }
 
+    void anEmptyStoreSaysWhatToDo() {
+        f = std::make_unique<testing::FormFixture>();
+        f->open();
+        const QString said = f->form->statusBar()->recordText();
+        QVERIFY2(said.startsWith("No records") && said.contains("INSERT") && said.contains("File > Import"),
+                 qPrintable(said));
+    }
+
     void theStatusLineTellsTheRecordTheStoreTheUserAndTheRight() {
         f->open();
         user->click("Next_Record");
