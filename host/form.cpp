@@ -325,6 +325,18 @@ void Form::setCaption(model::TableId table, const QString& column, const QString
         captions_.insert(captionKey(table, column), caption);
 }
 
+void Form::setDisplayFormat(model::TableId table, const QString& column, DisplayFormat format) {
+    formats_.insert(captionKey(table, column), format);
+}
+
+QString Form::captionOf(model::TableId table, const QString& column) const {
+    return captions_.value(captionKey(table, column), column);
+}
+
+QString Form::shownValue(model::TableId table, const QString& column, const QVariant& value) const {
+    return formatValue(formats_.value(captionKey(table, column), DisplayFormat::None), value);
+}
+
 Form::FieldEntry* Form::field(const QString& name) {
     const auto it = fields_.find(key(name));
     return it == fields_.end() ? nullptr : &it.value();

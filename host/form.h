@@ -3,6 +3,7 @@
 #include "binding.h"
 #include "event.h"
 #include "focus_regions.h"
+#include "formats.h"
 #include "geometry.h"
 #include "record_cursor.h"
 
@@ -74,6 +75,12 @@ public:
     void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
     // The words the user sees beside a column's field, to name it in messages.
     void setCaption(model::TableId table, const QString& column, const QString& caption);
+    // How a column's values are shown on the form, to show them alike elsewhere.
+    void setDisplayFormat(model::TableId table, const QString& column, DisplayFormat format);
+    // The caption of a column, or its name when the form gives it none; a value of it as
+    // the form shows it.
+    QString captionOf(model::TableId table, const QString& column) const;
+    QString shownValue(model::TableId table, const QString& column, const QVariant& value) const;
 
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
@@ -206,6 +213,7 @@ private:
     Handlers formMethods_;
     QHash<QString, FieldEntry> fields_;              // lower-case names
     QHash<QString, QString> captions_;               // by "table.column", lower case
+    QHash<QString, DisplayFormat> formats_;          // by "table.column", lower case
     ObjectRef focused_;
     double scale_ = 1.0;
     bool sizedToPage_ = false;

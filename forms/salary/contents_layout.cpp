@@ -83,8 +83,13 @@ void addField(SalaryForm& form, QWidget* place, const FieldRow& row) {
     }
     form.addObject(field, place, row.source == Source::Calculated ? QString() : QString(row.name), row.at);
     form.bindField(row.name, options.binding, field);
-    if (row.source == Source::Column && row.look == LineField::Look::Input)
+    // What names and shows the column elsewhere (messages, the change log): its input
+    // field where it has one, else the first field that shows it.
+    if (row.source == Source::Column &&
+        (row.look == LineField::Look::Input || form.captionOf(row.table, row.column) == QLatin1String(row.column))) {
         form.setCaption(row.table, row.column, options.caption);
+        form.setDisplayFormat(row.table, row.column, row.format);
+    }
     if (row.hidden)
         field->hide();
 }
@@ -124,6 +129,7 @@ void addHistory(SalaryForm& form, QWidget* place, const HistoryFrame& frame) {
     for (const host::HistoryColumn& c : frame.columns) {
         form.bindField(c.field, Binding::columnOf(model::TableId::Salhist, c.field), table);
         form.setCaption(model::TableId::Salhist, c.field, QString::fromLatin1(c.heading).replace('\n', ' '));
+        form.setDisplayFormat(model::TableId::Salhist, c.field, c.format);
     }
 }
 
