@@ -189,6 +189,44 @@ private slots:
         QVERIFY(f->data.store->employeeNamed("Adams"));
     }
 
+    // Cancel stops the reading of a long file at once, not when the file is read; the
+    // dialog says what it does.
+    void cancelStopsInsideALongFile() {
+        testing::TestStore source;
+        for (int i = 0; i < 3000; ++i)
+            source.addEmployee(QString("EMPLOYEE %1").arg(i, 4, 10, QChar('0')));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(exchange::exportCsv(files->path(), *source.store, false, o, e), exchange::kExitDone);
+        f->open();
+        f->answerYes = true;
+        QStringList said;
+        QString title;
+        int seen = 0;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [&, timer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = w->findChild<QProgressDialog*>("exchangeProgress"); p && p->isVisible()) {
+                    title = p->windowTitle();
+                    said << p->labelText();
+                    if (++seen == 2)  // the first word from inside SALARY.csv
+                        for (auto* b : p->findChildren<QPushButton*>())
+                            if (b->text() == "Cancel") {
+                                timer->stop();
+                                QTest::mouseClick(b, Qt::LeftButton);
+                            }
+                }
+        });
+        timer->start(0);
+        choose("File", "Import CSV files...");
+        delete timer;
+        QCOMPARE(title, QString("Import CSV files"));
+        QVERIFY2(!said.join('\n').contains("SALPERS"), qPrintable(said.join('\n')));
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].contains("Cancelled. Nothing was imported."), qPrintable(f->infos[0]));
+        QVERIFY(f->data.store->employeeNamed("Adams"));
+    }
+
     void exportAsksBeforeReplacingFiles() {
         writeCsvFiles();
         f->open();
