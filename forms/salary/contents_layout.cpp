@@ -46,8 +46,8 @@ Binding bindingOf(SalaryForm& form, const FieldRow& row) {
     return Binding::unbound();
 }
 
-// What names a field in messages: its label, or for the address lines without one,
-// the heading above them and the line.
+// What names a field in messages and to screen readers: its label, or for the fields
+// without one, the heading above them or the label of the field they follow.
 QString captionOf(const FieldRow& row) {
     struct Unlabelled {
         const char* name;
@@ -58,6 +58,7 @@ QString captionOf(const FieldRow& row) {
         {"CITY", "Mailing Address, city"},       {"STATE", "Mailing Address, state"},
         {"ZIP", "Mailing Address, ZIP code"},    {"WorkMonth", "Service Time, Month(s)"},
         {"WorkDay", "Service Time, Day(s)"},     {"NAME", "Employee"},
+        {"Record_Number", "Record number"},      {"DOS", "Date of Seperation"},  // both kept hidden
     };
     if (*row.label)
         return QString::fromLatin1(row.label).remove(':');
