@@ -7,14 +7,17 @@ namespace salary::host {
 namespace {
 
 // A text of the status line that never widens the window: where the line is too
-// narrow for it, it ends in "…" and its tooltip holds the whole of it.
+// narrow for it, it ends in "…" and its tooltip holds the whole of it. The short ones
+// (the record's number, "Not stored") keep up to 24 characters whole while the others
+// shrink.
 class StatusText : public QLabel {
 public:
-    explicit StatusText(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
+    enum class Shrinks { First, Last };
+    StatusText(const QString& text, Shrinks shrinks, QWidget* parent) : QLabel(text, parent), shrinks_(shrinks) {}
     QSize minimumSizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("Record…")), QLabel::minimumSizeHint().height()};
+        const int least = fontMetrics().horizontalAdvance(QStringLiteral("Record…"));
+        const int kept = std::min(fontMetrics().horizontalAdvance(text()) + 6, 24 * fontMetrics().averageCharWidth());
+        return {shrinks_ == Shrinks::Last ? std::max(least, kept) : least, QLabel::minimumSizeHint().height()};
     }
 
 protected:
@@ -26,16 +29,20 @@ protected:
         p.setPen(palette().color(foregroundRole()));
         p.drawText(room, int(alignment()), shown);
     }
+
+private:
+    Shrinks shrinks_;
 };
 
 }  // namespace
 
 FormStatusBar::FormStatusBar(QWidget* parent)
     : QStatusBar(parent),
-      unstored_(new StatusText(QStringLiteral("Not stored"), this)),
-      changedElsewhere_(new StatusText(QStringLiteral("Changed by another user since it was shown"), this)),
-      record_(new StatusText({}, this)),
-      store_(new StatusText({}, this)) {
+      unstored_(new StatusText(QStringLiteral("Not stored"), StatusText::Shrinks::Last, this)),
+      changedElsewhere_(new StatusText(QStringLiteral("Changed by another user since it was shown"),
+                                       StatusText::Shrinks::First, this)),
+      record_(new StatusText({}, StatusText::Shrinks::Last, this)),
+      store_(new StatusText({}, StatusText::Shrinks::First, this)) {
     setSizeGripEnabled(false);
     for (QLabel* l : {unstored_, changedElsewhere_}) {
         addWidget(l);

@@ -260,6 +260,11 @@ private slots:
         QCOMPARE(form.window()->width(), width);
         QVERIFY(form.window()->minimumSizeHint().width() <= width);
         QVERIFY(form.statusBar()->showsChangedElsewhere() && form.statusBar()->showsUnstored());
+        // The long texts give way; the record's number and "Not stored" stay whole.
+        for (auto* label : form.statusBar()->findChildren<QLabel*>())
+            if (label->text().startsWith("Record") || label->text() == "Not stored")
+                QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
     }
 
     void iconButtonsSayWhatTheyDo() {
