@@ -34,12 +34,34 @@ QString who(const ChangeEntry& e) {
     return os.isEmpty() ? db : QStringLiteral("%1 (%2)").arg(os, db);
 }
 
-QString field(const ChangeEntry& e, const TableLayout& tables) {
+// A field as the form names it, a stored value as the form shows it.
+QString caption(const Form& form, const QString& table, const QString& field) {
+    const auto id = model::tableByName(table);
+    return id ? form.captionOf(*id, field) : field;
+}
+
+QString shownValue(const Form& form, const QString& table, const QString& field, const QString& text) {
+    const auto id = model::tableByName(table);
+    if (!id)
+        return text;
+    const model::TableDef& def = model::table(*id);
+    const auto at = model::fieldIndex(def, field);
+    if (!at)
+        return text;
+    const QByteArray utf8 = text.toUtf8();
+    const QVariant value = model::normalizedText(def.fields[static_cast<std::size_t>(*at)],
+                                                 std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    // A value the reader may not see stays as the log hides it.
+    const QString shown = value.isValid() && !value.isNull() ? form.shownValue(*id, field, value) : QString();
+    return shown.isEmpty() ? text : shown;
+}
+
+QString field(const Form& form, const ChangeEntry& e, const TableLayout& tables) {
     const QString table = e.text(ChangeEntry::Table), name = e.text(ChangeEntry::Field);
     const auto is = [&table](model::TableId id) { return table == QLatin1String(model::table(id).name); };
     const QString history = tables.historyInLog + QLatin1Char(' ');
     if (!name.isEmpty())
-        return is(tables.history) ? history + name : name;
+        return (is(tables.history) ? history : QString()) + caption(form, table, name);
     const QString action = e.text(ChangeEntry::Action);
     return QStringLiteral("%1 %2").arg(is(tables.master)    ? tables.masterNoun
                                        : is(tables.detail)  ? tables.detailNoun
@@ -49,23 +71,27 @@ QString field(const ChangeEntry& e, const TableLayout& tables) {
                                                                           : QStringLiteral("removed"));
 }
 
-// An added or removed row's fields, the blank ones left out, each as "field: value".
-QString rowFields(const std::optional<QString>& json) {
+// An added or removed row's fields, the blank ones left out: "Employee Name: Baker, PerDay: $110.00".
+QString rowFields(const Form& form, const QString& table, const std::optional<QString>& json) {
     const QJsonObject fields = QJsonDocument::fromJson(json.value_or(QString()).toUtf8()).object();
     QStringList shown;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         if (!it.value().isNull())
-            shown << QStringLiteral("%1: %2").arg(it.key(), it.value().toVariant().toString());
+            shown << QStringLiteral("%1: %2").arg(caption(form, table, it.key()),
+                                                  shownValue(form, table, it.key(), it.value().toVariant().toString()));
     return shown.join(QStringLiteral(", "));
 }
 
-QString change(const ChangeEntry& e) {
-    const auto shown = [](const std::optional<QString>& v) { return v ? *v : QStringLiteral("(blank)"); };
+QString change(const Form& form, const ChangeEntry& e) {
+    const QString table = e.text(ChangeEntry::Table), name = e.text(ChangeEntry::Field);
+    const auto shown = [&](const std::optional<QString>& v) {
+        return v ? shownValue(form, table, name, *v) : QStringLiteral("(blank)");
+    };
     const QString action = e.text(ChangeEntry::Action);
     if (action == QLatin1String("insert"))
-        return rowFields(e.columns[ChangeEntry::NewValue]);
+        return rowFields(form, table, e.columns[ChangeEntry::NewValue]);
     if (action == QLatin1String("delete"))
-        return rowFields(e.columns[ChangeEntry::OldValue]);
+        return rowFields(form, table, e.columns[ChangeEntry::OldValue]);
     return QStringLiteral("%1 \u2192 %2").arg(shown(e.columns[ChangeEntry::OldValue]), shown(e.columns[ChangeEntry::NewValue]));
 }
 
@@ -84,7 +110,7 @@ void showChanges(Form& form, model::Store& store) {
                              QStringLiteral("The change log cannot be read: %1").arg(error));
         return;
     }
-    ChangesDialog dialog(employee, tables, *entries, form.window());
+    ChangesDialog dialog(form, employee, tables, *entries, form.window());
     dialog.exec();
 }
 
@@ -118,7 +144,7 @@ void addChangesCommand(Form& form, model::Store& store) {
     QObject::connect(changes, &QAction::triggered, &form, [&form, &store] { showChanges(form, store); });
 }
 
-ChangesDialog::ChangesDialog(const QString& record, const TableLayout& tables,
+ChangesDialog::ChangesDialog(const Form& form, const QString& record, const TableLayout& tables,
                              const std::vector<model::ChangeEntry>& entries, QWidget* parent)
     : QDialog(parent), table_(new QTableWidget(static_cast<int>(entries.size()), 4, this)) {
     setObjectName(QStringLiteral("Changes"));
@@ -132,7 +158,7 @@ ChangesDialog::ChangesDialog(const QString& record, const TableLayout& tables,
     table_->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < static_cast<int>(entries.size()); ++r) {
         const ChangeEntry& e = entries[static_cast<std::size_t>(r)];
-        const QStringList cells{localTime(e.text(ChangeEntry::ChangedAt)), who(e), field(e, tables), change(e)};
+        const QStringList cells{localTime(e.text(ChangeEntry::ChangedAt)), who(e), field(form, e, tables), change(form, e)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

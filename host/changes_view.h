@@ -29,8 +29,8 @@ void addChangesCommand(Form& form, model::Store& store);
 class ChangesDialog : public QDialog {
     Q_OBJECT
 public:
-    ChangesDialog(const QString& record, const TableLayout& tables, const std::vector<model::ChangeEntry>& entries,
-                  QWidget* parent);
+    ChangesDialog(const Form& form, const QString& record, const TableLayout& tables,
+                  const std::vector<model::ChangeEntry>& entries, QWidget* parent);
     QTableWidget* table() const { return table_; }
 
 private:

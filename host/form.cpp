@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "conflict_dialog.h"
+#include "focus_outline.h"
 #include "form_status_bar.h"
 #include "key_names.h"
 #include "store_wait_notice.h"
@@ -91,6 +92,7 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
         connect(&cursor_, signal, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::valueChanged, this, &Form::showWhetherStored);
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &Form::showWhetherStored);
+    new FocusOutline(page_);
     connect(&cursor_, &RecordCursor::currentChanged, this, [this] {
         changedElsewhere_ = false;
         statusBar_->showChangedElsewhere(false);
@@ -231,6 +233,9 @@ void Form::fitPageToWindow() {
     // Scaled up, the page fills the room it was scaled to, rounding never past it.
     const QSize page = designedPageSize(scale_);
     page_->setFixedSize(scale_ > 1.0 ? page.boundedTo(room) : page);
+    // Where the page scrolls, the field the user works in stays in view.
+    if (QWidget* f = QApplication::focusWidget(); f && page_->isAncestorOf(f))
+        scroll_->ensureWidgetVisible(f);
 }
 
 namespace {
@@ -330,6 +335,18 @@ QString captionKey(model::TableId table, const QString& column) {
 void Form::setCaption(model::TableId table, const QString& column, const QString& caption) {
     if (!caption.isEmpty())
         captions_.insert(captionKey(table, column), caption);
+}
+
+void Form::setDisplayFormat(model::TableId table, const QString& column, DisplayFormat format) {
+    formats_.insert(captionKey(table, column), format);
+}
+
+QString Form::captionOf(model::TableId table, const QString& column) const {
+    return captions_.value(captionKey(table, column), column);
+}
+
+QString Form::shownValue(model::TableId table, const QString& column, const QVariant& value) const {
+    return formatValue(formats_.value(captionKey(table, column), DisplayFormat::None), value);
 }
 
 Form::FieldEntry* Form::field(const QString& name) {
@@ -437,7 +454,7 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
             const KeyAction* a = keyActionOf(k);
             if (a && (!a->takes || a->takes()))
                 a->action->trigger();
-            else
+            else if (!((regions_ && regions_->handleKey(k)) || revertOnEscape(k) || isUnusedAltLetter(k)))
                 passThrough();
         });
     }
@@ -562,6 +579,45 @@ bool Form::closeRequested() {
 }
 
 void Form::Close() { window_->close(); }
+
+bool Form::revertOnEscape(const QKeyEvent* k) {
+    if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier)
+        return false;
+    // The first Esc gives back what the field held before the typing ...
+    if (auto* f = dynamic_cast<FieldObject*>(focused_.widget.data()); f && f->hasPending()) {
+        f->discardPending();
+        showWhetherStored();
+        return true;
+    }
+    // ... or closes the cell editor of a table frame, which its own handling does ...
+    if (QApplication::focusWidget() != focused_.widget || !isedit())
+        return false;
+    // ... and the next one gives back the record as it is stored.
+    for (QWidget* w : window_->findChildren<QWidget*>())
+        if (auto* f = dynamic_cast<FieldObject*>(w))
+            f->discardPending();
+    if (cursor_.isDirty())
+        cursor_.reload();
+    showWhetherStored();
+    return true;
+}
+
+bool Form::isUnusedAltLetter(const QKeyEvent* k) {
+    // Alt with a letter is a menu's, or nothing: it never types the letter. (AltGr, which
+    // types, comes with Ctrl on some systems and without Alt on others.)
+    const auto mods = k->modifiers();
+    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !k->text().isEmpty() && k->text().at(0).isPrint();
+}
+
+void Form::mouseDown(QWidget* object) {
+    EventInfo info(Event::MouseDown, object->objectName(), true);
+    dispatch(refOf(object), info);
+}
+
+void Form::setFocusRegions(std::vector<FocusRegion> regions) {
+    delete regions_;
+    regions_ = new FocusRegions(window_.get(), std::move(regions));
+}
 
 void Form::PushButton(const QString& buttonName) {
     if (QWidget* button = object(buttonName))

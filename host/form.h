@@ -2,6 +2,8 @@
 
 #include "binding.h"
 #include "event.h"
+#include "focus_regions.h"
+#include "formats.h"
 #include "geometry.h"
 #include "record_cursor.h"
 
@@ -74,6 +76,12 @@ public:
     void bindField(const QString& name, Binding b, FieldObject* shownBy = nullptr);
     // The words the user sees beside a column's field, to name it in messages.
     void setCaption(model::TableId table, const QString& column, const QString& caption);
+    // How a column's values are shown on the form, to show them alike elsewhere.
+    void setDisplayFormat(model::TableId table, const QString& column, DisplayFormat format);
+    // The caption of a column, or its name when the form gives it none; a value of it as
+    // the form shows it.
+    QString captionOf(model::TableId table, const QString& column) const;
+    QString shownValue(model::TableId table, const QString& column, const QVariant& value) const;
 
     void setMethod(const QString& objectName, Event e, Method m);
     void setMethod(QWidget* object, Event e, Method m);  // for objects that have no name
@@ -91,6 +99,12 @@ public:
     void wait();   // runs the host's events until this form closes
     void Close();
     bool isClosed() const { return closed_; }
+
+    // Runs an object's mouseDown methods as a left press on it does: the keyboard's way
+    // to press a tab.
+    void mouseDown(QWidget* object);
+    // F6 and Shift+F6 move the focus between these regions of the page.
+    void setFocusRegions(std::vector<FocusRegion> regions);
 
     void PushButton(const QString& buttonName);
     void pushButton(QWidget* button);
@@ -173,6 +187,9 @@ private:
     QWidget* formObjectOf(QObject* watched) const;
     QString nameOf(const QWidget* w) const;
     bool handleKey(QWidget* object, QKeyEvent* key, QObject* receiver);
+    // Esc: the field's value before the edit, then the record as stored.
+    bool revertOnEscape(const QKeyEvent* k);
+    static bool isUnusedAltLetter(const QKeyEvent* k);
     void tellRefused(const PostResult& r);
     // Commits the field in focus, then takes the step that stores; tells the user when
     // either is refused.
@@ -202,10 +219,12 @@ private:
     Handlers formMethods_;
     QHash<QString, FieldEntry> fields_;              // lower-case names
     QHash<QString, QString> captions_;               // by "table.column", lower case
+    QHash<QString, DisplayFormat> formats_;          // by "table.column", lower case
     ObjectRef focused_;
     double scale_ = 1.0;
     bool sizedToPage_ = false;
     bool laidOut_ = false;
+    FocusRegions* regions_ = nullptr;
     std::unique_ptr<StoreWatch> watch_;
     QTimer* refreshTimer_ = nullptr;
     bool looking_ = false;

@@ -169,7 +169,7 @@ HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     frozen_ = new FrozenDates(*this);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTable::placeFrozenDates);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTable::keepColumnsBesideDates);
     connect(&model_, &QAbstractItemModel::modelReset, this, &HistoryTable::placeFrozenDates);
     rescale(1.0);
 
@@ -228,6 +228,60 @@ void HistoryTable::showWholeRowsOnly() {
 void HistoryTable::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     placeFrozenDates();
+    // The cell the user works in stays in view whatever the window does.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
+int HistoryTable::alignedOffset(int offset, int direction) const {
+    if (offset <= 0 || model_.columnCount() < 2)
+        return std::max(offset, 0);
+    const int dates = columnWidth(0);
+    int below = 0;
+    for (int c = 1; c < model_.columnCount(); ++c) {
+        const int at = horizontalHeader()->sectionPosition(c) - dates;
+        if (at == offset)
+            return at;
+        if (at > offset)
+            return direction < 0 ? below : at;
+        below = at;
+    }
+    return below;
+}
+
+void HistoryTable::keepColumnsBesideDates(int offset) {
+    if (!aligning_) {
+        const int aligned = alignedOffset(offset, offset - offset_);
+        if (aligned != offset) {
+            horizontalScrollBar()->setValue(aligned);  // comes back here with the aligned offset
+            return;
+        }
+    }
+    offset_ = offset;
+    placeFrozenDates();
+}
+
+void HistoryTable::updateGeometries() {
+    QTableView::updateGeometries();
+    // Far enough to the right that the last columns, too, start beside the dates.
+    QScrollBar* bar = horizontalScrollBar();
+    if (bar->maximum() > 0)
+        bar->setMaximum(std::max(bar->maximum(), alignedOffset(bar->maximum(), 1)));
+}
+
+void HistoryTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    int offset = 0;
+    {
+        const QScopedValueRollback aligning(aligning_, true);
+        QTableView::scrollTo(index, hint);
+        offset = horizontalScrollBar()->value();
+        if (index.isValid() && index.column() > 0 && columnViewportPosition(index.column()) < columnWidth(0))
+            offset = horizontalHeader()->sectionPosition(index.column()) - columnWidth(0);
+        else
+            offset = alignedOffset(offset, 1);
+    }
+    horizontalScrollBar()->setValue(offset);
+    keepColumnsBesideDates(horizontalScrollBar()->value());
 }
 
 void HistoryTable::placeFrozenDates() {
@@ -356,7 +410,11 @@ void HistoryTable::mousePressEvent(QMouseEvent* e) {
 }
 
 void HistoryTable::keyPressEvent(QKeyEvent* e) {
-    if (editor_ && !storeOrTell()) {
+    // A modifier pressed on its way to a key the editor takes (Ctrl of Ctrl+A) is no
+    // move out of the cell.
+    const bool modifierAlone = e->key() == Qt::Key_Control || e->key() == Qt::Key_Shift ||
+                               e->key() == Qt::Key_Alt || e->key() == Qt::Key_Meta || e->key() == Qt::Key_AltGr;
+    if (editor_ && !modifierAlone && !storeOrTell()) {
         editor_->setFocus(Qt::OtherFocusReason);
         return;
     }

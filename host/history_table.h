@@ -49,6 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
 
 private:
     friend class HistoryCellDelegate;
@@ -58,6 +60,10 @@ private:
     void showWholeRowsOnly();
     // The date column stays in view over the others while the rows scroll sideways.
     void placeFrozenDates();
+    // Scrolled sideways, a column starts where the frozen dates end, never under them:
+    // the offsets the view may take are those, the nearest one in the direction moved.
+    int alignedOffset(int offset, int direction) const;
+    void keepColumnsBesideDates(int offset);
     void goToDate(int row);
 
     void followCursor();
@@ -72,6 +78,8 @@ private:
     QPointer<QLineEdit> editor_;
     QPersistentModelIndex editing_;
     int column_ = 0;
+    int offset_ = 0;          // the sideways scroll last shown
+    bool aligning_ = false;
     bool following_ = false;  // the view follows the cursor: no move of the user's
     bool moving_ = false;     // the user's move is under way: the view does not follow
 };

@@ -33,6 +33,11 @@ QFrame* makeBox(const QColor& fill, FrameLook look) {
         p.setColor(QPalette::Window, fill);
         box->setPalette(p);
     }
+    setFrameLook(box, look);
+    return box;
+}
+
+void setFrameLook(QFrame* box, FrameLook look) {
     switch (look) {
     case FrameLook::None: box->setFrameStyle(QFrame::NoFrame); break;
     case FrameLook::Panel:
@@ -48,7 +53,6 @@ QFrame* makeBox(const QColor& fill, FrameLook look) {
         box->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
         break;
     }
-    return box;
 }
 
 QLabel* makeText(const QString& text, FontFace face, Qt::Alignment align) {

@@ -17,6 +17,7 @@ QFont formFont(FontFace face);
 
 // A box: filled (or transparent when fill is invalid) with a frame look.
 QFrame* makeBox(const QColor& fill, FrameLook look);
+void setFrameLook(QFrame* box, FrameLook look);
 // A text object: transparent, no frame.
 QLabel* makeText(const QString& text, FontFace face, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 

@@ -32,6 +32,7 @@ RadioField::RadioField(Form& form, QString fieldName, std::span<const RadioButto
         // Keys on a button are the group's keys: the form's filter sees them first.
         button->installEventFilter(&form_);
         group_.addButton(button, i);
+        button->setAccessibleName(QString::fromLatin1(buttons_[i].caption));
         QLabel* caption = makeText(QString::fromLatin1(buttons_[i].caption), FontFace::Arial10);
         caption->setParent(this);
         placeAt(caption, {at.x + kCaptionX, at.y + kCaptionY, 0, 0});

@@ -18,11 +18,11 @@ struct CommandKeys {
 
 // In the order of the menus.
 constexpr CommandKeys kCommands[] = {
-    {RecordCommand::Undo, "undoAction", "Undo", "Ctrl+Z; Alt+Backspace"},
-    {RecordCommand::Redo, "redoAction", "Redo", "Ctrl+Shift+Z; Ctrl+Y"},
-    {RecordCommand::StoreRecord, "storeRecordAction", "Store record", "Ctrl+S"},
-    {RecordCommand::Insert, "insertAction", "Insert", "Ins"},
-    {RecordCommand::Delete, "deleteAction", "Delete", "Ctrl+Del"},
+    {RecordCommand::Undo, "undoAction", "&Undo", "Ctrl+Z; Alt+Backspace"},
+    {RecordCommand::Redo, "redoAction", "&Redo", "Ctrl+Shift+Z; Ctrl+Y"},
+    {RecordCommand::StoreRecord, "storeRecordAction", "&Store record", "Ctrl+S"},
+    {RecordCommand::Insert, "insertAction", "&Insert", "Ins"},
+    {RecordCommand::Delete, "deleteAction", "&Delete", "Ctrl+Del"},
 };
 
 bool historyHasFocus(const Form& form) {

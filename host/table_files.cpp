@@ -25,6 +25,7 @@ QString extensionOf(TableFileFormat format) {
 template <class Run> void withProgress(Form& form, const QString& title, Run run) {
     QProgressDialog progress(title, QStringLiteral("Cancel"), 0, 1, form.window());
     progress.setObjectName(QStringLiteral("exchangeProgress"));
+    progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     const exchange::Progress goOn = [&progress](int step, int steps, const QString& next) {

@@ -19,8 +19,10 @@ void attachCalculations(SalaryForm& form) {
 namespace {
 
 constexpr ButtonSpec kCalculationButtons[] = {
-    {"", "Service Time", "", {4140, 15, 1410, 330}, {112, 52, 1260, 240}, host::FontFace::Arial10Bold, ServiceTimeButton},
-    {"", "Total Paid", "", {5655, 15, 1140, 330}, {97, 37, 975, 240}, host::FontFace::Arial10Bold, TotalPaidButton},
+    {"", "Service Time", "", {4140, 15, 1410, 330}, {112, 52, 1260, 240}, host::FontFace::Arial10Bold, ServiceTimeButton,
+     "Computes the service time since entry on duty (SUMMARY panel)"},
+    {"", "Total Paid", "", {5655, 15, 1140, 330}, {97, 37, 975, 240}, host::FontFace::Arial10Bold, TotalPaidButton,
+     "Computes what the fiscal year pays, row by row and in total (SALARY panel)"},
 };
 
 }  // namespace

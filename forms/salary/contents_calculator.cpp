@@ -22,7 +22,7 @@ constexpr FieldRow kFields[] = {
 };
 
 constexpr ButtonRow kButtons[] = {
-    {"Begin_Calc", "Begin Calc.", {4284, 270, 1725, 495}},
+    {"Begin_Calc", "Begin Calc.", {4284, 270, 1725, 495}, "Computes the pay for the workdays from Day to Begin to Day to End"},
 };
 
 constexpr const char* kTabRing[] = {"Base_Pay_Calc", "Start_Day_Calc", "Stop_Day_Calc", "Begin_Calc"};

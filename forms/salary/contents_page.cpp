@@ -20,7 +20,7 @@ constexpr TabLink kPageTabLinks[] = {
     {"SALARY", "Employee_name"},
 };
 
-constexpr ListFrame kEmployeeList{"SALARY", {75, 946, 2520, 4229}, 75, 270, 105};
+constexpr ListFrame kEmployeeList{"SALARY", {75, 946, 2520, 4229}, 75, 270, 105, "Employees"};
 
 constexpr PlaceContents kPage{"page", {}, {}, {}, {}, {}, kPageTabLinks, {}, nullptr, &kEmployeeList};
 

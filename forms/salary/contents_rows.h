@@ -63,6 +63,7 @@ struct ButtonRow {
     const char* name;
     const char* caption;
     host::Twips at;
+    const char* tip;  // what it does, for its tooltip
 };
 
 // Tab goes from one object to the next.
@@ -77,6 +78,7 @@ struct HistoryFrame {
     host::Twips at;
     std::span<const host::HistoryColumn> columns;
     int rowWidth, headerHeight, rowHeight;
+    const char* caption;  // its name for screen readers: it has no label
 };
 
 // The employee list.
@@ -84,6 +86,7 @@ struct ListFrame {
     const char* name;
     host::Twips at;
     int rowTop, rowHeight, nameX;
+    const char* caption;  // its name for screen readers: it has no label
 };
 
 // What one place holds.

@@ -52,7 +52,7 @@ constexpr host::HistoryColumn kHistoryColumns[] = {
     {"PerPeriod", "PerPeriod", 15797, F::WindowsCurrency, "", true},
 };
 
-constexpr HistoryFrame kHistory{"SALHIST", {132, 150, 6063, 2115}, kHistoryColumns, 17161, 706, 255};
+constexpr HistoryFrame kHistory{"SALHIST", {132, 150, 6063, 2115}, kHistoryColumns, 17161, 706, 255, "Salary history"};
 
 constexpr PlaceContents kSalary{"salaryBox", {}, kFields, {}, {}, {}, kTabLinks, {}, &kHistory};
 

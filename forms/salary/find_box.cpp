@@ -61,7 +61,7 @@ void FindBox::findNext() { find(true); }
 void FindBox::find(bool afterShown) {
     const QString prefix = text_->text();
     if (prefix.isEmpty()) {
-        status_->setText(QStringLiteral("Type the start of a name."));
+        say(QStringLiteral("Type the start of a name."));
         ask();
         return;
     }
@@ -73,20 +73,29 @@ void FindBox::find(bool afterShown) {
     const auto after = afterShown && cursor.hasRecord() ? std::optional<QString>(shown) : std::nullopt;
     const auto found = cursor.store().employeeStartingWith(prefix, after);
     if (!found && !cursor.store().readError().isEmpty()) {
-        status_->setText(QStringLiteral("The store cannot be read: %1").arg(cursor.store().readError()));
+        say(QStringLiteral("The store cannot be read: %1").arg(cursor.store().readError()));
         return;
     }
     if (!found) {
-        status_->setText(after ? QStringLiteral("No employee after %1 has a name starting with \"%2\".").arg(shown, prefix)
+        say(after ? QStringLiteral("No employee after %1 has a name starting with \"%2\".").arg(shown, prefix)
                                : QStringLiteral("No employee's name starts with \"%1\".").arg(prefix));
         return;
     }
     // The hit's number is counted within its block of names only.
     if (*found != shown && !form_.moveToKey(cursor.store().positionOf(*found) + 1, *found)) {
-        status_->clear();  // the form has said why it stays
+        say({});  // the form has said why it stays
         return;
     }
-    status_->setText(QStringLiteral("Found %1.").arg(*found));
+    say(QStringLiteral("Found %1.").arg(*found));
+}
+
+void FindBox::say(const QString& text) {
+    status_->setText(text);
+    // A longer answer wraps onto more lines: the box grows until all of it shows.
+    status_->setMinimumHeight(text.isEmpty() ? 0 : status_->heightForWidth(status_->width()));
+    layout()->activate();
+    if (height() < minimumSizeHint().height())
+        resize(width(), minimumSizeHint().height());
 }
 
 FindBox& findBoxOf(SalaryForm& form) {

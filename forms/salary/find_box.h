@@ -24,6 +24,7 @@ public:
 
 private:
     void find(bool afterShown);
+    void say(const QString& text);
 
     SalaryForm& form_;
     QLineEdit* text_;

@@ -18,6 +18,7 @@ struct ButtonSpec {
     host::Twips captionAt;    // inside the button
     host::FontFace font;
     void (*method)(SalaryForm&);
+    const char* tip = "";     // what the button does, for its tooltip
 };
 
 // What tells the two forms apart; everything else they share.

@@ -31,15 +31,15 @@ void addAction(SalaryForm& form, const char* name, const QString& text, const QK
 }  // namespace
 
 void attachOfficeTools(SalaryForm& form) {
-    addAction(form, "findAction", QStringLiteral("Find..."), QKeySequence::Find, [&form] { findBoxOf(form).ask(); });
-    addAction(form, "findNextAction", QStringLiteral("Find Next"), QKeySequence(Qt::Key_F3), [&form] {
+    addAction(form, "findAction", QStringLiteral("&Find..."), QKeySequence::Find, [&form] { findBoxOf(form).ask(); });
+    addAction(form, "findNextAction", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3), [&form] {
         FindBox& box = findBoxOf(form);
         box.show();  // where it answers
         box.findNext();
     });
-    addAction(form, "salaryChartAction", QStringLiteral("Salary Chart..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+    addAction(form, "salaryChartAction", QStringLiteral("Salary C&hart..."), QKeySequence(Qt::CTRL | Qt::Key_G),
               [&form] { showSalaryChart(form); });
-    addAction(form, "reportsAction", QStringLiteral("Reports..."), QKeySequence(Qt::CTRL | Qt::Key_R),
+    addAction(form, "reportsAction", QStringLiteral("&Reports..."), QKeySequence(Qt::CTRL | Qt::Key_R),
               [&form] { showReports(form); });
 }
 

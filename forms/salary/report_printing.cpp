@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -52,6 +53,9 @@ private:
 
 QLocale paperLocale() { return QLocale(); }
 
+// The fiscal year runs from October 1 to September 30 and is named by the year it ends in.
+int fiscalYearOf(const QDate& day) { return day.month() >= 10 ? day.year() + 1 : day.year(); }
+
 }  // namespace
 
 ReportsDialog::ReportsDialog(SalaryForm& form)
@@ -59,7 +63,9 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
       form_(form),
       choice_(new QButtonGroup(this)),
       depth_(new QComboBox(this)),
-      within_(new QSpinBox(this)) {
+      within_(new QSpinBox(this)),
+      day_(new QDateEdit(host::services().Today(), this)),
+      fiscalYear_(new QSpinBox(this)) {
     setObjectName(QLatin1String(kDialogName));
     setWindowTitle(QLatin1String(kTitle));
     auto* cost = new QRadioButton(QStringLiteral("Fiscal-year cost"), this);
@@ -77,7 +83,24 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
     within_->setValue(90);
     within_->setSuffix(QStringLiteral(" days"));
 
+    day_->setObjectName(QStringLiteral("reportDay"));
+    day_->setCalendarPopup(true);
+    day_->setDateRange(QDate(1900, 10, 1), QDate(2099, 9, 30));
+    fiscalYear_->setObjectName(QStringLiteral("reportFiscalYear"));
+    fiscalYear_->setRange(1901, 2099);
+    fiscalYear_->setValue(fiscalYearOf(day_->date()));
+    fiscalYear_->setToolTip(QStringLiteral("The year the fiscal year ends in: a year chosen here makes the report as "
+                                           "of its last day, September 30"));
+    // Either one sets the other: a fiscal year is reported as of its last day.
+    connect(fiscalYear_, &QSpinBox::valueChanged, this, [this](int year) {
+        if (fiscalYearOf(day_->date()) != year)
+            day_->setDate(QDate(year, 9, 30));
+    });
+    connect(day_, &QDateEdit::dateChanged, this, [this](QDate day) { fiscalYear_->setValue(fiscalYearOf(day)); });
+
     auto* form_layout = new QFormLayout;
+    form_layout->addRow(QStringLiteral("&As of:"), day_);
+    form_layout->addRow(QStringLiteral("&Fiscal year:"), fiscalYear_);
     form_layout->addRow(cost, depth_);
     form_layout->addRow(due, within_);
     form_layout->addRow(sheet);
@@ -103,7 +126,7 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
     if (!form_.acceptPendingEdit())
         return std::nullopt;
     model::Store& store = form_.cursor().store();
-    const QDate today = host::services().Today();
+    const QDate today = day_->date();
     const QLocale locale = paperLocale();
     const QDate made = QDate::currentDate();
     QString error;
@@ -181,6 +204,7 @@ void ReportsDialog::saveAsPdf() {
     files->setObjectName(QStringLiteral("saveReportFile"));
     files->setAcceptMode(QFileDialog::AcceptSave);
     files->setDefaultSuffix(QStringLiteral("pdf"));
+    files->selectFile(suggestedFileName());
     files->setAttribute(Qt::WA_DeleteOnClose);
     connect(files, &QFileDialog::fileSelected, this, [this, doc = *doc](const QString& file) {
         QString error;
@@ -188,6 +212,26 @@ void ReportsDialog::saveAsPdf() {
             host::services().MsgInfo(QLatin1String(kTitle), error);
     });
     files->open();
+}
+
+QString ReportsDialog::suggestedFileName() const {
+    QString what;
+    switch (static_cast<Report>(choice_->checkedId())) {
+    case Report::Cost:
+        what = QStringLiteral("cost-by-%1")
+                   .arg(reports::costDepthName(static_cast<reports::CostDepth>(depth_->currentData().toInt())));
+        break;
+    case Report::Due: what = QStringLiteral("due-increases"); break;
+    case Report::Sheet: {
+        // Letters and digits of the name only: no separator or dot of a path.
+        QString name;
+        for (const QChar c : form_.cursor().value(model::TableId::Salary, QStringLiteral("NAME")).toString())
+            name += c.isLetterOrNumber() ? c : QLatin1Char('-');
+        what = QStringLiteral("sheet-%1").arg(name.split(QLatin1Char('-'), Qt::SkipEmptyParts).join(QLatin1Char('-')));
+        break;
+    }
+    }
+    return QStringLiteral("%1-%2.pdf").arg(what, day_->date().toString(Qt::ISODate));
 }
 
 void showReports(SalaryForm& form) {

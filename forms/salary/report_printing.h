@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QDateEdit;
 class QPrinter;
 class QSpinBox;
 
@@ -16,8 +17,9 @@ namespace salary::forms {
 class SalaryForm;
 
 // The office's reports from the form: the fiscal-year cost, the due increases, or
-// the sheet of the employee shown, as of the day the form takes as today, shown in a
-// print preview, printed, or saved as a PDF file. Reading the store and painting the
+// the sheet of the employee shown, as of a day (the day the form takes as today, or
+// the last day of a fiscal year), shown in a print preview, printed, or saved as a PDF
+// file under a name that says what it holds. Reading the store and painting the
 // pages show their progress and can be cancelled.
 class ReportsDialog : public QDialog {
     Q_OBJECT
@@ -34,11 +36,15 @@ private:
     // The chosen report's pages, or nothing when it was cancelled or refused (told).
     std::optional<reports::PageDocument> build();
     bool paint(const reports::PageDocument& doc, QPrinter* printer);
+    // "cost-by-fund-1998-03-16.pdf", "sheet-BAKER-ANNA-1998-03-16.pdf"
+    QString suggestedFileName() const;
 
     SalaryForm& form_;
     QButtonGroup* choice_;
     QComboBox* depth_;
     QSpinBox* within_;
+    QDateEdit* day_;
+    QSpinBox* fiscalYear_;  // the year the fiscal year of the day ends in
 };
 
 // The form's reports dialog, made on first use and shown.

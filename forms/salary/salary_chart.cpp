@@ -83,28 +83,17 @@ void SalaryChart::refresh() {
     auto* rates = new QLineSeries;
     rates->setName(QStringLiteral("Pay per day"));
     rates->append(points.rates);
-    auto* awards = new QScatterSeries;
-    awards->setName(QStringLiteral("Awards"));
-    awards->setMarkerSize(11);
-    awards->append(points.awards);
     chart->addSeries(rates);
-    chart->addSeries(awards);
 
     auto* time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("MM/yyyy"));
     auto* pay = new QValueAxis;
     pay->setTitleText(QStringLiteral("Pay per day"));
     pay->setLabelFormat(QStringLiteral("%.2f"));
-    auto* award = new QValueAxis;
-    award->setTitleText(QStringLiteral("Award"));
-    award->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(pay, Qt::AlignLeft);
-    chart->addAxis(award, Qt::AlignRight);
     rates->attachAxis(time);
     rates->attachAxis(pay);
-    awards->attachAxis(time);
-    awards->attachAxis(award);
     // The axes start at zero, so that steps look as large as they are.
     const auto topOf = [](const QList<QPointF>& ps) {
         qreal top = 0;
@@ -113,9 +102,26 @@ void SalaryChart::refresh() {
         return top > 0 ? top * 1.1 : 1.0;
     };
     pay->setRange(0, topOf(points.rates));
-    award->setRange(0, topOf(points.awards));
     pay->applyNiceNumbers();
-    award->applyNiceNumbers();
+    // Awards, where there are any, on a scale of their own at the right; its lines would
+    // cross the pay's grid, so the pay's grid is the only one.
+    if (!points.awards.isEmpty()) {
+        auto* awards = new QScatterSeries;
+        awards->setName(QStringLiteral("Awards"));
+        awards->setMarkerSize(11);
+        awards->append(points.awards);
+        chart->addSeries(awards);
+        auto* award = new QValueAxis;
+        award->setTitleText(QStringLiteral("Award"));
+        award->setLabelFormat(QStringLiteral("%.2f"));
+        award->setGridLineVisible(false);
+        award->setMinorGridLineVisible(false);
+        chart->addAxis(award, Qt::AlignRight);
+        awards->attachAxis(time);
+        awards->attachAxis(award);
+        award->setRange(0, topOf(points.awards));
+        award->applyNiceNumbers();
+    }
     QList<QPointF> all = points.rates + points.awards;
     if (!all.isEmpty()) {
         const auto [first, last] = std::minmax_element(all.begin(), all.end(),

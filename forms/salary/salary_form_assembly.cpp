@@ -2,6 +2,7 @@
 
 #include "calculations.h"
 #include "contents_layout.h"
+#include "keyboard_order.h"
 #include "navigation.h"
 #include "office_tools.h"
 #include "shell_layout.h"
@@ -20,6 +21,7 @@ std::unique_ptr<host::Form> createSalaryForm(host::FormHost& host, model::Store&
     layOutShell(*form);
     addRecordButtons(*form);
     layOutContents(*form);
+    orderKeyboard(*form);
     // The Summary panel, shown at start, lies on top of everything in the panel area.
     form->object("Summary")->raise();
     attachShellMethods(*form);

@@ -2,6 +2,8 @@
 
 #include "salary_form.h"
 
+#include "host/page_tab.h"
+
 #include <QPushButton>
 
 namespace salary::forms {
@@ -49,7 +51,9 @@ constexpr PanelSpec kPanelSpecs[] = {
 
 void layOutTabs(SalaryForm& form, QWidget* area) {
     for (const TabSpec& t : kTabs) {
-        QWidget* tab = form.addObject(host::makeBox({}, FrameLook::Panel), area, t.name, t.at);
+        auto* tab = new host::PageTab(form, QString::fromLatin1(t.caption));
+        host::setFrameLook(tab, FrameLook::Panel);
+        form.addObject(tab, area, t.name, t.at);
         if (t.greyInnerBox)
             form.addObject(host::makeBox(kLightGrey, FrameLook::None), tab, {}, {33, 147, 1140, 270});
         form.addObject(host::makeText(t.caption, t.font, Qt::AlignCenter), tab, {}, t.captionAt);
@@ -74,6 +78,9 @@ void layOutButtons(SalaryForm& form, std::span<const ButtonSpec> buttons) {
     for (const ButtonSpec& b : buttons) {
         auto* button = new QPushButton;
         button->setFocusPolicy(Qt::TabFocus);
+        // The caption is an object of its own on the button: the button takes its words.
+        button->setAccessibleName(QString::fromLatin1(b.caption));
+        button->setToolTip(QString::fromLatin1(b.tip));
         form.addObject(button, nullptr, b.name, b.at);
         form.addObject(host::makeText(b.caption, b.font, Qt::AlignCenter), button, b.captionName, b.captionAt)
             ->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -186,8 +186,16 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return kExitNothingDone;
         }
         bool staged = true;  // false: the store failed, not the file
+        bool stopped = false;
+        // Told again every so many rows, so that a window's Cancel is seen at once.
+        constexpr qint64 kRowsBetweenProgress = 1000;
         const auto take = [&](const SourceRow& row, QString* why) {
             const qint64 rowNumber = ++counts[t].read;
+            if (rowNumber % kRowsBetweenProgress == 0 &&
+                !goesOn(progress, static_cast<int>(id), 4, QStringLiteral("Reading %1").arg(name))) {
+                stopped = true;
+                return false;
+            }
             std::vector<Refusal> found;
             const model::Record record = checkRow(id, name, row, rowNumber, found);
             if (found.empty()) {
@@ -202,6 +210,8 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return staged = fileName.isEmpty() || load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why);
         };
         if (!readRows(id, path, take, &error)) {
+            if (stopped)
+                return cancelled();
             if (!staged)
                 return storeFailed();
             err << unreadFileMessage(path, error) << nothing << Qt::endl;

@@ -1,4 +1,5 @@
 #include "host/changes_view.h"
+#include "host/formats.h"
 #include "support/form_fixture.h"
 
 #include <QAction>
@@ -109,8 +110,11 @@ private slots:
         const QString me = model::Store::currentOsUser();
         const QStringList shown = changesShown(QStringLiteral("/tmp/salary-changes-view.png"));
         QCOMPARE(shown.size(), 4);
-        QCOMPARE(shown[0], QString("%1 | history PerDay | 110.0 \u2192 125.5").arg(me));
-        QCOMPARE(shown[3], me + " | employee added | NAME: Baker, POSITION: Clerk");
+        // Named and shown as the form names and shows them.
+        const auto money = [](double v) { return host::formatValue(host::DisplayFormat::WindowsCurrency, v); };
+        QCOMPARE(shown[0], QString("%1 | history PerDay | %2 \u2192 %3").arg(me, money(110.0), money(125.5)));
+        QVERIFY(money(110.0) != "110.0");
+        QCOMPARE(shown[3], me + " | employee added | Employee Name: Baker, Position: Clerk");
         QVERIFY(shown[2].contains("000-00-0001"));  // the update right: nothing hidden
     }
 

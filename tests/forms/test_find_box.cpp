@@ -85,6 +85,11 @@ private slots:
         QCOMPARE(record(), 4);
         QVERIFY(box()->isVisible());
         QCOMPARE(status(), QString("No employee after CLARK, NORA has a name starting with \"c\"."));
+        // All of it shows, on as many lines as it takes, inside the box.
+        auto* label = box()->findChild<QLabel*>("findStatus");
+        QTest::qWait(20);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(box()->rect().contains(QRect(label->mapTo(box(), QPoint(0, 0)), label->size())));
     }
 
     void f3BeforeAnyTextOpensTheBox() {

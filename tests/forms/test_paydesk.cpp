@@ -49,6 +49,19 @@ private slots:
         QVERIFY(form.isedit());
     }
 
+    // The arrival's work-year fraction marks the record only when it differs from the
+    // stored one.
+    void arrivalMarksTheRecordOnlyWhenTheWorkYearDiffers() {
+        open();
+        QCOMPARE(f->form->window()->windowTitle(), QString("Salary Maintance (VOR) *"));
+        QTest::keyClick(field("Employee_name"), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f->form->window()->windowTitle(), QString("Salary Maintance (VOR)"));
+        f->owned.reset();
+        open();
+        QCOMPARE(f->form->window()->windowTitle(), QString("Salary Maintance (VOR)"));
+        QVERIFY(!f->form->cursor().isDirty());
+    }
+
     void typingRightAfterOpeningChangesTheRecord() {
         auto& form = open();
         form.PushButton("Next_Record");

@@ -3,6 +3,8 @@
 #include "support/form_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -47,7 +49,7 @@ class TestReportPrinting : public QObject {
         QTest::mouseClick(dialog()->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
     }
     // Save as PDF, the file named in the file dialog as a user types it.
-    QString savedPdfText(const QString& file) {
+    QString savedPdfText(const QString& file, QString* suggested = nullptr) {
         clickButton("saveReportPdf");
         QFileDialog* files = nullptr;  // an earlier one may wait to be deleted
         for (auto* d : dialog()->findChildren<QFileDialog*>("saveReportFile"))
@@ -55,6 +57,8 @@ class TestReportPrinting : public QObject {
         if (!files || !QTest::qWaitForWindowExposed(files))
             return "no file dialog";
         auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        if (suggested)
+            *suggested = name->text();
         name->clear();
         QTest::keyClicks(name, file);
         QTest::mouseClick(files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
@@ -98,6 +102,32 @@ private slots:
         const QString text = savedPdfText(f->data.dir.filePath("cost.pdf"));
         for (const char* expected : {"Fiscal-year cost", "as of 3/16/1998", "$13,402.40", "$3,193.00", "$16,595.40"})
             QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + text));
+    }
+
+    // The day or the fiscal year the report is made for, and a file name that says so.
+    void theDayOrFiscalYearIsChosenAndTheFileNamedAfterIt() {
+        f->open();
+        openReports();
+        auto* day = dialog()->findChild<QDateEdit*>("reportDay");
+        auto* year = dialog()->findChild<QSpinBox*>("reportFiscalYear");
+        QCOMPARE(day->date(), QDate(1998, 3, 16));
+        QCOMPARE(year->value(), 1998);
+        QTest::mouseClick(year, Qt::LeftButton);
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, "1997");
+        QTest::keyClick(year, Qt::Key_Tab);
+        QCOMPARE(day->date(), QDate(1997, 9, 30));  // its last day
+        QString suggested;
+        const QString text = savedPdfText(f->data.dir.filePath("fy1997.pdf"), &suggested);
+        QCOMPARE(suggested, QString("cost-by-fund-1997-09-30.pdf"));
+        QVERIFY2(text.contains("as of 9/30/1997"), qPrintable(text));
+        // A day of the next fiscal year names that year.
+        day->setFocus();
+        QTest::keyClick(day, Qt::Key_Up);  // the month section first: October
+        QCOMPARE(year->value(), 1998);
+        pick("Sheet of the employee shown");
+        savedPdfText(f->data.dir.filePath("sheet.pdf"), &suggested);
+        QCOMPARE(suggested, QString("sheet-A-ONE-%1.pdf").arg(day->date().toString(Qt::ISODate)));
     }
 
     void dueAndSheetFromTheMaintenanceForm() {

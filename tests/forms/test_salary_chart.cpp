@@ -2,6 +2,7 @@
 #include "forms/salary/salary_chart.h"
 #include "support/form_fixture.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -30,10 +31,18 @@ class TestSalaryChart : public QObject {
     }
     template <class S>
     QList<QPointF> pointsOf() const {
-        for (QAbstractSeries* s : chart()->findChild<QChartView*>()->chart()->series())
+        for (QAbstractSeries* s : chartShown()->series())
             if (auto* series = qobject_cast<S*>(s); series && s->type() == S().type())
                 return series->points();
         return {};
+    }
+
+    QChart* chartShown() const { return chart()->findChild<QChartView*>()->chart(); }
+    QStringList axisTitles() const {
+        QStringList titles;
+        for (QAbstractAxis* axis : chartShown()->axes(Qt::Vertical))
+            titles << axis->titleText();
+        return titles;
     }
 
 private slots:
@@ -78,11 +87,16 @@ private slots:
         QCOMPARE(chart()->windowTitle(), QString("Salary chart: A ONE"));
         QCOMPARE(pointsOf<QLineSeries>().size(), 4);
         QCOMPARE(pointsOf<QScatterSeries>(), (QList<QPointF>{{at(QDate(1997, 11, 3)), 500.0}}));
+        // The award scale draws no grid across the pay's.
+        QCOMPARE(axisTitles(), QStringList({"Pay per day", "Award"}));
+        for (QAbstractAxis* axis : chartShown()->axes(Qt::Vertical))
+            QCOMPARE(axis->isGridLineVisible(), axis->titleText() == "Pay per day");
 
         typeInForm(Qt::Key_PageDown);
         QCOMPARE(chart()->windowTitle(), QString("Salary chart: B TWO"));
         QCOMPARE(pointsOf<QLineSeries>(), (QList<QPointF>{{at(QDate(1998, 2, 2)), 90.0}, {at(QDate(1998, 3, 16)), 90.0}}));
         QVERIFY(pointsOf<QScatterSeries>().isEmpty());
+        QCOMPARE(axisTitles(), QStringList({"Pay per day"}));  // no award: no 0 to 1 scale for one
 
         typeInForm(Qt::Key_PageDown);
         QCOMPARE(chart()->windowTitle(), QString("Salary chart: C NO HISTORY"));

@@ -1,4 +1,5 @@
 #include "forms/paydesk/paydesk_variant.h"
+#include "host/form_status_bar.h"
 #include "host/formats.h"
 #include "support/form_driver.h"
 
@@ -165,6 +166,105 @@ private slots:
         QTest::keyClicks(editor, "5");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(f->form->cursor().historyValue(0, "Salary_History"), QVariant(47271.05));
+    }
+
+    // Scrolled sideways, every column starts beside the frozen dates or lies wholly
+    // under them, and the current cell shows whole beside them.
+    QString columnsBesideDates() const {
+        QTableView* t = user->history();
+        const int dates = t->columnWidth(0);
+        if (t->horizontalScrollBar()->value() == 0)
+            return {};
+        for (int c = 1; c < t->model()->columnCount(); ++c) {
+            const int left = t->columnViewportPosition(c);
+            if (left < dates && left + t->columnWidth(c) > dates)
+                return QString("column %1 starts under the dates at %2").arg(c).arg(left);
+        }
+        const QRect cell = t->visualRect(t->currentIndex());
+        if (t->currentIndex().column() > 0 && (cell.left() < dates || cell.right() >= t->viewport()->width()))
+            return QString("current cell at %1..%2").arg(cell.left()).arg(cell.right());
+        return {};
+    }
+
+    void noColumnStartsUnderTheFrozenDates() {
+        f->open();
+        user->clickTab("Salary_tab");
+        QTableView* t = user->history();
+        user->clickCell(0, user->column("Salary"));
+        const int columns = t->model()->columnCount();
+        for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Left})
+            for (int i = 0; i < columns; ++i) {
+                QTest::keyClick(t, k);
+                QVERIFY2(columnsBesideDates().isEmpty(), qPrintable(columnsBesideDates()));
+            }
+        QCOMPARE(t->horizontalScrollBar()->value(), 0);
+        // A click on the scroll bar's arrows and groove, as the mouse does it.
+        QScrollBar* bar = t->horizontalScrollBar();
+        for (const int x : {bar->width() - 5, bar->width() - 5, bar->width() / 2, bar->width() - 30, 5, 5}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
+            QVERIFY2(columnsBesideDates().isEmpty(), qPrintable(columnsBesideDates()));
+        }
+        // Even at the far right end.
+        for (int i = 0; i < 40; ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, bar->height() / 2));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY2(columnsBesideDates().isEmpty(), qPrintable(columnsBesideDates()));
+    }
+
+    void theCurrentCellStaysInViewAfterAResize_data() {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("maximised to as opened") << QSize(-1, -1) << QSize();
+        QTest::newRow("1280x1024 to 1024x768") << QSize(1280, 1024) << QSize(1024, 768);
+        QTest::newRow("as opened to 500x400") << QSize() << QSize(500, 400);
+    }
+    void theCurrentCellStaysInViewAfterAResize() {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        auto& form = f->open(forms::maintenanceVariant());
+        const QSize opened = form.window()->size();
+        const auto resize = [&](QSize s) {
+            if (s == QSize(-1, -1))
+                form.window()->showMaximized();
+            else {
+                form.window()->showNormal();
+                form.window()->resize(s.isValid() ? s : opened);
+            }
+            QTest::qWait(20);
+        };
+        resize(from);
+        user->clickTab("Salary_tab");
+        QTableView* t = user->history();
+        user->clickCell(1, user->column("Salary"));
+        while (t->currentIndex().column() < user->column("PerDay"))
+            QTest::keyClick(t, Qt::Key_Right);
+        resize(to);
+        const QRect cell = t->visualRect(t->currentIndex());
+        QVERIFY2(t->viewport()->rect().contains(cell), qPrintable(QString("%1,%2").arg(cell.left()).arg(cell.right())));
+        QVERIFY(columnsBesideDates().isEmpty());
+        // And where the page scrolls, the window shows it.
+        const QRect inWindow(t->viewport()->mapTo(scrollArea()->viewport(), cell.topLeft()), cell.size());
+        QVERIFY(scrollArea()->viewport()->rect().contains(inWindow));
+    }
+
+    // However long what the status line says, the window keeps the width it has.
+    void theStatusLineNeverWidensTheWindow() {
+        auto& form = f->open(forms::maintenanceVariant());
+        form.window()->resize(642, form.window()->height());
+        QTest::qWait(20);
+        const int width = form.window()->width();
+        QTest::keyClicks(user->field("Employee_name"), "x");  // not stored
+        form.statusBar()->showChangedElsewhere(true);
+        form.statusBar()->showStore(QString(200, 'd') + "/salary.sqlite", "a-user-with-a-long-name", true);
+        QTest::qWait(20);
+        QCOMPARE(form.window()->width(), width);
+        QVERIFY(form.window()->minimumSizeHint().width() <= width);
+        QVERIFY(form.statusBar()->showsChangedElsewhere() && form.statusBar()->showsUnstored());
+        // The long texts give way; the record's number and "Not stored" stay whole.
+        for (auto* label : form.statusBar()->findChildren<QLabel*>())
+            if (label->text().startsWith("Record") || label->text() == "Not stored")
+                QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
     }
 
     void iconButtonsSayWhatTheyDo() {

@@ -1,3 +1,4 @@
+#include "forms/paydesk/paydesk_variant.h"
 #include "host/form_status_bar.h"
 #include "model/exchange/commands.h"
 #include "support/form_driver.h"
@@ -33,7 +34,7 @@ class TestWindowMenu : public QObject {
         QStringList texts;
         for (QAction* a : menu(title)->actions())
             if (!a->isSeparator())
-                texts << a->text();
+                texts << a->text().remove('&');
         return texts;
     }
     // Opens the menu and clicks the entry, as a user does with the mouse.
@@ -43,7 +44,7 @@ class TestWindowMenu : public QObject {
         QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(m->menuAction()).center());
         QTRY_VERIFY(m->isVisible());
         for (QAction* a : m->actions())
-            if (a->text() == entry) {
+            if (a->text().remove('&') == entry) {
                 QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
                 return;
             }
@@ -101,7 +102,7 @@ private slots:
                                                "Export CSV files...", "Reports...", "Salary Chart...", "Print...",
                                                "Close"}));
         QCOMPARE(entries("Edit"), QStringList({"Undo", "Redo", "Store record", "Insert", "Delete", "Find...", "Find Next"}));
-        QCOMPARE(entries("Help"), QStringList({"Keys", "Formats", "Panels"}));
+        QCOMPARE(entries("Help"), QStringList({"Getting started", "Keys", "Formats", "Panels", "About"}));
         const QList<QKeySequence> formsKeys{Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown,
                                             Qt::Key_F1,   Qt::Key_F9,  Qt::Key_Tab};
         for (QAction* top : menuBar()->actions())
@@ -110,7 +111,45 @@ private slots:
                     QVERIFY2(!formsKeys.contains(k), qPrintable(a->text()));
         choose("Help", "Keys");
         QCOMPARE(f->infos.size(), 1);
-        QVERIFY(f->infos[0].startsWith("Keys: Home, Page Up, Page Down, End"));
+        QVERIFY(f->infos[0].startsWith("Keys: Home, Page Up (PgUp), Page Down (PgDown), End"));
+    }
+
+    // Alt and a letter reach every menu entry: each has a letter of its own in its menu.
+    // Help > Keys names every key the window's commands take.
+    void everyEntryHasItsLetterAndEveryKeyIsListed() {
+        f->open(forms::maintenanceVariant());
+        for (QAction* top : menuBar()->actions()) {
+            QVERIFY2(top->text().contains('&'), qPrintable(top->text()));
+            QSet<QChar> letters;
+            for (QAction* a : top->menu()->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const qsizetype amp = a->text().indexOf('&');
+                QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
+                const QChar letter = a->text().at(amp + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
+                letters.insert(letter);
+            }
+        }
+        choose("Help", "Keys");
+        QCOMPARE(f->infos.size(), 1);
+        for (QAction* a : f->form->window()->findChildren<QAction*>())
+            for (const QKeySequence& k : a->shortcuts())
+                QVERIFY2(f->infos[0].contains(k.toString()), qPrintable(k.toString()));
+        for (const char* k : {"F6", "Space", "Esc", "Ctrl+R", "Ctrl+G", "F3", "Ctrl+Shift+H", "Ctrl+P"})
+            QVERIFY2(f->infos[0].contains(k), k);
+        choose("Help", "About");
+        QVERIFY(f->infos.last().startsWith("About: Salary records"));
+        choose("Help", "Getting started");
+        QVERIFY(f->infos.last().contains("File > Import"));
+    }
+
+    void anEmptyStoreSaysWhatToDo() {
+        f = std::make_unique<testing::FormFixture>();
+        f->open();
+        const QString said = f->form->statusBar()->recordText();
+        QVERIFY2(said.startsWith("No records") && said.contains("INSERT") && said.contains("File > Import"),
+                 qPrintable(said));
     }
 
     void theStatusLineTellsTheRecordTheStoreTheUserAndTheRight() {
@@ -145,6 +184,44 @@ private slots:
         f->answerYes = true;
         whenProgressShowsClick("Cancel");
         choose("File", "Import CSV files...");
+        QCOMPARE(f->infos.size(), 1);
+        QVERIFY2(f->infos[0].contains("Cancelled. Nothing was imported."), qPrintable(f->infos[0]));
+        QVERIFY(f->data.store->employeeNamed("Adams"));
+    }
+
+    // Cancel stops the reading of a long file at once, not when the file is read; the
+    // dialog says what it does.
+    void cancelStopsInsideALongFile() {
+        testing::TestStore source;
+        for (int i = 0; i < 3000; ++i)
+            source.addEmployee(QString("EMPLOYEE %1").arg(i, 4, 10, QChar('0')));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        QCOMPARE(exchange::exportCsv(files->path(), *source.store, false, o, e), exchange::kExitDone);
+        f->open();
+        f->answerYes = true;
+        QStringList said;
+        QString title;
+        int seen = 0;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [&, timer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = w->findChild<QProgressDialog*>("exchangeProgress"); p && p->isVisible()) {
+                    title = p->windowTitle();
+                    said << p->labelText();
+                    if (++seen == 2)  // the first word from inside SALARY.csv
+                        for (auto* b : p->findChildren<QPushButton*>())
+                            if (b->text() == "Cancel") {
+                                timer->stop();
+                                QTest::mouseClick(b, Qt::LeftButton);
+                            }
+                }
+        });
+        timer->start(0);
+        choose("File", "Import CSV files...");
+        delete timer;
+        QCOMPARE(title, QString("Import CSV files"));
+        QVERIFY2(!said.join('\n').contains("SALPERS"), qPrintable(said.join('\n')));
         QCOMPARE(f->infos.size(), 1);
         QVERIFY2(f->infos[0].contains("Cancelled. Nothing was imported."), qPrintable(f->infos[0]));
         QVERIFY(f->data.store->employeeNamed("Adams"));
