@@ -1,8 +1,9 @@
 #include "services.h"
 
+#include "file_dialogs.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace salary::host {
@@ -24,7 +25,7 @@ void Services::resetHandlers() {
     info_ = [](const QString& title, const QString& text) {
         QMessageBox::information(QApplication::activeWindow(), title, text);
     };
-    folder_ = [](const QString& title) { return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title); };
+    folder_ = [](const QString& title) { return pickFolder(QApplication::activeWindow(), title); };
 }
 
 void Services::Beep() { beep_(); }

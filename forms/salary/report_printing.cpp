@@ -2,6 +2,7 @@
 
 #include "salary_form.h"
 
+#include "host/file_dialogs.h"
 #include "host/services.h"
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
@@ -175,8 +176,7 @@ void ReportsDialog::saveAsPdf() {
     const auto doc = build();
     if (!doc)
         return;
-    auto* files = new QFileDialog(this, QStringLiteral("Save the report as PDF"), QString(),
-                                  QStringLiteral("PDF files (*.pdf)"));
+    auto* files = host::newFileDialog(this, QStringLiteral("Save the report as PDF"), QStringLiteral("PDF files (*.pdf)"));
     files->setObjectName(QStringLiteral("saveReportFile"));
     files->setAcceptMode(QFileDialog::AcceptSave);
     files->setDefaultSuffix(QStringLiteral("pdf"));

@@ -1,0 +1,159 @@
+#include "forms/paydesk/paydesk_variant.h"
+#include "support/form_driver.h"
+#include "support/salary_process.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace salary;
+
+// The window's file dialogs, opened on the folder that holds its SQLite store while
+// other programs use the store: listing the store's files must leave SQLite's locks
+// alone, or the next program that closes the store deletes the window's WAL and the
+// window's later saves go nowhere.
+class TestStoreFolderDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::FormFixture> f;
+    std::unique_ptr<testing::FormDriver> user;
+    QString startedIn;
+
+    QStringList withDb(QStringList args) const { return args << "--db" << f->data.location; }
+
+    QMenu* menu(const QString& title) const {
+        auto* bar = f->form->window()->findChild<QMenuBar*>();
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == title)
+                return a->menu();
+        return nullptr;
+    }
+    void choose(const QString& title, const QString& entry) {
+        auto* bar = f->form->window()->findChild<QMenuBar*>();
+        QMenu* m = menu(title);
+        QVERIFY(m);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
+        QTRY_VERIFY(m->isVisible());
+        for (QAction* a : m->actions())
+            if (a->text() == entry) {
+                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                return;
+            }
+        QFAIL(qPrintable("no entry " + entry));
+    }
+
+    // Waits until the dialog lists the store's folder, then cancels it. The dialogs
+    // show folders and PDF files only: the folder's one subfolder comes in the same
+    // listing as the store's files.
+    void listThenCancel(QFileDialog* files, bool* listed) {
+        auto* model = files->findChild<QFileSystemModel*>();
+        *listed = model && QTest::qWaitFor([&] {
+            const QModelIndex folder = model->index(f->data.dir.path());
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                if (model->fileName(model->index(row, 0, folder)) == kSubfolder)
+                    return true;
+            return false;
+        });
+        QTest::mouseClick(files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    }
+    static constexpr auto kSubfolder = "reports";
+
+    void openAndCancel(const QString& entry) {
+        bool listed = false;
+        if (entry == "Reports...") {
+            choose("File", entry);
+            QWidget* reports = f->form->window()->findChild<QDialog*>("reportsDialog");
+            QVERIFY(reports && reports->isVisible());
+            QTest::mouseClick(reports->findChild<QPushButton*>("saveReportPdf"), Qt::LeftButton);
+            QFileDialog* files = nullptr;
+            for (auto* d : reports->findChildren<QFileDialog*>())  // an earlier one may wait to be deleted
+                files = d->isVisible() ? d : files;
+            QVERIFY(files);
+            listThenCancel(files, &listed);
+            reports->close();
+        } else {
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [&, poll] {
+                if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    poll->deleteLater();
+                    listThenCancel(files, &listed);
+                }
+            });
+            poll->start(0);
+            choose("File", entry);
+        }
+        QVERIFY2(listed, "the dialog did not list the store's folder");
+    }
+
+private slots:
+    void initTestCase() {
+        // The dialogs start where the last one was, or else in the working folder:
+        // nothing remembered from other runs.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QSettings::UserScope, "QtProject").remove("FileDialog");
+    }
+    void init() {
+        startedIn = QDir::currentPath();
+        f = std::make_unique<testing::FormFixture>();
+        f->data.addEmployee("A ONE", {{"POSITION", "CLERK"}});
+        user = std::make_unique<testing::FormDriver>(testing::FormDriver{*f});
+        QVERIFY(QDir(f->data.dir.path()).mkdir(kSubfolder));
+        // The window started where its store is, as it is with the default store.
+        QVERIFY(QDir::setCurrent(f->data.dir.path()));
+    }
+    void cleanup() {
+        QDir::setCurrent(startedIn);
+        user.reset();
+        f.reset();
+    }
+
+    // Each dialog in turn; after each, another program opens and closes the store,
+    // the window stores an edit, and a third program sees it, logged.
+    void aDialogOnTheStoresFolderLeavesLaterSavesStored() {
+        f->open(forms::maintenanceVariant());
+        const QString store = QFileInfo(f->data.location).fileName();
+        const QStringList storeFiles{store, store + "-wal", store + "-shm"};
+        QTemporaryDir out;
+        int step = 0;
+        for (const QString entry : {"Reports...", "Export CSV files...", "Export Paradox tables...",
+                                    "Import CSV files...", "Import Paradox tables..."}) {
+            const QByteArray after = ("after " + entry).toUtf8();
+            const QString position = QStringLiteral("CLERK %1").arg(++step);
+            openAndCancel(entry);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
+
+            auto r = testing::runSalary(withDb({"export-csv", out.path(), "--force"}));
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            user->typeInto("POSITION", position);
+            QTest::keyClick(user->field("POSITION"), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
+            for (const QString& name : storeFiles)
+                QVERIFY2(QFile::exists(f->data.dir.filePath(name)), qPrintable(name + " was deleted " + after));
+
+            r = testing::runSalary(withDb({"export-csv", out.path(), "--force"}));
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QFile salary(out.filePath("SALARY.csv"));
+            QVERIFY(salary.open(QIODevice::ReadOnly));
+            QVERIFY2(salary.readAll().contains(position.toUtf8()), after);
+            r = testing::runSalary(withDb({"audit", "--employee", "A ONE"}));
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QVERIFY2(r.out.contains(position), qPrintable(after + '\n' + r.out));
+        }
+    }
+};
+
+QTEST_MAIN(TestStoreFolderDialogs)
+#include "test_store_folder_dialogs.moc"
