@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace salary::model {
@@ -65,9 +66,41 @@ bool cannotBeWritten(const QString& path) {
     return ::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
 }
 
+bool hasModeBits(const QString& path, mode_t bits) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & bits) == bits;
+}
+
+// The process's umask without its group bits, for as long as it lives. SQLite
+// creates a store's -wal and -shm under the umask and only then gives them the
+// store's mode: in between, another user of the group would find them read-only and
+// fail to write. Cleared, they are created with the store's mode at once.
+class GroupUmask {
+public:
+    GroupUmask() = default;
+    GroupUmask(const GroupUmask&) = delete;
+    GroupUmask& operator=(const GroupUmask&) = delete;
+    ~GroupUmask() {
+        if (saved_)
+            ::umask(*saved_);
+    }
+    void clearGroupBits() {
+        if (saved_)
+            return;
+        saved_ = ::umask(0);
+        ::umask(*saved_ & ~mode_t{S_IRWXG});
+    }
+
+private:
+    std::optional<mode_t> saved_;
+};
+
 // Creates the store file, unless it is there already, before SQLite would create it
-// readable by every local user.
-bool createStoreFile(const QString& path, QString* error) {
+// readable by every local user. In a setgid folder, the group's own, the group may
+// write it whatever the umask.
+bool createStoreFile(const QString& path, GroupUmask& umask, QString* error) {
+    if (hasModeBits(QFileInfo(path).absolutePath(), S_ISGID))
+        umask.clearGroupBits();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStoreFileMode);
     if (fd < 0 && errno == EEXIST)
@@ -94,7 +127,8 @@ struct Store::Impl {
 
     std::unique_ptr<NamePositions> positions;
 
-    bool connect(const StoreLocation& where, QString* error);
+    // umask: cleared of its group bits while a store the group shares is opened.
+    bool connect(const StoreLocation& where, GroupUmask& umask, QString* error);
     bool isOurs(QString* error);
     bool useWal(QString* error);
     bool prepareSchema(QString* error);
@@ -133,7 +167,7 @@ std::pair<QString, QVariantList> Store::Impl::fromPosition(qint64 index, const Q
     return {QStringLiteral("WHERE %1 >= ? ").arg(nameColumn()) + order, {*from, skip}};
 }
 
-bool Store::Impl::connect(const StoreLocation& where, QString* error) {
+bool Store::Impl::connect(const StoreLocation& where, GroupUmask& umask, QString* error) {
     const QString driver = qtDriverName(dialect);
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
@@ -141,8 +175,10 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     }
     if (dialect == SqlDialect::Sqlite) {
         readOnly = cannotBeWritten(where.sqlitePath);
-        if (!readOnly && !createStoreFile(where.sqlitePath, error))
+        if (!readOnly && !createStoreFile(where.sqlitePath, umask, error))
             return false;
+        if (!readOnly && hasModeBits(where.sqlitePath, S_IWGRP))
+            umask.clearGroupBits();
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
     if (dialect == SqlDialect::Sqlite && readOnly) {
@@ -270,7 +306,9 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
     store->d->dialect = where->dialect;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
-    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(&why)) {
+    // SQLite creates the -wal and -shm at the store's first read, when it opens.
+    GroupUmask umask;
+    if (!store->d->connect(*where, umask, &why) || !store->d->prepareSchema(&why)) {
         if (error)
             *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
         return nullptr;
