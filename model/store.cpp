@@ -117,6 +117,7 @@ bool createStoreFile(const QString& path, GroupUmask& umask, QString* error) {
 struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
+    QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
@@ -304,6 +305,8 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error) {
     }
     std::unique_ptr<Store> store(new Store);
     store->d->dialect = where->dialect;
+    if (where->dialect == SqlDialect::Sqlite)
+        store->d->sqlitePath = where->sqlitePath;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
     // SQLite creates the -wal and -shm at the store's first read, when it opens.
@@ -322,6 +325,21 @@ bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }
+
+bool Store::isOwnFile(const QString& path) const {
+    if (d->sqlitePath.isEmpty())
+        return false;
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat own {};
+        if (::stat(QFile::encodeName(d->sqlitePath + QLatin1String(suffix)).constData(), &own) == 0 &&
+            own.st_dev == file.st_dev && own.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
 
 void Store::whileWaitingForLocks(std::function<void(std::chrono::milliseconds)> waiting) {
     d->lockWait.waiting = std::move(waiting);

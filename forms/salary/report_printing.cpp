@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QPrintDialog>
@@ -182,6 +183,12 @@ void ReportsDialog::saveAsPdf() {
     files->setDefaultSuffix(QStringLiteral("pdf"));
     files->setAttribute(Qt::WA_DeleteOnClose);
     connect(files, &QFileDialog::fileSelected, this, [this, doc = *doc](const QString& file) {
+        if (form_.cursor().store().isOwnFile(file)) {
+            host::services().MsgInfo(QLatin1String(kTitle),
+                                     QStringLiteral("%1 is the store's own file: save the report under another name.")
+                                         .arg(QDir::toNativeSeparators(file)));
+            return;
+        }
         QString error;
         if (!reports::writePdf(doc, file, paperLocale(), &error))
             host::services().MsgInfo(QLatin1String(kTitle), error);

@@ -155,6 +155,11 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
                 << Qt::endl;
             return kExitNothingDone;
         }
+        if (store.isOwnFile(path)) {
+            err << QStringLiteral("%1 is the store's own file, not one to import.").arg(QDir::toNativeSeparators(path))
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
         bool staged = true;  // false: the store failed, not the file
         const auto take = [&](const SourceRow& row, QString* why) {
             const qint64 rowNumber = ++counts[t].read;
@@ -270,6 +275,12 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     QStringList names;
     for (const TableId id : kTables)
         names << fileNameOf(id, extension);
+    for (const QString& name : names)
+        if (const QString target = QDir(dir).filePath(name); store.isOwnFile(target)) {
+            err << QStringLiteral("%1 is the store's own file: it is not replaced.").arg(QDir::toNativeSeparators(target))
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
     ExportFiles files;
     QString error;
     if (!files.begin(dir, names, force, &error)) {

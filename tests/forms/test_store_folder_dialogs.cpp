@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -152,6 +154,40 @@ private slots:
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
             QVERIFY2(r.out.contains(position), qPrintable(after + '\n' + r.out));
         }
+    }
+
+    // Saving the report under the store's own name, over the dialog's question
+    // whether to replace it, is refused: the store stays and takes the next save.
+    void aReportIsNotSavedOverTheStore() {
+        f->open(forms::maintenanceVariant());
+        choose("File", "Reports...");
+        QWidget* reports = f->form->window()->findChild<QDialog*>("reportsDialog");
+        QVERIFY(reports);
+        QTest::mouseClick(reports->findChild<QPushButton*>("saveReportPdf"), Qt::LeftButton);
+        QFileDialog* files = reports->findChild<QFileDialog*>();
+        QVERIFY(files && QTest::qWaitForWindowExposed(files));
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name, f->data.location);
+        QString question;
+        QTimer::singleShot(0, this, [&question] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            question = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QTest::mouseClick(files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+        QVERIFY2(question.contains("already exists"), qPrintable(question));
+        QCOMPARE(f->infos, QStringList{"Reports: " + f->data.location +
+                                       " is the store's own file: save the report under another name."});
+        reports->close();
+        f->infos.clear();
+
+        user->typeInto("POSITION", "PAYROLL CLERK");
+        QTest::keyClick(user->field("POSITION"), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
+        const auto r = testing::runSalary(withDb({"audit", "--employee", "A ONE"}));
+        QVERIFY2(r.exitCode == 0 && r.out.contains("PAYROLL CLERK"), qPrintable(r.err + r.out));
     }
 };
 
