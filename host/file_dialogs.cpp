@@ -1,8 +1,11 @@
 #include "file_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QPointer>
 
 namespace salary::host {
 namespace {
@@ -33,14 +36,46 @@ const NameOnlyIconProvider& iconProvider() {
     return provider;
 }
 
+QAbstractFileIconProvider* nameOnlyIcons() {
+    // Asked only const questions.
+    return const_cast<NameOnlyIconProvider*>(&iconProvider());
+}
+
+// A window is shown before the file lists in it take their first listing, which
+// comes through the event loop.
+class NameOnlyFileLists final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->iconProvider() != nameOnlyIcons())
+            dialog->setIconProvider(nameOnlyIcons());
+        for (auto* model : watched->findChildren<QFileSystemModel*>())
+            if (model->iconProvider() != nameOnlyIcons())
+                model->setIconProvider(nameOnlyIcons());
+        return false;
+    }
+};
+
 }  // namespace
 
 QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QString& filter) {
     auto* dialog = new QFileDialog(parent, caption, QString(), filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    // Set before the dialog lists a folder; it asks only const questions.
-    dialog->setIconProvider(const_cast<NameOnlyIconProvider*>(&iconProvider()));
+    // Set before the dialog lists a folder.
+    dialog->setIconProvider(nameOnlyIcons());
     return dialog;
+}
+
+void listFilesByNameOnly() {
+    static QPointer<NameOnlyFileLists> lists;  // goes with the application
+    if (lists || !qApp)
+        return;
+    // The platform's dialogs, run in the process, guess types by content too.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    lists = new NameOnlyFileLists(qApp);
+    qApp->installEventFilter(lists);
 }
 
 QString pickFolder(QWidget* parent, const QString& caption) {

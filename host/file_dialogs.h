@@ -17,4 +17,11 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QStrin
 // A folder the user picks in such a dialog; empty when they pick none.
 QString pickFolder(QWidget* parent, const QString& caption);
 
+// From now on, no dialog is the platform's, and every window the program shows
+// tells the files it lists by name and stat alone, those Qt makes by itself
+// included: the print dialog's file name completer lists the home folder, where the
+// default store lives, and its "..." opens a file dialog of Qt's making. Needs the
+// application; once is enough.
+void listFilesByNameOnly();
+
 }  // namespace salary::host

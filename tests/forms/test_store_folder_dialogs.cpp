@@ -30,6 +30,7 @@ class TestStoreFolderDialogs : public QObject {
     std::unique_ptr<testing::FormFixture> f;
     std::unique_ptr<testing::FormDriver> user;
     QString startedIn;
+    QByteArray home;
 
     QStringList withDb(QStringList args) const { return args << "--db" << f->data.location; }
 
@@ -57,8 +58,8 @@ class TestStoreFolderDialogs : public QObject {
     // Waits until the dialog lists the store's folder, then cancels it. The dialogs
     // show folders and PDF files only: the folder's one subfolder comes in the same
     // listing as the store's files.
-    void listThenCancel(QFileDialog* files, bool* listed) {
-        auto* model = files->findChild<QFileSystemModel*>();
+    void listThenCancel(QDialog* dialog, bool* listed) {
+        auto* model = dialog->findChild<QFileSystemModel*>();
         *listed = model && QTest::qWaitFor([&] {
             const QModelIndex folder = model->index(f->data.dir.path());
             for (int row = 0; row < model->rowCount(folder); ++row)
@@ -66,8 +67,13 @@ class TestStoreFolderDialogs : public QObject {
                     return true;
             return false;
         });
-        QTest::mouseClick(files->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel),
-                          Qt::LeftButton);
+        for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+            if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                return;
+            }
+        qWarning("no Cancel button");
+        dialog->reject();
     }
     static constexpr auto kSubfolder = "reports";
 
@@ -87,7 +93,7 @@ class TestStoreFolderDialogs : public QObject {
         } else {
             auto* poll = new QTimer(this);
             connect(poll, &QTimer::timeout, this, [&, poll] {
-                if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (auto* files = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                     poll->deleteLater();
                     listThenCancel(files, &listed);
                 }
@@ -111,11 +117,16 @@ private slots:
         f->data.addEmployee("A ONE", {{"POSITION", "CLERK"}});
         user = std::make_unique<testing::FormDriver>(testing::FormDriver{*f});
         QVERIFY(QDir(f->data.dir.path()).mkdir(kSubfolder));
-        // The window started where its store is, as it is with the default store.
+        // The window started where its store is, as it is with the default store; the
+        // print dialog's file name completer lists the home folder, where the default
+        // store is when the window is started from the menu.
         QVERIFY(QDir::setCurrent(f->data.dir.path()));
+        home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(f->data.dir.path()));
     }
     void cleanup() {
         QDir::setCurrent(startedIn);
+        qputenv("HOME", home);
         user.reset();
         f.reset();
     }
@@ -129,7 +140,7 @@ private slots:
         QTemporaryDir out;
         int step = 0;
         for (const QString entry : {"Reports...", "Export CSV files...", "Export Paradox tables...",
-                                    "Import CSV files...", "Import Paradox tables..."}) {
+                                    "Import CSV files...", "Import Paradox tables...", "Print..."}) {
             const QByteArray after = ("after " + entry).toUtf8();
             const QString position = QStringLiteral("CLERK %1").arg(++step);
             openAndCancel(entry);
