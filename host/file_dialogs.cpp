@@ -1,6 +1,11 @@
 #include "file_dialogs.h"
 
+#include "services.h"
+
+#include "model/store.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
@@ -66,6 +71,14 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QStrin
     // Set before the dialog lists a folder.
     dialog->setIconProvider(nameOnlyIcons());
     return dialog;
+}
+
+bool refusedAsStoreFile(const model::Store& store, const QString& file, const QString& title) {
+    if (!store.isOwnFile(file))
+        return false;
+    services().MsgInfo(title, QStringLiteral("%1 is the store's own file: choose another name.")
+                                  .arg(QDir::toNativeSeparators(file)));
+    return true;
 }
 
 void listFilesByNameOnly() {

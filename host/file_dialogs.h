@@ -5,6 +5,10 @@
 class QFileDialog;
 class QWidget;
 
+namespace salary::model {
+class Store;
+}
+
 namespace salary::host {
 
 // The program's file dialogs: Qt's own, never the platform's, and telling the files
@@ -16,6 +20,10 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& caption, const QStrin
 
 // A folder the user picks in such a dialog; empty when they pick none.
 QString pickFolder(QWidget* parent, const QString& caption);
+
+// Whether file, which the user chose to write (a PDF, printing to a file), is one of
+// the store's own files; if so the user is told, under title, to choose another.
+bool refusedAsStoreFile(const model::Store& store, const QString& file, const QString& title);
 
 // From now on, no dialog is the platform's, and every window the program shows
 // tells the files it lists by name and stat alone, those Qt makes by itself

@@ -12,7 +12,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QPrintDialog>
@@ -169,7 +168,8 @@ void ReportsDialog::print() {
     printer.setPageSize(reports::pageSizeFor(paperLocale()));
     printer.setDocName(doc->title);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted &&
+        !host::refusedAsStoreFile(form_.cursor().store(), printer.outputFileName(), QLatin1String(kTitle)))
         paint(*doc, &printer);
 }
 
@@ -183,12 +183,8 @@ void ReportsDialog::saveAsPdf() {
     files->setDefaultSuffix(QStringLiteral("pdf"));
     files->setAttribute(Qt::WA_DeleteOnClose);
     connect(files, &QFileDialog::fileSelected, this, [this, doc = *doc](const QString& file) {
-        if (form_.cursor().store().isOwnFile(file)) {
-            host::services().MsgInfo(QLatin1String(kTitle),
-                                     QStringLiteral("%1 is the store's own file: save the report under another name.")
-                                         .arg(QDir::toNativeSeparators(file)));
+        if (host::refusedAsStoreFile(form_.cursor().store(), file, QLatin1String(kTitle)))
             return;
-        }
         QString error;
         if (!reports::writePdf(doc, file, paperLocale(), &error))
             host::services().MsgInfo(QLatin1String(kTitle), error);

@@ -2,6 +2,7 @@
 #include "support/form_driver.h"
 #include "support/salary_process.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -104,6 +106,31 @@ class TestStoreFolderDialogs : public QObject {
         QVERIFY2(listed, "the dialog did not list the store's folder");
     }
 
+    // Picks printing to a PDF file, types the store's name as the file's, and prints,
+    // answering Yes to whether to replace it.
+    void printToStoreFile(QDialog* dialog, QStringList* seen) {
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        QVERIFY(printers);
+        const int toFile = printers->findText("Print to File (PDF)");
+        QVERIFY(toFile >= 0);
+        QTest::keyClick(printers, Qt::Key_Home);
+        for (int i = 0; i < toFile; ++i)
+            QTest::keyClick(printers, Qt::Key_Down);
+        auto* name = dialog->findChild<QLineEdit*>("filename");
+        QVERIFY(name && name->isEnabled());
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, f->data.location);
+        QTimer::singleShot(0, this, [seen] {
+            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            *seen << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
 private slots:
     void initTestCase() {
         // The dialogs start where the last one was, or else in the working folder:
@@ -190,7 +217,7 @@ private slots:
                           Qt::LeftButton);
         QVERIFY2(question.contains("already exists"), qPrintable(question));
         QCOMPARE(f->infos, QStringList{"Reports: " + f->data.location +
-                                       " is the store's own file: save the report under another name."});
+                                       " is the store's own file: choose another name."});
         reports->close();
         f->infos.clear();
 
@@ -199,6 +226,24 @@ private slots:
         QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
         const auto r = testing::runSalary(withDb({"audit", "--employee", "A ONE"}));
         QVERIFY2(r.exitCode == 0 && r.out.contains("PAYROLL CLERK"), qPrintable(r.err + r.out));
+    }
+
+    // Printing to a file named like the store, over the question whether to replace
+    // it, is refused alike.
+    void printingIsNotWrittenOverTheStore() {
+        f->open(forms::maintenanceVariant());
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()));
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            printToStoreFile(dialog, &seen);
+            if (dialog->isVisible())  // what failed left it open
+                dialog->reject();
+        });
+        choose("File", "Print...");
+        QVERIFY2(seen.size() == 1 && seen[0].contains("already exists"), qPrintable(seen.join('\n')));
+        QCOMPARE(f->infos, QStringList{"Print: " + f->data.location + " is the store's own file: choose another name."});
+        QCOMPARE(testing::runSalary(withDb({"info"})).exitCode, 0);
     }
 };
 
