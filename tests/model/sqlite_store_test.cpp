@@ -180,6 +180,10 @@ void SqliteStoreTest::othersCannotReadTheFiles() {
     const QString folder = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QDir().mkdir(folder));
     QCOMPARE(chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)), 0);
+    struct stat made {};
+    QCOMPARE(stat(QFile::encodeName(folder).constData(), &made), 0);
+    if ((made.st_mode & 07777) != static_cast<mode_t>(folderMode))
+        QSKIP("this user cannot make a setgid folder here (not of the folder's group)");
     const QString path = folder + QStringLiteral("/store.sqlite");
     if (storeMode) {
         openStore(path).reset();
