@@ -1,6 +1,7 @@
 #include "form_host.h"
 
 #include "changes_view.h"
+#include "file_dialogs.h"
 
 #include "form_module.h"
 #include "form_status_bar.h"
@@ -19,7 +20,9 @@ struct FormHost::OpenForm {
 };
 
 FormHost::FormHost(QString storeLocation, QString formsDir)
-    : storeLocation_(std::move(storeLocation)), formsDir_(std::move(formsDir)) {}
+    : storeLocation_(std::move(storeLocation)), formsDir_(std::move(formsDir)) {
+    listFilesByNameOnly();
+}
 
 FormHost::~FormHost() = default;
 

@@ -1,8 +1,12 @@
 #include "services.h"
 
+#include "file_dialogs.h"
+
+#include "model/store.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 
 namespace salary::host {
@@ -24,7 +28,7 @@ void Services::resetHandlers() {
     info_ = [](const QString& title, const QString& text) {
         QMessageBox::information(QApplication::activeWindow(), title, text);
     };
-    folder_ = [](const QString& title) { return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title); };
+    folder_ = [](const QString& title) { return pickFolder(QApplication::activeWindow(), title); };
 }
 
 void Services::Beep() { beep_(); }
@@ -50,5 +54,13 @@ void Services::SetMouseShape(MouseShape shape) {
 }
 
 QDate Services::Today() const { return asOf_.value_or(QDate::currentDate()); }
+
+bool refusedAsStoreFile(const model::Store& store, const QString& file, const QString& title) {
+    if (!store.isOwnFile(file))
+        return false;
+    services().MsgInfo(title, QStringLiteral("%1 is the store's own file: choose another name.")
+                                  .arg(QDir::toNativeSeparators(file)));
+    return true;
+}
 
 }  // namespace salary::host

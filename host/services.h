@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+namespace salary::model {
+class Store;
+}
+
 namespace salary::host {
 
 enum class MouseShape { Arrow, Wait };
@@ -50,5 +54,9 @@ private:
 };
 
 inline Services& services() { return Services::instance(); }
+
+// Whether file, which the user chose to write (a PDF, printing to a file), is one of
+// the store's own files; if so the user is told, under title, to choose another.
+bool refusedAsStoreFile(const model::Store& store, const QString& file, const QString& title);
 
 }  // namespace salary::host

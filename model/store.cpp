@@ -29,6 +29,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace salary::model {
@@ -70,9 +71,41 @@ bool cannotBeWritten(const QString& path) {
     return ::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
 }
 
+bool hasModeBits(const QString& path, mode_t bits) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & bits) == bits;
+}
+
+// The process's umask without its group bits, for as long as it lives. SQLite
+// creates a store's -wal and -shm under the umask and only then gives them the
+// store's mode: in between, another user of the group would find them read-only and
+// fail to write. Cleared, they are created with the store's mode at once.
+class GroupUmask {
+public:
+    GroupUmask() = default;
+    GroupUmask(const GroupUmask&) = delete;
+    GroupUmask& operator=(const GroupUmask&) = delete;
+    ~GroupUmask() {
+        if (saved_)
+            ::umask(*saved_);
+    }
+    void clearGroupBits() {
+        if (saved_)
+            return;
+        saved_ = ::umask(0);
+        ::umask(*saved_ & ~mode_t{S_IRWXG});
+    }
+
+private:
+    std::optional<mode_t> saved_;
+};
+
 // Creates the store file, unless it is there already, before SQLite would create it
-// readable by every local user.
-bool createStoreFile(const QString& path, QString* error) {
+// readable by every local user. In a setgid folder, the group's own, the group may
+// write it whatever the umask.
+bool createStoreFile(const QString& path, GroupUmask& umask, QString* error) {
+    if (hasModeBits(QFileInfo(path).absolutePath(), S_ISGID))
+        umask.clearGroupBits();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStoreFileMode);
     if (fd < 0 && errno == EEXIST)
@@ -89,6 +122,7 @@ bool createStoreFile(const QString& path, QString* error) {
 struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
+    QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
     Presence presence = Presence::Any;
     bool absent = false;        // no store at the location, and none was to be created
@@ -102,14 +136,14 @@ struct Store::Impl {
 
     std::unique_ptr<NamePositions> positions;
 
-    bool connect(const StoreLocation& where, QString* error);
+    // umask: cleared of its group bits while a store the group shares is opened.
+    bool connect(const StoreLocation& where, GroupUmask& umask, QString* error);
     bool isOurs(QString* error);
     bool useWal(QString* error);
     bool prepareSchema(const OpenRules& rules, QString* error);
     // Inside the upgrade's lock: whether this user may upgrade, and the copy of the
     // store as it was.
     bool beforeUpgrade(int layout, const OpenRules& rules, QString* error);
-    QString sqlitePath;
 
     // Runs a read, or says in the log why it could not.
     bool read(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
@@ -145,7 +179,7 @@ std::pair<QString, QVariantList> Store::Impl::fromPosition(qint64 index, const Q
     return {QStringLiteral("WHERE %1 >= ? ").arg(nameColumn()) + order, {*from, skip}};
 }
 
-bool Store::Impl::connect(const StoreLocation& where, QString* error) {
+bool Store::Impl::connect(const StoreLocation& where, GroupUmask& umask, QString* error) {
     const QString driver = qtDriverName(dialect);
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
@@ -157,8 +191,10 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
             return false;
         }
         readOnly = cannotBeWritten(where.sqlitePath);
-        if (!readOnly && !createStoreFile(where.sqlitePath, error))
+        if (!readOnly && !createStoreFile(where.sqlitePath, umask, error))
             return false;
+        if (!readOnly && hasModeBits(where.sqlitePath, S_IWGRP))
+            umask.clearGroupBits();
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
     if (dialect == SqlDialect::Sqlite && readOnly) {
@@ -351,10 +387,13 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
     std::unique_ptr<Store> store(new Store);
     store->d->dialect = where->dialect;
     store->d->presence = presence;
+    if (where->dialect == SqlDialect::Sqlite)
+        store->d->sqlitePath = where->sqlitePath;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
-    store->d->sqlitePath = where->sqlitePath;
-    if (!store->d->connect(*where, &why) || !store->d->prepareSchema(rules, &why)) {
+    // SQLite creates the -wal and -shm at the store's first read, when it opens.
+    GroupUmask umask;
+    if (!store->d->connect(*where, umask, &why) || !store->d->prepareSchema(rules, &why)) {
         if (absent)
             *absent = store->d->absent;
         if (error)
@@ -373,6 +412,21 @@ bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }
+
+bool Store::isOwnFile(const QString& path) const {
+    if (d->sqlitePath.isEmpty())
+        return false;
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return false;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat own {};
+        if (::stat(QFile::encodeName(d->sqlitePath + QLatin1String(suffix)).constData(), &own) == 0 &&
+            own.st_dev == file.st_dev && own.st_ino == file.st_ino)
+            return true;
+    }
+    return false;
+}
 
 void Store::whileWaitingForLocks(std::function<void(std::chrono::milliseconds)> waiting) {
     d->lockWait.waiting = std::move(waiting);

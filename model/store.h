@@ -142,6 +142,10 @@ public:
     // A SQLite file that this program cannot write (a read-only file, folder or
     // medium) is opened for viewing only; every write is refused.
     bool isReadOnly() const;
+    // Whether path is the SQLite file of this store or its -wal, -shm or -journal,
+    // told by stat alone (a link to one of them included): only SQLite opens them, and
+    // nothing may replace them.
+    bool isOwnFile(const QString& path) const;
     StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that

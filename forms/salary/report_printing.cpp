@@ -3,6 +3,7 @@
 #include "calc_inputs.h"
 #include "salary_form.h"
 
+#include "host/file_dialogs.h"
 #include "host/services.h"
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
@@ -191,7 +192,8 @@ void ReportsDialog::print() {
     printer.setPageSize(reports::pageSizeFor(paperLocale()));
     printer.setDocName(doc->title);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted &&
+        !host::refusedAsStoreFile(form_.cursor().store(), printer.outputFileName(), QLatin1String(kTitle)))
         paint(*doc, &printer);
 }
 
@@ -199,14 +201,15 @@ void ReportsDialog::saveAsPdf() {
     const auto doc = build();
     if (!doc)
         return;
-    auto* files = new QFileDialog(this, QStringLiteral("Save the report as PDF"), QString(),
-                                  QStringLiteral("PDF files (*.pdf)"));
+    auto* files = host::newFileDialog(this, QStringLiteral("Save the report as PDF"), QStringLiteral("PDF files (*.pdf)"));
     files->setObjectName(QStringLiteral("saveReportFile"));
     files->setAcceptMode(QFileDialog::AcceptSave);
     files->setDefaultSuffix(QStringLiteral("pdf"));
     files->selectFile(suggestedFileName());
     files->setAttribute(Qt::WA_DeleteOnClose);
     connect(files, &QFileDialog::fileSelected, this, [this, doc = *doc](const QString& file) {
+        if (host::refusedAsStoreFile(form_.cursor().store(), file, QLatin1String(kTitle)))
+            return;
         QString error;
         if (!reports::writePdf(doc, file, paperLocale(), &error))
             host::services().MsgInfo(QLatin1String(kTitle), error);

@@ -2,6 +2,7 @@
 
 #include "salary_form.h"
 
+#include "host/file_dialogs.h"
 #include "host/form_status_bar.h"
 #include "host/record_editing.h"
 #include "host/services.h"
@@ -72,7 +73,8 @@ QString storeShown(const QString& location) {
 void print(SalaryForm& form) {
     QPrinter printer;
     QPrintDialog dialog(&printer, form.window());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted ||
+        host::refusedAsStoreFile(form.cursor().store(), printer.outputFileName(), QStringLiteral("Print")))
         return;
     QPainter painter(&printer);
     const QRect page = painter.viewport();

@@ -185,6 +185,11 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             err << noFileMessage(dir, name) << nothing << Qt::endl;
             return kExitNothingDone;
         }
+        if (store.isOwnFile(path)) {
+            err << QStringLiteral("%1 is the store's own file, not one to import.").arg(QDir::toNativeSeparators(path))
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
         bool staged = true;  // false: the store failed, not the file
         bool stopped = false;
         // Told again every so many rows, so that a window's Cancel is seen at once.
@@ -357,6 +362,12 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     QStringList names;
     for (const TableId id : kTables)
         names << fileNameOf(id, extension);
+    for (const QString& name : names)
+        if (const QString target = QDir(dir).filePath(name); store.isOwnFile(target)) {
+            err << QStringLiteral("%1 is the store's own file: it is not replaced.").arg(QDir::toNativeSeparators(target))
+                << nothing << Qt::endl;
+            return kExitNothingDone;
+        }
     model::ExportFiles files;
     QString error;
     if (!files.begin(dir, names, force, &error)) {

@@ -4,9 +4,42 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace salary;
+
+// Two OS accounts of one new group, made for a test and removed with it: only root
+// can make them.
+struct OfficeUsers {
+    const QString group = QStringLiteral("slt%1g").arg(getpid());
+    const QStringList users{QStringLiteral("slt%1a").arg(getpid()), QStringLiteral("slt%1b").arg(getpid())};
+    bool made = false;
+
+    static bool run(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    OfficeUsers() {
+        made = run("groupadd", {group});
+        for (const QString& user : users)
+            made = made && run("useradd", {"--no-create-home", "--no-user-group", "--gid", group, "--shell",
+                                           "/usr/sbin/nologin", user});
+    }
+    ~OfficeUsers() {
+        for (const QString& user : users)
+            run("userdel", {user});
+        run("groupdel", {group});
+    }
+    // salary run as that user, with the group as its only group.
+    QProcess* start(const QString& user, const QStringList& args, QObject* parent) const {
+        auto* p = new QProcess(parent);
+        p->start("setpriv", QStringList{"--reuid=" + user, "--regid=" + group, "--init-groups", SALARY_EXECUTABLE} +
+                                args);
+        return p;
+    }
+};
 
 // salary grant, revoke and users: the update right kept in the store.
 class TestAccessCommands : public QObject {
@@ -118,6 +151,51 @@ private slots:
         QCOMPARE(file.readAll(), before);
         QVERIFY(!QFile::exists(location + "-wal"));
         QFile::setPermissions(data->dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Two users of one group, each with the default umask, share a store in the
+    // group's setgid folder: when both change the right at the same moment, neither
+    // finds the other's -wal or -shm read-only.
+    void twoUsersOfTheGroupWriteAtTheSameMoment() {
+        if (geteuid() != 0)
+            QSKIP("two OS users of one group are made with useradd, which needs root");
+        if (QStandardPaths::findExecutable("useradd").isEmpty() || QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("useradd or setpriv is not installed");
+        const OfficeUsers office;
+        QVERIFY2(office.made, "groupadd or useradd failed");
+        QCOMPARE(chmod(QFile::encodeName(data->dir.path()).constData(), 0711), 0);
+        const QString folder = data->dir.filePath("office");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(OfficeUsers::run("chgrp", {office.group, folder}));
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 02770), 0);
+        const QString location = folder + "/salary.sqlite";
+        const mode_t before = umask(022);
+        {
+            QString error;
+            auto store = model::Store::open(location, &error);
+            QVERIFY2(store, qPrintable(error));
+            for (const QString& user : office.users)
+                QVERIFY2(store->grant(user, &error), qPrintable(error));
+        }
+        // Each holder hands the right to an account of its own and takes it back.
+        const QStringList others{"daemon", "bin"};
+        QStringList failures;
+        for (int round = 0; round < 30; ++round) {
+            QList<QProcess*> running;
+            for (int u = 0; u < 2; ++u)
+                running << office.start(office.users[u],
+                                        {round % 2 ? "revoke" : "grant", others[u], "--db", location}, this);
+            for (QProcess* p : running) {
+                if (!p->waitForFinished(30000) || p->exitCode() != 0)
+                    failures << QStringLiteral("round %1: %2").arg(round).arg(QString::fromUtf8(p->readAllStandardError()));
+                delete p;
+            }
+        }
+        umask(before);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        struct stat st {};
+        QCOMPARE(stat(QFile::encodeName(location).constData(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 0777), 0660);
     }
 
     void badUsageIsRefused_data() {

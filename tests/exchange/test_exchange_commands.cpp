@@ -796,6 +796,44 @@ private slots:
         QCOMPARE(disk.leftOver(), QStringList());
     }
 
+    // A store named like a table file, in the folder imported from or exported to:
+    // neither read as a table (which would drop SQLite's locks on it) nor replaced.
+    void leavesTheStoresOwnFileAlone_data() {
+        QTest::addColumn<QString>("storeName");
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("paradox");
+        QTest::newRow("import Paradox, any letter case") << "salary.db" << true << true;
+        QTest::newRow("import CSV") << "SALARY.csv" << true << false;
+        QTest::newRow("export Paradox, forced") << "SALARY.DB" << false << true;
+        QTest::newRow("export CSV, forced, the last file") << "SALHIST.csv" << false << false;
+    }
+    void leavesTheStoresOwnFileAlone() {
+        QFETCH(QString, storeName);
+        QFETCH(bool, import);
+        QFETCH(bool, paradox);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(storeName);
+        QString error;
+        auto store = model::Store::open(path, &error);
+        QVERIFY2(store, qPrintable(error));
+        QVERIFY(store->apply({{model::RowChange::Kind::Insert, {}, [] {
+                                   auto r = model::Record::blank(TableId::Salary);
+                                   r.setValue("NAME", "ADAMS");
+                                   return r;
+                               }()}})
+                    .ok());
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        const Run r = import ? run(paradox ? exchange::importParadox : importCsvFound, dir.path(), *store, true)
+                             : run(paradox ? exchange::exportParadox : exchange::exportCsv, dir.path(), *store, true);
+        QCOMPARE(r.code, exchange::kExitNothingDone);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(path) + " is the store's own file"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(store->employeeCount(), 1);
+        store.reset();
+        store = model::Store::open(path, &error);
+        QVERIFY2(store && store->employeeCount() == 1, qPrintable(error));
+    }
+
     // A character code page 437 cannot hold stops the export before any file is written.
     void exportRefusesTextOutsideTheCodePage() {
         testing::TestStore s;

@@ -157,20 +157,42 @@ void SqliteStoreTest::anotherProgramsFileIsLeftAsItWas() {
 
 void SqliteStoreTest::othersCannotReadTheFiles_data() {
     QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("storeMode");  // the store's mode before it is opened, 0: a new store
     QTest::addColumn<int>("mode");
-    QTest::newRow("umask 022") << 022 << 0640;
-    QTest::newRow("umask 002") << 002 << 0660;
-    QTest::newRow("umask 077") << 077 << 0600;
+    QTest::newRow("umask 022") << 022 << 0700 << 0 << 0640;
+    QTest::newRow("umask 002") << 002 << 0700 << 0 << 0660;
+    QTest::newRow("umask 077") << 077 << 0700 << 0 << 0600;
+    // The office's shared folder: the group may write a new store whatever the umask.
+    QTest::newRow("setgid folder, umask 022") << 022 << 02770 << 0 << 0660;
+    QTest::newRow("setgid folder, umask 077") << 077 << 02770 << 0 << 0660;
+    QTest::newRow("group-writable store, umask 022") << 022 << 0700 << 0660 << 0660;
+    QTest::newRow("private store, umask 002") << 002 << 0700 << 0600 << 0600;
 }
 
-// The store file, its WAL and its shared memory, as they are while a program has it open.
+// The store file, its WAL and its shared memory, as they are while a program has it
+// open; the umask is the program's own again once the store is open.
 void SqliteStoreTest::othersCannotReadTheFiles() {
     QFETCH(int, mask);
+    QFETCH(int, folderMode);
+    QFETCH(int, storeMode);
     QFETCH(int, mode);
-    const QString path = dir_.filePath(QStringLiteral("private-%1.sqlite").arg(mask, 3, 8, QLatin1Char('0')));
+    const QString folder = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)), 0);
+    struct stat made {};
+    QCOMPARE(stat(QFile::encodeName(folder).constData(), &made), 0);
+    if ((made.st_mode & 07777) != static_cast<mode_t>(folderMode))
+        QSKIP("this user cannot make a setgid folder here (not of the folder's group)");
+    const QString path = folder + QStringLiteral("/store.sqlite");
+    if (storeMode) {
+        openStore(path).reset();
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(storeMode)), 0);
+    }
     const mode_t before = umask(static_cast<mode_t>(mask));
     auto store = openStore(path);
-    umask(before);
+    const mode_t left = umask(before);
+    QCOMPARE(static_cast<int>(left), mask);
     QVERIFY(store);
     QVERIFY(store->apply({inserted(row(TableId::Salary, QStringLiteral("ADAMS")))}).ok());
     for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
