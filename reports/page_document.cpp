@@ -229,31 +229,37 @@ private:
         rule(y_);
     }
 
-    // While counting, only the number of rows matters: every row is a line high.
+    // Starts a new page, headed again, when another row does not fit on this one.
+    bool roomForRow(const PageTable& table, const TableLayout& t) {
+        if (y_ + t.lineHeight <= area_.height() - footHeight_)
+            return true;
+        if (!startPage())
+            return false;
+        headings(table, t);
+        return true;
+    }
+
     bool walkTable(const PageTable& table, const TableLayout& t) {
         if (!room(t.lineHeight * 2))
             return false;
         headings(table, t);
-        const auto next = [&](const PageRow* row) {
-            if (y_ + t.lineHeight > area_.height() - footHeight_) {
-                if (!startPage())
+        if (!painting()) {
+            // Counting needs only the number of rows: each is a line high.
+            for (qint64 row = 0; row < t.rows; ++row) {
+                if (!roomForRow(table, t))
                     return false;
-                headings(table, t);
-            }
-            if (row && row->ruleAbove)
-                rule(y_);
-            if (row)
-                tableRow(table, t, row->cells, row->strong ? t.bold : t.plain, row->indent);
-            else
                 y_ += t.lineHeight;
+            }
             return true;
-        };
-        if (painting())
-            return forEachRow(table, [&](const PageRow& row) { return next(&row); });
-        for (qint64 row = 0; row < t.rows; ++row)
-            if (!next(nullptr))
+        }
+        return forEachRow(table, [&](const PageRow& row) {
+            if (!roomForRow(table, t))
                 return false;
-        return true;
+            if (row.ruleAbove)
+                rule(y_);
+            tableRow(table, t, row.cells, row.strong ? t.bold : t.plain, row.indent);
+            return true;
+        });
     }
 
     const PageDocument& doc_;
