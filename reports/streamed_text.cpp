@@ -43,6 +43,7 @@ StreamedJsonObject::StreamedJsonObject(const QJsonObject& fields, const QString&
     const QByteArray text = QJsonDocument(whole).toJson(QJsonDocument::Indented);
     const QByteArray opening = "\n    \"" + arrayKey.toUtf8() + "\": [\n";
     const qsizetype at = text.indexOf(opening + "    ]") + opening.size();
+    Q_ASSERT(at > opening.size());
     head_ = text.left(at);
     tail_ = text.mid(at);
 }
