@@ -111,38 +111,54 @@ std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* wh
     return given.front();
 }
 
-// Writes text into file whole, or leaves what was there. A report without personal
-// values is readable as the umask lets.
-bool writeText(const Output& output, const QString& text, QTextStream& err) {
+// What a report writes as JSON and as CSV, a piece at a time into the sink given; false
+// with *error set when it cannot read what it writes, or with *error empty when the
+// sink refuses. And its pages.
+struct ReportWriters {
+    using Text = std::function<bool(const reports::TextSink&, QString* error)>;
+    Text json, csv;
+    std::function<reports::PageDocument()> pages;
+};
+
+// Writes the text into the file whole, or leaves what was there. A report without
+// personal values is readable as the umask lets.
+bool writeText(const Output& output, const ReportWriters::Text& text, QTextStream& err) {
     model::ExportFiles files;
     QString error;
     if (!files.beginFile(output.file, output.force, model::FileReaders::Umask, &error)) {
         err << error << "\n";
         return false;
     }
-    files.write(0, text.toUtf8());  // a failure is kept for commit()
-    if (!files.commit(&error)) {
+    // A failure to write is kept for commit(), which then refuses with it.
+    if ((!text([&files](QByteArrayView utf8) { return files.write(0, utf8); }, &error) && !error.isEmpty()) ||
+        !files.commit(&error)) {
         err << error << "\n";
         return false;
     }
     return true;
 }
 
-int deliver(const Output& output, const QJsonObject& json, const std::function<QString()>& csv,
-            const std::function<reports::PageDocument()>& pages, QTextStream& out, QTextStream& err) {
+int deliver(const Output& output, const ReportWriters& write, QTextStream& out, QTextStream& err) {
+    const reports::TextSink toOut = [&out](QByteArrayView utf8) {
+        out << QString::fromUtf8(utf8);
+        return true;
+    };
+    QString error;
     switch (output.kind) {
     case Output::Json:
-        out << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
-        return 0;
-    case Output::Csv:
-        if (output.file == QLatin1String("-")) {
-            out << csv();
+        if (write.json(toOut, &error))
             return 0;
-        }
-        return writeText(output, csv(), err) ? 0 : 1;
+        err << error << "\n";
+        return 1;
+    case Output::Csv:
+        if (output.file != QLatin1String("-"))
+            return writeText(output, write.csv, err) ? 0 : 1;
+        if (write.csv(toOut, &error))
+            return 0;
+        err << error << "\n";
+        return 1;
     case Output::Pdf: {
-        QString error;
-        if (!reports::writePdf(pages(), output.file, paperLocale(), &error, output.force)) {
+        if (!reports::writePdf(write.pages(), output.file, paperLocale(), &error, output.force)) {
             err << error << "\n";
             return 1;
         }
@@ -194,9 +210,12 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
         return 1;
     }
     const QLocale locale = paperLocale();
-    return deliver(
-        *output, reports::costJson(report), [&] { return reports::costCsv(report); },
-        [&] { return reports::costPages(report, locale, QDate::currentDate()); }, out, err);
+    using Sink = reports::TextSink;
+    return deliver(*output,
+                   {[&](const Sink& sink, QString* e) { return reports::writeCostJson(report, sink, e); },
+                    [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
+                    [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
+                   out, err);
 }
 
 int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
@@ -224,9 +243,12 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
         return 1;
     }
     const QLocale locale = paperLocale();
-    return deliver(
-        *output, reports::dueJson(report), [&] { return reports::dueCsv(report); },
-        [&] { return reports::duePages(report, locale, QDate::currentDate()); }, out, err);
+    using Sink = reports::TextSink;
+    return deliver(*output,
+                   {[&](const Sink& sink, QString* e) { return reports::writeDueJson(report, sink, e); },
+                    [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
+                    [&] { return reports::duePages(report, locale, QDate::currentDate()); }},
+                   out, err);
 }
 
 int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
@@ -246,9 +268,14 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
         return 1;
     }
     const QLocale locale = paperLocale();
-    return deliver(
-        *output, reports::sheetJson(sheet), [] { return QString(); },
-        [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }, out, err);
+    return deliver(*output,
+                   {[&](const reports::TextSink& sink, QString* e) {
+                        e->clear();
+                        return sink(QJsonDocument(reports::sheetJson(sheet)).toJson(QJsonDocument::Indented));
+                    },
+                    {},  // the sheet has no CSV form
+                    [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }},
+                   out, err);
 }
 
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {

@@ -1,87 +1,158 @@
-// The fiscal-year cost report on a generated store of 10,000 employees with ten
-// history rows each: reading and summing, laying out and writing the PDF, at each
-// depth; beside salary recompute on the same store. Generating the store is not timed.
+// Every report in every output, as the program makes it: `salary report ...` run on a
+// generated store of employees with ten history rows each, one in two with a step
+// increase and one in three with a grade increase falling due within a year of today.
+// For each run: the time, the peak resident memory of the process (its floor: that of
+// `salary info` on the same store) and the size of what it wrote. Generating the
+// store is not timed.
 //
-//   report_bench [EMPLOYEES]
+//   report_bench [EMPLOYEES [SALARY]]   SALARY: another build of the program to measure
+// With SALARY_BENCH_STORE=FILE the store is kept in FILE, and used as it is when FILE
+// already exists (filling a million employees takes minutes). The store is filled by
+// a process of its own: a process spawned counts the peak memory of the one that
+// spawned it, which is kept small.
 
-#include "app/recompute.h"
-#include "model/store.h"
-#include "reports/cost_report.h"
-#include "reports/cost_report_output.h"
-#include "reports/page_document.h"
-
+#include "bench_stores.h"
 #include "generated_store.h"
 
-#include <QElapsedTimer>
+#include "model/store.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 using namespace salary;
+using bench::fail;
 
-constexpr int kRounds = 3;
 const QDate kToday(1998, 3, 16);
 
-[[noreturn]] void fail(const QString& what) {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
+// The generated office, with the increases the due report lists.
+void fillStore(const QString& file, int employees) {
+    QString error;
+    auto store = model::Store::open(file, &error);
+    if (!store)
+        fail(error);
+    bench::GeneratedOffice office(employees, kToday);
+    int i = 0;
+    while (!office.done()) {
+        std::vector<model::Record> page = office.nextPage(bench::kFillPage);
+        for (model::Record& r : page) {
+            if (r.table != model::TableId::Salary)
+                continue;
+            if (i % 2 == 0)
+                r.setValue("DATE_NEXT_step", kToday.addDays(i % 500 - 200));
+            if (i % 3 == 0)
+                r.setValue("Date_next_grade", kToday.addDays(i % 700 - 300));
+            ++i;
+        }
+        if (const auto loaded = store->load(page, false); !loaded.ok())
+            fail(loaded.message);
+    }
 }
 
-template <class Run>
-double bestOf(Run run) {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, static_cast<double>(t.nsecsElapsed()) / 1e9);
+struct Run {
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+// Runs the program with its standard output into out, and measures it.
+Run measured(const QString& program, const QStringList& arguments, const QString& out, const QString& errors) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        words.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray outName = QFile::encodeName(out), errName = QFile::encodeName(errors);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        fail(QStringLiteral("cannot start %1").arg(program));
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        QFile said(errors);
+        said.open(QIODevice::ReadOnly);
+        fail(QStringLiteral("%1 %2 failed: %3")
+                 .arg(program, arguments.join(' '), QString::fromLocal8Bit(said.readAll())));
     }
-    return best;
+    return {took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "fill") == 0) {
+        fillStore(QString::fromLocal8Bit(argv[3]), std::atoi(argv[2]));
+        return 0;
+    }
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const QString salary = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(SALARY_EXECUTABLE);
 
     QTemporaryDir dir;
-    QString error;
-    auto store = model::Store::open(dir.filePath("bench.sqlite"), &error);
-    if (!store)
-        fail(error);
-    if (const auto loaded = bench::fillGeneratedStore(*store, employees, kToday); !loaded.ok())
-        fail(loaded.message);
-    std::printf("store: %d employees, %d history rows each; best of %d rounds\n", employees, bench::kHistoryRows,
-                kRounds);
-
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    const QString pdf = dir.filePath("cost.pdf");
-    for (const auto depth : {reports::CostDepth::Fund, reports::CostDepth::Org, reports::CostDepth::Employee}) {
-        reports::CostReport report;
-        const double read = bestOf([&] {
-            if (!reports::buildCostReport(*store, kToday, depth, &report, &error))
-                fail(error);
-        });
-        const double write = bestOf([&] {
-            if (!reports::writePdf(reports::costPages(report, locale, kToday), pdf, locale, &error))
-                fail(error);
-        });
-        std::printf("cost by %-8s  read and sum %6.3f s, pages and PDF %6.3f s, together %6.3f s  "
-                    "(%zu lines, %lld KiB)\n",
-                    qPrintable(reports::costDepthName(depth)), read, write, read + write, report.lines.size(),
-                    static_cast<long long>(QFileInfo(pdf).size() / 1024));
+    QString store = qEnvironmentVariable("SALARY_BENCH_STORE");
+    if (store.isEmpty())
+        store = dir.filePath("bench.sqlite");
+    if (!QFileInfo::exists(store)) {
+        const Run filled = measured(QCoreApplication::applicationFilePath(),
+                                    {"fill", QString::number(employees), store}, dir.filePath("stdout"),
+                                    dir.filePath("stderr"));
+        std::printf("store filled in %.1f s\n", filled.seconds);
     }
-    const double recompute = bestOf([&] {
-        if (const auto w = app::Recompute(*store, kToday, [](const calc::EmployeeCalc&) {}); !w.ok())
-            fail(w.message);
-    });
-    std::printf("salary recompute             %6.3f s\n", recompute);
+    qputenv("SALARY_LOCALE", "en_US");
+    qputenv("SALARY_AS_OF", kToday.toString(Qt::ISODate).toLatin1());
+
+    std::printf("store: %d employees, %d history rows each; the program: %s\n", employees, bench::kHistoryRows,
+                qPrintable(salary));
+    std::printf("%-40s %-8s %9s %9s %10s %10s\n", "work", "store", "size", "time s", "peak MiB", "wrote MiB");
+    const auto report = [&](const QString& work, QStringList arguments, const QString& file) {
+        const QString out = dir.filePath("stdout");
+        arguments << "--db" << store;
+        const Run run = measured(salary, arguments, out, dir.filePath("stderr"));
+        const double wrote = static_cast<double>(QFileInfo(file.isEmpty() ? out : file).size()) / (1 << 20);
+        std::printf("%-40s %-8s %9d %9.2f %10.1f %10.1f\n", qPrintable(work), "SQLite", employees, run.seconds,
+                    run.peakMiB, wrote);
+        std::fflush(stdout);
+        if (!file.isEmpty())
+            QFile::remove(file);
+    };
+    report(QStringLiteral("salary info (the floor)"), {"info"}, {});
+    const QStringList outputs{"--pdf", "--csv", "--json"};
+    for (const char* by : {"fund", "program", "org", "employee"})
+        for (const QString& output : outputs) {
+            const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
+            QStringList arguments{"report", "cost", "--by", by, output};
+            if (!file.isEmpty())
+                arguments << file;
+            report(QStringLiteral("report cost --by %1 %2").arg(by, output), arguments, file);
+        }
+    for (const QString& output : outputs) {
+        const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
+        QStringList arguments{"report", "due", "--within", "365", output};
+        if (!file.isEmpty())
+            arguments << file;
+        report(QStringLiteral("report due --within 365 %1").arg(output), arguments, file);
+    }
     return 0;
 }

@@ -3,7 +3,6 @@
 
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileSystemModel>

@@ -5,6 +5,7 @@
 #include "model/schema.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 
 namespace salary::reports {
 namespace {
@@ -39,22 +40,36 @@ QString fiscalPeriodText(const QDate& start, const QDate& stop, const QDate& asO
         .arg(dateText(start, locale), dateText(stop, locale), dateText(asOf, locale));
 }
 
-QString costCsv(const CostReport& report) {
+bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error) {
     using model::TableId;
-    QString csv = exchange::csvRecord(
-        {"line", "Fund_Code", "Program_Code", "Org_Code", "NAME", "salary", "net", "award", "total"});
-    for (const CostLine& l : report.lines)
-        csv += exchange::csvRecord({kindName(l.kind), csvCode(TableId::Salhist, "Fund_Code", l.fund),
-                                    csvCode(TableId::Salhist, "Program_Code", l.program),
-                                    csvCode(TableId::Salhist, "Org_Code", l.org),
-                                    csvCode(TableId::Salary, "NAME", l.employee), plainAmount(l.paid.salary),
-                                    plainAmount(l.paid.net), plainAmount(l.paid.award), plainAmount(l.paid.total())});
-    return csv;
+    TextPieces csv(out);
+    error->clear();
+    return csv.add(exchange::csvRecord(
+               {"line", "Fund_Code", "Program_Code", "Org_Code", "NAME", "salary", "net", "award", "total"})) &&
+           report.lines.forEach(
+               [&csv](const CostLine& l) {
+                   return csv.add(exchange::csvRecord(
+                       {kindName(l.kind), csvCode(TableId::Salhist, "Fund_Code", l.fund),
+                        csvCode(TableId::Salhist, "Program_Code", l.program),
+                        csvCode(TableId::Salhist, "Org_Code", l.org), csvCode(TableId::Salary, "NAME", l.employee),
+                        plainAmount(l.paid.salary), plainAmount(l.paid.net), plainAmount(l.paid.award),
+                        plainAmount(l.paid.total())}));
+               },
+               error) &&
+           csv.finish();
 }
 
-QJsonObject costJson(const CostReport& report) {
-    QJsonArray lines;
-    for (const CostLine& l : report.lines) {
+bool writeCostJson(const CostReport& report, const TextSink& out, QString* error) {
+    TextPieces pieces(out);
+    StreamedJsonObject json({{"report", "cost"},
+                             {"as_of", report.asOf.toString(Qt::ISODate)},
+                             {"fiscal_start", report.fiscalStart.toString(Qt::ISODate)},
+                             {"fiscal_stop", report.fiscalStop.toString(Qt::ISODate)},
+                             {"by", costDepthName(report.depth)},
+                             {"employees", report.employees},
+                             {"total", amountsJson(report.total)}},
+                            QStringLiteral("lines"), pieces);
+    const auto line = [&](const CostLine& l) {
         QJsonObject o = amountsJson(l.paid);
         o.insert("line", kindName(l.kind));
         if (l.kind != CostLine::Kind::Total) {
@@ -64,16 +79,10 @@ QJsonObject costJson(const CostReport& report) {
             for (int i = 0; i < codes; ++i)
                 o.insert(QLatin1String(names[i]), values[i]);
         }
-        lines.append(o);
-    }
-    return {{"report", "cost"},
-            {"as_of", report.asOf.toString(Qt::ISODate)},
-            {"fiscal_start", report.fiscalStart.toString(Qt::ISODate)},
-            {"fiscal_stop", report.fiscalStop.toString(Qt::ISODate)},
-            {"by", costDepthName(report.depth)},
-            {"employees", report.employees},
-            {"lines", lines},
-            {"total", amountsJson(report.total)}};
+        return json.element(o);
+    };
+    error->clear();
+    return json.begin() && report.lines.forEach(line, error) && json.end() && pieces.finish();
 }
 
 PageDocument costPages(const CostReport& report, const QLocale& locale, const QDate& made) {
@@ -85,29 +94,35 @@ PageDocument costPages(const CostReport& report, const QLocale& locale, const QD
     for (const char* h : {"Salary", "Net increase", "Awards", "Total"})
         table.columns.push_back({QLatin1String(h), true});
 
-    const auto shown = [](const QString& code) { return code.isEmpty() ? QStringLiteral("(blank)") : code; };
-    table.rows.reserve(report.lines.size());
-    for (const CostLine& l : report.lines) {
-        PageRow row;
-        const QString values[] = {l.fund, l.program, l.org, l.employee};
-        if (l.kind == CostLine::Kind::Total) {
-            row.cells << QStringLiteral("Total");
-            row.strong = row.ruleAbove = true;
-        } else {
-            const int shownCodes = l.kind == CostLine::Kind::Row ? codes : depthColumns(l.level);
-            for (int i = 0; i < shownCodes; ++i)
-                row.cells << (i == 3 ? values[i] : shown(values[i]));
-            if (l.kind == CostLine::Kind::Subtotal) {
-                row.cells.last() = QStringLiteral("%1 total").arg(row.cells.last());
-                row.strong = row.ruleAbove = true;
-            }
-        }
-        while (row.cells.size() < codes)
-            row.cells << QString();
-        row.cells << moneyText(l.paid.salary, locale) << moneyText(l.paid.net, locale)
-                  << moneyText(l.paid.award, locale) << moneyText(l.paid.total(), locale);
-        table.rows.push_back(std::move(row));
-    }
+    // Made from each line as the pages are laid out: a report of a million lines is never
+    // held as rows.
+    table.readRows = [lines = report.lines, codes, locale](const std::function<bool(const PageRow&)>& take) {
+        const auto shown = [](const QString& code) { return code.isEmpty() ? QStringLiteral("(blank)") : code; };
+        QString error;
+        return lines.forEach(
+            [&](const CostLine& l) {
+                PageRow row;
+                const QString values[] = {l.fund, l.program, l.org, l.employee};
+                if (l.kind == CostLine::Kind::Total) {
+                    row.cells << QStringLiteral("Total");
+                    row.strong = row.ruleAbove = true;
+                } else {
+                    const int shownCodes = l.kind == CostLine::Kind::Row ? codes : depthColumns(l.level);
+                    for (int i = 0; i < shownCodes; ++i)
+                        row.cells << (i == 3 ? values[i] : shown(values[i]));
+                    if (l.kind == CostLine::Kind::Subtotal) {
+                        row.cells.last() = QStringLiteral("%1 total").arg(row.cells.last());
+                        row.strong = row.ruleAbove = true;
+                    }
+                }
+                while (row.cells.size() < codes)
+                    row.cells << QString();
+                row.cells << moneyText(l.paid.salary, locale) << moneyText(l.paid.net, locale)
+                          << moneyText(l.paid.award, locale) << moneyText(l.paid.total(), locale);
+                return take(row);
+            },
+            &error);
+    };
 
     PageFields summary{{"Rows by", costDepthName(report.depth)},
                        {"Employees read", locale.toString(report.employees)},

@@ -2,14 +2,15 @@
 
 #include "page_document.h"
 #include "progress.h"
+#include "streamed_text.h"
 
 #include "model/store.h"
 
 #include <QDate>
-#include <QJsonObject>
 #include <QString>
 
-#include <vector>
+#include <functional>
+#include <memory>
 
 namespace salary::reports {
 
@@ -23,6 +24,23 @@ struct DueLine {
     QString grade, step, position;
 };
 
+struct DueSorted;
+
+// The lines of a due report in order, read as often as needed from a sort that stays
+// small in memory however large the office.
+class DueLines {
+public:
+    DueLines() = default;
+    explicit DueLines(std::shared_ptr<const DueSorted> sorted) : sorted_(std::move(sorted)) {}
+
+    using Take = std::function<bool(const DueLine&)>;
+    // False when take stops (*error empty) or the sort cannot be read back (*error set).
+    bool forEach(const Take& take, QString* error) const;
+
+private:
+    std::shared_ptr<const DueSorted> sorted_;
+};
+
 // Every increase due within `within` days of asOf (asOf itself included), and every
 // one whose date lies before asOf, however old, by date. Employees separated before
 // asOf are left out.
@@ -30,7 +48,8 @@ struct DueReport {
     QDate asOf;
     int within = 90;
     qint64 employees = 0;  // read
-    std::vector<DueLine> lines;
+    DueLines lines;  // by date, on one day in NAME order
+    qint64 increases = 0, pastDue = 0;  // lines, and of them past due
 };
 
 inline constexpr int kLongestDueWindow = 3660;  // days: ten years
@@ -38,8 +57,11 @@ inline constexpr int kLongestDueWindow = 3660;  // days: ten years
 bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueReport* report, QString* error,
                     const Progress& progress = {});
 
-QString dueCsv(const DueReport& report);
-QJsonObject dueJson(const DueReport& report);
+// Each writes the report a line at a time. False when the lines cannot be read back
+// (*error set) or out refuses them (*error empty).
+bool writeDueCsv(const DueReport& report, const TextSink& out, QString* error);
+bool writeDueJson(const DueReport& report, const TextSink& out, QString* error);
+// The table's rows are read from the report as the pages are laid out.
 PageDocument duePages(const DueReport& report, const QLocale& locale, const QDate& made);
 
 }  // namespace salary::reports

@@ -12,8 +12,7 @@ constexpr int kPageSize = 500;
 }  // namespace
 
 bool readEveryEmployee(model::Store& store, const model::BatchFields& fields, const Progress& progress,
-                       qint64* employees, const std::function<void(const model::EmployeeRows&)>& take,
-                       QString* error) {
+                       qint64* employees, const TakeEmployee& take, QString* error) {
     const qint64 count = progress ? store.employeeCount() : 0;
     model::EmployeePages pages(store.database(), fields, kPageSize);
     std::vector<model::EmployeeRows> page;
@@ -23,7 +22,8 @@ bool readEveryEmployee(model::Store& store, const model::BatchFields& fields, co
         if (page.empty())
             return true;
         for (const model::EmployeeRows& rows : page)
-            take(rows);
+            if (!take(rows, error))
+                return false;
         *employees += static_cast<qint64>(page.size());
         if (progress && !progress(*employees, count)) {
             *error = QStringLiteral("The report was cancelled.");

@@ -26,15 +26,26 @@ QFont fontOf(qreal points, bool bold) {
     return f;
 }
 
-// A table's type and column widths, measured once for both passes.
+// A table's type, column widths and number of rows, measured once for both passes.
 struct TableLayout {
     QFont plain, bold;
     qreal lineHeight = 0, gap = 0, indentStep = 0;
     std::vector<qreal> widths;
+    qint64 rows = 0;
 };
 
-TableLayout measure(const PageTable& table, qreal points, qreal pageWidth, QPaintDevice* device) {
-    TableLayout t;
+bool forEachRow(const PageTable& table, const std::function<bool(const PageRow&)>& take) {
+    if (table.readRows)
+        return table.readRows(take);
+    for (const PageRow& row : table.rows)
+        if (!take(row))
+            return false;
+    return true;
+}
+
+// False when the rows cannot be read.
+bool measure(const PageTable& table, qreal points, qreal pageWidth, QPaintDevice* device, TableLayout* layout) {
+    TableLayout& t = *layout;
     t.plain = fontOf(points, false);
     t.bold = fontOf(points, true);
     const QFontMetricsF plain(t.plain, device), bold(t.bold, device);
@@ -44,31 +55,43 @@ TableLayout measure(const PageTable& table, qreal points, qreal pageWidth, QPain
     t.widths.assign(table.columns.size(), 0);
     for (std::size_t c = 0; c < table.columns.size(); ++c)
         t.widths[c] = bold.horizontalAdvance(table.columns[c].heading);
-    for (const PageRow& row : table.rows) {
+    t.rows = 0;
+    const bool read = forEachRow(table, [&](const PageRow& row) {
         const QFontMetricsF& m = row.strong ? bold : plain;
         for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
             const qreal indent = c == 0 ? row.indent * t.indentStep : 0;
             t.widths[c] = std::max(t.widths[c], indent + m.horizontalAdvance(row.cells[static_cast<qsizetype>(c)]));
         }
-    }
+        ++t.rows;
+        return true;
+    });
+    if (!read)
+        return false;
     qreal total = 0;
     for (qreal w : t.widths)
         total += w;
     total += t.gap * static_cast<qreal>(std::max<std::size_t>(t.widths.size(), 1) - 1);
     if (total > pageWidth && points > kSmallestPoints)
-        return measure(table, std::max(kSmallestPoints, points * pageWidth / total * 0.98), pageWidth, device);
-    return t;
+        return measure(table, std::max(kSmallestPoints, points * pageWidth / total * 0.98), pageWidth, device, layout);
+    return true;
+}
+
+// The paint area of the device's pages, at the origin.
+QRectF areaOf(QPagedPaintDevice* device) {
+    const QRect paint = device->pageLayout().paintRectPixels(device->logicalDpiX());
+    return QRectF(0, 0, paint.width(), paint.height());
 }
 
 // Walks the document page by page. The first walk only counts the pages; the second
 // paints them, now that the footers can name the number of pages.
 class Sheet {
 public:
-    Sheet(const PageDocument& doc, QPagedPaintDevice* device, QPainter* painter, const QLocale& locale, int pages,
-          const PageProgress& progress)
-        : doc_(doc), device_(device), painter_(painter), locale_(locale), pages_(pages), progress_(progress) {
-        const QRect paint = device->pageLayout().paintRectPixels(device->logicalDpiX());
-        area_ = QRectF(0, 0, paint.width(), paint.height());
+    // layouts: one for each block, measured for those that are tables.
+    Sheet(const PageDocument& doc, const std::vector<TableLayout>& layouts, QPagedPaintDevice* device,
+          QPainter* painter, const QLocale& locale, int pages, const PageProgress& progress)
+        : doc_(doc), layouts_(layouts), device_(device), painter_(painter), locale_(locale), pages_(pages),
+          progress_(progress) {
+        area_ = areaOf(device);
         body_ = fontOf(kBodyPoints, false);
         bodyBold_ = fontOf(kBodyPoints, true);
         title_ = fontOf(kTitlePoints, true);
@@ -83,7 +106,8 @@ public:
     bool walk() {
         if (!startPage())
             return false;
-        for (const PageBlock& block : doc_.blocks) {
+        for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
+            const PageBlock& block = doc_.blocks[b];
             y_ += bodyLine_ * 0.5;
             if (!block.heading.isEmpty()) {
                 if (!room(bodyLine_ * 3))
@@ -95,7 +119,7 @@ public:
             if (const auto* fields = std::get_if<PageFields>(&block.body))
                 ok = walkFields(*fields);
             else if (const auto* table = std::get_if<PageTable>(&block.body))
-                ok = walkTable(*table);
+                ok = walkTable(*table, layouts_[b]);
             else
                 ok = walkText(std::get<QString>(block.body));
             if (!ok)
@@ -205,25 +229,41 @@ private:
         rule(y_);
     }
 
-    bool walkTable(const PageTable& table) {
-        const TableLayout t = measure(table, kBodyPoints, area_.width(), device_);
-        if (!room(t.lineHeight * 2))
+    // Starts a new page, headed again, when another row does not fit on this one.
+    bool roomForRow(const PageTable& table, const TableLayout& t) {
+        if (y_ + t.lineHeight <= area_.height() - footHeight_)
+            return true;
+        if (!startPage())
             return false;
         headings(table, t);
-        for (const PageRow& row : table.rows) {
-            if (y_ + t.lineHeight > area_.height() - footHeight_) {
-                if (!startPage())
-                    return false;
-                headings(table, t);
-            }
-            if (row.ruleAbove)
-                rule(y_);
-            tableRow(table, t, row.cells, row.strong ? t.bold : t.plain, row.indent);
-        }
         return true;
     }
 
+    bool walkTable(const PageTable& table, const TableLayout& t) {
+        if (!room(t.lineHeight * 2))
+            return false;
+        headings(table, t);
+        if (!painting()) {
+            // Counting needs only the number of rows: each is a line high.
+            for (qint64 row = 0; row < t.rows; ++row) {
+                if (!roomForRow(table, t))
+                    return false;
+                y_ += t.lineHeight;
+            }
+            return true;
+        }
+        return forEachRow(table, [&](const PageRow& row) {
+            if (!roomForRow(table, t))
+                return false;
+            if (row.ruleAbove)
+                rule(y_);
+            tableRow(table, t, row.cells, row.strong ? t.bold : t.plain, row.indent);
+            return true;
+        });
+    }
+
     const PageDocument& doc_;
+    const std::vector<TableLayout>& layouts_;
     QPagedPaintDevice* device_;
     QPainter* painter_;
     const QLocale& locale_;
@@ -258,12 +298,17 @@ QString dateText(const QDate& date, const QLocale& locale) {
 
 bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
                    const PageProgress& progress) {
+    std::vector<TableLayout> layouts(doc.blocks.size());
+    for (std::size_t b = 0; b < doc.blocks.size(); ++b)
+        if (const auto* table = std::get_if<PageTable>(&doc.blocks[b].body))
+            if (!measure(*table, kBodyPoints, areaOf(device).width(), device, &layouts[b]))
+                return false;
     QPainter painter;
-    Sheet counting(doc, device, &painter, locale, 0, progress);
+    Sheet counting(doc, layouts, device, &painter, locale, 0, progress);
     counting.walk();
     if (!painter.begin(device))
         return false;
-    Sheet sheet(doc, device, &painter, locale, counting.pages(), progress);
+    Sheet sheet(doc, layouts, device, &painter, locale, counting.pages(), progress);
     const bool done = sheet.walk();
     painter.end();
     return done;

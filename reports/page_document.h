@@ -31,9 +31,15 @@ struct PageRow {
     bool ruleAbove = false;  // subtotals and totals
 };
 
+// A table's rows read one at a time, for a table too long to hold: gives each row to
+// take in turn, from the first, as often as it is called. False when take stops it or
+// the rows cannot be read.
+using PageRowReader = std::function<bool(const std::function<bool(const PageRow&)>& take)>;
+
 struct PageTable {
     std::vector<PageColumn> columns;
     std::vector<PageRow> rows;
+    PageRowReader readRows = {};  // when set, the rows, read as the pages are laid out, instead of `rows`
 };
 
 using PageFields = std::vector<std::pair<QString, QString>>;  // label, value
@@ -60,8 +66,10 @@ QString dateText(const QDate& date, const QLocale& locale);
 // stops the painting.
 using PageProgress = std::function<bool(int page, int pages)>;
 
-// Paints the document onto a PDF writer or a printer, from its first page. False when
-// progress stopped it or the device could not be painted on.
+// Paints the document onto a PDF writer or a printer, from its first page, a page at a
+// time: the rows of a table are read once to measure the columns and again to paint
+// them, the number of pages following from the number of rows. False when progress
+// stopped it, the rows could not be read or the device could not be painted on.
 bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
                    const PageProgress& progress = {});
 
