@@ -1,8 +1,8 @@
 #include "history_table.h"
 
+#include "field_colors.h"
 #include "form.h"
 #include "geometry.h"
-#include "page_objects.h"
 
 #include <QApplication>
 #include <QDate>
@@ -29,9 +29,7 @@ public:
         editor->setFrame(false);
         // The cell's own text must not show through what is typed over it.
         editor->setAutoFillBackground(true);
-        QPalette p = editor->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        editor->setPalette(p);
+        followInputColors(editor, QStringLiteral("none"));
         const HistoryColumn& column = table_.model_.column(index.column());
         const QString picture = QString::fromLatin1(column.picture);
         if (!picture.isEmpty())
@@ -111,9 +109,9 @@ public:
         verticalHeader()->hide();
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setHighlightSections(false);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, kLightGrey);
-        setPalette(p);
+        // Opaque in the page's own fill, over the columns scrolled beneath it.
+        setBackgroundRole(QPalette::Window);
+        viewport()->setBackgroundRole(QPalette::Window);
         connect(table.verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
         hide();
     }
