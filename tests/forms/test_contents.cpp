@@ -140,7 +140,7 @@ private slots:
     void looksAndLabels() {
         auto& form = f->open();
         // Input fields are white and framed, display fields transparent.
-        QVERIFY(line("POSITION")->styleSheet().contains("white"));
+        QVERIFY(line("POSITION")->styleSheet().contains("background: #ffffff"));
         QVERIFY(line("TotalPay")->styleSheet().contains("transparent"));
         QVERIFY(!line("TotalPay")->hasFrame());
         QVERIFY(line("POSITION")->isReadOnly());  // the viewing form offers no typing
