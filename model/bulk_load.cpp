@@ -45,8 +45,8 @@ QString stageIn(SqlDialect dialect, TableId t) {
     return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t);
 }
 
-QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns) {
-    const QString index = quoted(QStringLiteral("salary_stage_%1_NAME").arg(QLatin1String(table(t).name)));
+QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns, const QString& suffix = {}) {
+    const QString index = quoted(QStringLiteral("salary_stage_%1_NAME%2").arg(QLatin1String(table(t).name), suffix));
     if (dialect == SqlDialect::Sqlite)
         return QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(index, unqualifiedStageName(t), columns);
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, stageIn(dialect, t), columns);
@@ -172,6 +172,14 @@ bool BulkLoad::finishStaging(QString* error) {
         const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
         if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, key), {}, error))
             return false;
+        // Employees are looked up by their NAME folded too: names that differ only in
+        // letter case are one name.
+        if (t == TableId::Salary &&
+            !run(q,
+                 createIndexSql(dialect_, t, foldedNameSql(dialect_, nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\""),
+                                QStringLiteral("_folded")),
+                 {}, error))
+            return false;
         // PostgreSQL plans temporary tables blind until they are analysed.
         if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
             return false;
@@ -209,6 +217,66 @@ bool BulkLoad::firstDuplicate(TableId t, bool replace, std::optional<Duplicate>*
                   .arg(nameColumn(), stage)
                   .arg(kToStore)
                   .arg(quoted(table(t).name)));
+}
+
+QString BulkLoad::sameNameCondition(const QString& row) const {
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 e WHERE %2 = %3 AND e.\"STAGE_STATE\" = %4 AND "
+                          "e.\"STAGE_POS\" < %5.\"STAGE_POS\")")
+        .arg(stageName(TableId::Salary), foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()),
+             foldedNameSql(dialect_, row + QLatin1Char('.') + nameColumn()))
+        .arg(kToStore)
+        .arg(row);
+}
+
+bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* error) {
+    const QString stage = stageName(TableId::Salary);
+    const QString folded = foldedNameSql(dialect_, QStringLiteral("s.") + nameColumn());
+    // The earliest row of the folded name, found through the folded index.
+    const QString earlier = QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, f.%1, f.\"STAGE_POS\" FROM %2 s "
+                                           "JOIN %2 f ON f.\"STAGE_POS\" = (SELECT MIN(e.\"STAGE_POS\") FROM %2 e "
+                                           "WHERE %3 = %4 AND e.\"STAGE_STATE\" = %5) "
+                                           "WHERE s.\"STAGE_STATE\" = %5 AND f.\"STAGE_POS\" < s.\"STAGE_POS\"")
+                                .arg(nameColumn(), stage, foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()),
+                                     folded)
+                                .arg(kToStore);
+    // Without replace, the store's employee of the folded name, through the find index.
+    const QString stored = QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, (SELECT MIN(t.%1) FROM %2 t WHERE %3 = %4), 0 "
+                                          "FROM %5 s WHERE s.\"STAGE_STATE\" = %6 AND NOT (%7) AND EXISTS "
+                                          "(SELECT 1 FROM %2 t WHERE %3 = %4)")
+                               .arg(nameColumn(), quoted(table(TableId::Salary).name),
+                                    foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()), folded, stage)
+                               .arg(kToStore)
+                               .arg(sameNameCondition(QStringLiteral("s")));
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!run(q, replace ? earlier + QStringLiteral(" ORDER BY 1") : earlier + QStringLiteral(" UNION ALL ") + stored + QStringLiteral(" ORDER BY 1"), {}, error))
+        return false;
+    while (q.next())
+        if (!each({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()}))
+            break;
+    q.finish();
+    return true;
+}
+
+bool BulkLoad::leaveOutSameNames(bool replace, QString* error) {
+    const QString stage = stageName(TableId::Salary);
+    QString condition = sameNameCondition(stage);
+    if (!replace)
+        condition += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 t WHERE %2 = %3)")
+                         .arg(quoted(table(TableId::Salary).name),
+                              foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()),
+                              foldedNameSql(dialect_, stage + QLatin1Char('.') + nameColumn()));
+    QSqlQuery q(db_);
+    // Each row's earlier rows of its name are read before any is changed, or, on
+    // SQLite, as changed so far: the first row to store of each name stays either way,
+    // so the same rows are left out.
+    return run(q,
+               QStringLiteral("UPDATE %1 SET \"STAGE_STATE\" = %2 WHERE \"STAGE_STATE\" = %3 AND (%4)")
+                   .arg(stage)
+                   .arg(kLeftOut)
+                   .arg(kToStore)
+                   .arg(condition),
+               {}, error);
 }
 
 QString BulkLoad::orphanCondition(TableId t, bool replace) const {
@@ -315,6 +383,19 @@ WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace
                               QStringLiteral("There is no employee named %1 for this %2.")
                                   .arg(orphan->name, t == TableId::Salpers ? QStringLiteral("personal data")
                                                                            : QStringLiteral("salary history entry")));
+        if (t == TableId::Salary) {
+            std::optional<BulkLoad::SameName> alike;
+            if (!load.forEachSameName(
+                    replace,
+                    [&](const BulkLoad::SameName& s) {
+                        alike = s;
+                        return false;
+                    },
+                    &error))
+                return failedWrite(error);
+            if (alike && (!duplicate || alike->position < duplicate->second))
+                return refusedRow(alike->position, t, nameTakenMessage(alike->other, alike->name));
+        }
         if (duplicate)
             return refusedRow(duplicate->second, t,
                               t == TableId::Salary

@@ -46,6 +46,22 @@ public:
     };
     bool firstDuplicate(TableId table, bool replace, std::optional<Duplicate>* found, QString* error);
 
+    // A SALARY row to store whose NAME differs only in letter case from that of an
+    // earlier SALARY row to store (otherPosition its position) or, without replace, of
+    // an employee in the store (otherPosition 0). Rows with the very same NAME are
+    // firstDuplicate's.
+    struct SameName {
+        qint64 position = 0;
+        QString name;
+        QString other;
+        qint64 otherPosition = 0;
+    };
+    using EachSameName = std::function<bool(const SameName&)>;
+    // In position order; each stops when told false.
+    bool forEachSameName(bool replace, const EachSameName& each, QString* error);
+    // Leaves those rows out of store(): their details then have no employee.
+    bool leaveOutSameNames(bool replace, QString* error);
+
     // A SALPERS or SALHIST row to store whose employee is neither among the rows to
     // store nor, without replace, in the store; employeeLeftOut is the position of
     // the left-out SALARY row of its NAME, 0 when there is none.
@@ -67,6 +83,8 @@ private:
     bool flush(TableId table, QString* error);
     QString stageName(TableId table) const;
     QString orphanCondition(TableId table, bool replace) const;
+    // An earlier SALARY row to store has the NAME of the staged SALARY row row, folded.
+    QString sameNameCondition(const QString& row) const;
 
     Store& store_;
     QSqlDatabase db_;

@@ -61,5 +61,9 @@ RowChange deleted(const Record& before);
 QVariant fieldOf(const std::optional<Record>& row, const char* field);
 // Rows of a table as stored, read beside the store's own queries.
 qint64 rowCount(const Store& store, TableId table);
+// Rows written past the store's checks, as an older version of the program wrote
+// names that differ only in letter case; false (with the reason in the log) when one
+// is not written.
+bool insertAsBefore(const Store& store, const std::vector<Record>& rows);
 
 }  // namespace salary::model::testing
