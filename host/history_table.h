@@ -43,12 +43,18 @@ public:
     // in the frame.
     void rescale(double scale) override;
 
+signals:
+    // What the user typed into a cell was taken; before: the cell's value until then.
+    void cellTyped(int row, const QString& field, const QVariant& before);
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Tab and Shift+Tab pass over the columns the user does not type.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class HistoryCellDelegate;
@@ -59,6 +65,8 @@ private:
     // The date column stays in view over the others while the rows scroll sideways.
     void placeFrozenDates();
     void goToDate(int row);
+    // A row just inserted: in view, its date being edited.
+    void editNewRow(int row);
 
     void followCursor();
     TypedInput typedInputOf(int column) const;

@@ -34,8 +34,8 @@ bool confirmHistoryRowDelete(Form& form) {
     const QVariant date = c.historyValue(row, QStringLiteral("Date_History"));
     const QVariant perDay = c.historyValue(row, QStringLiteral("PerDay"));
     const QVariant award = c.historyValue(row, QStringLiteral("Award_Amount"));
-    if (date.isNull() && perDay.isNull() && award.isNull() && !c.historyRowIsStored(row))
-        return true;  // a new row with nothing in it: nothing to lose
+    if (c.historyRowIsUntouched(row))
+        return true;  // a new row with nothing typed in it: nothing to lose
     const QString dated = date.isNull() ? QStringLiteral("without a date")
                                         : QStringLiteral("of %1").arg(formatValue(DisplayFormat::MmDdYy, date));
     QString what;

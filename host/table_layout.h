@@ -3,6 +3,7 @@
 #include "model/record.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace salary::host {
 
@@ -21,6 +22,9 @@ struct TableLayout {
     QString masterNoun;
     QString detailNoun;
     QString historyNoun;
+    // A new history row takes these fields from the row before it, and today's date
+    // in historyOrder when that is a date.
+    QStringList carriedIntoNewHistoryRow = {};
 };
 
 }  // namespace salary::host

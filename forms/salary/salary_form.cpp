@@ -12,11 +12,13 @@ namespace salary::forms {
 namespace {
 
 // An employee, their personal row and their salary history, all keyed by NAME; the
-// rows of the history are always taken in date order.
+// rows of the history are always taken in date order. A new history row goes on
+// with the position and the account codes of the one before.
 host::TableLayout employeeTables() {
     return {model::TableId::Salary, model::TableId::Salpers, model::TableId::Salhist, QStringLiteral("NAME"),
             QStringLiteral("Date_History"), QStringLiteral("SALARY"), QStringLiteral("SALHIST"),
-            QStringLiteral("employee"), QStringLiteral("personal data"), QStringLiteral("salary-history row")};
+            QStringLiteral("employee"), QStringLiteral("personal data"), QStringLiteral("salary-history row"),
+            {QStringLiteral("PD#"), QStringLiteral("Fund_Code"), QStringLiteral("Program_Code"), QStringLiteral("Org_Code")}};
 }
 
 }  // namespace
