@@ -217,7 +217,7 @@ bool RecordCursor::isDirty() const {
     if (personalWorthStoring())
         return true;
     for (const auto& h : history_)
-        if (h.dirty())
+        if (h.dirty() && !untouchedNewRow(h))
             return true;
     return false;
 }
