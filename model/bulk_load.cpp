@@ -232,10 +232,11 @@ bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* 
     const QString stage = stageName(TableId::Salary);
     const QString folded = foldedNameSql(dialect_, QStringLiteral("s.") + nameColumn());
     // The earliest row of the folded name, found through the folded index.
-    const QString earlier = QStringLiteral("SELECT s.\"STAGE_POS\", s.%1, f.%1, f.\"STAGE_POS\" FROM %2 s "
-                                           "JOIN %2 f ON f.\"STAGE_POS\" = (SELECT MIN(e.\"STAGE_POS\") FROM %2 e "
-                                           "WHERE %3 = %4 AND e.\"STAGE_STATE\" = %5) "
-                                           "WHERE s.\"STAGE_STATE\" = %5 AND f.\"STAGE_POS\" < s.\"STAGE_POS\"")
+    const QString earlier = QStringLiteral("SELECT x.pos, x.name, f.%1, x.first FROM "
+                                           "(SELECT s.\"STAGE_POS\" AS pos, s.%1 AS name, (SELECT MIN(e.\"STAGE_POS\") "
+                                           "FROM %2 e WHERE %3 = %4 AND e.\"STAGE_STATE\" = %5) AS first "
+                                           "FROM %2 s WHERE s.\"STAGE_STATE\" = %5) x "
+                                           "JOIN %2 f ON f.\"STAGE_POS\" = x.first WHERE x.first < x.pos")
                                 .arg(nameColumn(), stage, foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()),
                                      folded)
                                 .arg(kToStore);
