@@ -149,6 +149,14 @@ private slots:
         QVERIFY(editor);
         readable(editor, "the Salary cell being edited", fill);
         shoot(scheme + "-salary");
+        // A new row's date, being edited at once, in a box of the input fill.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(user->history(), Qt::Key_Insert);
+        QLineEdit* date = user->openCell();
+        QVERIFY(date);
+        shoot(scheme + "-new-history-row");
+        QTest::keyClick(date, Qt::Key_Right);  // what is offered, no longer selected
+        readable(date, "a new row's date", fill);
     }
 
     // A palette changed while the form is open reaches the boxes too.
