@@ -97,14 +97,17 @@ public:
     quint64 historyRowKey(int row) const;
     bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
     // A new row left blank, or as insert made it.
-    bool historyRowIsUntouched(int row) const { return row >= 0 && row < historyCount() && untouchedNewRow(history_[row]); }
+    bool historyRowIsUntouched(int row) const {
+        return row >= 0 && row < historyCount() && untouchedNewRow(history_[row]);
+    }
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
     // Record editing, in edit mode only. Insert shows a new row (a blank employee, or a
     // history row of the employee shown, dated today and carrying the layout's fields
     // of the row before) that is stored when left, like any change; a new row left
-    // blank, or as insert made it, is dropped when it is left or the rows are stored. Delete stores at once; the caller asks first.
+    // blank, or as insert made it, is dropped when it is left or the rows are stored.
+    // Delete stores at once; the caller asks first.
     // Undo drops the unstored changes of the employee shown or, when there are none,
     // takes back the last stored change (a deleted employee comes back whole).
     PostResult insertEmployee();

@@ -174,11 +174,8 @@ bool BulkLoad::finishStaging(QString* error) {
             return false;
         // Employees are looked up by their NAME folded too: names that differ only in
         // letter case are one name.
-        if (t == TableId::Salary &&
-            !run(q,
-                 createIndexSql(dialect_, t, foldedNameSql(dialect_, nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\""),
-                                QStringLiteral("_folded")),
-                 {}, error))
+        const QString folded = foldedNameSql(dialect_, nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
+        if (t == TableId::Salary && !run(q, createIndexSql(dialect_, t, folded, QStringLiteral("_folded")), {}, error))
             return false;
         // PostgreSQL plans temporary tables blind until they are analysed.
         if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
@@ -250,7 +247,8 @@ bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* 
                                .arg(sameNameCondition(QStringLiteral("s")));
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!run(q, replace ? earlier + QStringLiteral(" ORDER BY 1") : earlier + QStringLiteral(" UNION ALL ") + stored + QStringLiteral(" ORDER BY 1"), {}, error))
+    const QString sql = (replace ? earlier : earlier + QStringLiteral(" UNION ALL ") + stored) + QStringLiteral(" ORDER BY 1");
+    if (!run(q, sql, {}, error))
         return false;
     while (q.next())
         if (!each({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()}))

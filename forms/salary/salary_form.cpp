@@ -18,7 +18,8 @@ host::TableLayout employeeTables() {
     return {model::TableId::Salary, model::TableId::Salpers, model::TableId::Salhist, QStringLiteral("NAME"),
             QStringLiteral("Date_History"), QStringLiteral("SALARY"), QStringLiteral("SALHIST"),
             QStringLiteral("employee"), QStringLiteral("personal data"), QStringLiteral("salary-history row"),
-            {QStringLiteral("PD#"), QStringLiteral("Fund_Code"), QStringLiteral("Program_Code"), QStringLiteral("Org_Code")}};
+            {QStringLiteral("PD#"), QStringLiteral("Fund_Code"), QStringLiteral("Program_Code"),
+             QStringLiteral("Org_Code")}};
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ void layOutPanels(SalaryForm& form, QWidget* area) {
         form.addObject(host::makeBox(BoxFill::Page, FrameLook::None), group, {}, p.strip);
     }
     // The Summary panel's fields lie in an inner box of its content box.
-    form.addPlace("summaryInner", form.addObject(host::makeBox(BoxFill::None, FrameLook::Area), form.place("summaryBox"),
+    form.addPlace("summaryInner", form.addObject(host::makeBox(BoxFill::None, FrameLook::Area),
+                                                 form.place("summaryBox"),
                                                  {}, {105, 195, 6189, 3297}));
 }
 
@@ -90,7 +91,8 @@ void layOutShell(SalaryForm& form) {
     form.fillPage();
     form.addPlace("page", form.page());
 
-    form.addPlace("navBar", form.addObject(host::makeBox(BoxFill::Page, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));
+    form.addPlace("navBar",
+                  form.addObject(host::makeBox(BoxFill::Page, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));
     layOutButtons(form, form.variant().buttons);
     layOutButtons(form, calculationButtons());
     form.addObject(host::makeText("Account Code", FontFace::Arial10), nullptr, {}, {630, 660, 1290, 345});

@@ -32,7 +32,8 @@ QString duplicateNameMessage(const QString& fileName, const QString& name, qint6
 Refusal sameNameAs(const QString& fileName, qint64 row, const QString& name, const QString& other, qint64 otherRow) {
     const QString where = otherRow != 0 ? QStringLiteral("row %1").arg(otherRow) : QStringLiteral("the store");
     return {fileName, row, QStringLiteral("NAME"),
-            QStringLiteral("it is the NAME \"%1\" of %2 but for letter case, and so the same name") .arg(printable(other), where) +
+            QStringLiteral("it is the NAME \"%1\" of %2 but for letter case, and so the same name")
+                    .arg(printable(other), where) +
                 shownValue(name)};
 }
 

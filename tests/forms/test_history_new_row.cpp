@@ -58,7 +58,8 @@ private slots:
         QTest::newRow("whole hours") << qint64(2087 * 5000) << QList<qint64>{5000, 40000, 200000, 400000};
         QTest::newRow("a cent") << qint64(1) << QList<qint64>{0, 0, 0, 0};
         QTest::newRow("below zero, as above it") << qint64(-4727100) << QList<qint64>{-2265, -18120, -90601, -181202};
-        QTest::newRow("the largest typed amount") << qint64(99999999999) << QList<qint64>{47915668, 383325347, 1916626737, 3833253474};
+        QTest::newRow("the largest typed amount")
+            << qint64(99999999999) << QList<qint64>{47915668, 383325347, 1916626737, 3833253474};
     }
     void ratesAreTakenOnTheSalarysCents() {
         QFETCH(qint64, salary);
