@@ -255,8 +255,14 @@ PostResult RecordCursor::post() {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
-    std::erase_if(history_, [this](const Row& h) { return untouchedNewRow(h); });
-    historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+    // Shown as gone even when nothing is left to store.
+    const auto untouched = [this](const Row& h) { return untouchedNewRow(h); };
+    if (std::any_of(history_.begin(), history_.end(), untouched)) {
+        emit historyAboutToBeReordered();
+        std::erase_if(history_, untouched);
+        historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+        emit historyReordered();
+    }
     auto changes = pendingChanges();
     if (changes.empty())
         return {};

@@ -105,6 +105,7 @@ private slots:
     void anUntouchedNewRowIsDropped() {
         QFETCH(QString, how);
         user->clickCell(8, user->column("Salary"));
+        QTest::keyClick(history(), Qt::Key_S, Qt::ControlModifier);  // nothing else left to store
         pressInsert();
         QCOMPARE(history()->model()->rowCount(), 10);
         if (how == "row") {
