@@ -29,16 +29,18 @@ public:
     bool begin(QString* error);
     // A row to store, already through checkRecord. position numbers it within its
     // table, in the order given, and names it in what the checks report.
-    bool add(const Record& row, qint64 position, QString* error);
+    // givenName: the NAME as the source gave it, spaces around it and all.
+    bool add(const Record& row, qint64 position, QString* error, const QString& givenName = {});
     // A row left out whose NAME could be read: it still counts for duplicates, and,
     // when nameFits (the NAME itself fits its field), as the employee of its details.
-    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error);
+    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error,
+                    const QString& givenName = {});
     // Ends staging; the checks below and store() follow.
     bool finishStaging(QString* error);
 
     // The first row, by position, whose NAME an earlier row of the table has (first
-    // is that row's position), or that the store's table holds already (first 0;
-    // without replace only). Left-out rows count.
+    // is that row's position; in SALARY the NAME as given), or that the store's table
+    // holds already (first 0; without replace only). Left-out rows count.
     struct Duplicate {
         QString name;
         qint64 first = 0;
@@ -46,10 +48,10 @@ public:
     };
     bool firstDuplicate(TableId table, bool replace, std::optional<Duplicate>* found, QString* error);
 
-    // A SALARY row to store whose NAME differs only in letter case from that of an
-    // earlier SALARY row to store (otherPosition its position) or, without replace, of
-    // an employee in the store (otherPosition 0). Rows with the very same NAME are
-    // firstDuplicate's.
+    // A SALARY row to store whose NAME differs only in letter case or in spaces around
+    // it from that of an earlier SALARY row to store (otherPosition its position) or,
+    // without replace, of an employee in the store (otherPosition 0); the names as
+    // given. Rows with the very same NAME are firstDuplicate's.
     struct SameName {
         qint64 position = 0;
         QString name;

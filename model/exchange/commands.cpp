@@ -162,14 +162,15 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             const model::Record record = checkRow(id, name, row, rowNumber, found);
             if (found.empty()) {
                 ++taken[t];
-                return staged = load.add(record, rowNumber, why);
+                return staged = load.add(record, rowNumber, why, givenNameValue(row));
             }
             ++counts[t].refused;
             for (const Refusal& r : found)
                 if (!refusals.add(r, why))
                     return false;
             const QString fileName = fileNameValue(row);
-            return staged = fileName.isEmpty() || load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why);
+            return staged = fileName.isEmpty() ||
+                            load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why, givenNameValue(row));
         };
         if (!readRows(id, path, take, &error)) {
             if (!staged)
@@ -207,8 +208,8 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
     for (const TableId id : kTables) {
         const auto t = static_cast<std::size_t>(id);
         const QString name = fileNameOf(id, extension);
-        // An employee's second row under another letter case is refused by itself,
-        // and its details with it.
+        // An employee's second row under another letter case or spacing is refused by
+        // itself, and its details with it.
         if (id == TableId::Salary) {
             const bool alike = load.forEachSameName(
                 replace,
