@@ -36,6 +36,13 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
     line("Employees:", QString::number(store->employeeCount()));
     line("Update right:", holders.isEmpty() ? QStringLiteral("nobody") : holders.join(QStringLiteral(", ")));
+    // Kept as they were stored; each is one name now, which no new employee may take.
+    const auto alike = store->namesAlike();
+    if (!alike.empty()) {
+        out << "Names alike but for letter case or spaces around them:\n";
+        for (const QStringList& names : alike)
+            out << "  " << names.join(QStringLiteral(" | ")) << "\n";
+    }
     return 0;
 }
 

@@ -197,12 +197,10 @@ void Form::showWhetherStored() {
 
 void Form::setFormSize(int wTwips, int hTwips) { window_->resize(toPixels(wTwips, hTwips)); }
 
-void Form::setPageFill(const QColor& fill) {
+void Form::fillPage() {
     // Around the page, when the window is wider or taller than it scales to, the same fill.
     for (QWidget* w : {static_cast<QWidget*>(page_), scroll_->viewport()}) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, fill);
-        w->setPalette(p);
+        w->setBackgroundRole(QPalette::Window);
         w->setAutoFillBackground(true);
     }
 }

@@ -60,7 +60,7 @@ public:
 
     void setTitle(const QString& title);
     void setFormSize(int wTwips, int hTwips);
-    void setPageFill(const QColor& fill);
+    void fillPage();
     // The page's objects at their designed size times this: the page grows with the
     // window, and never shrinks below its design (the window scrolls then).
     double scale() const { return scale_; }

@@ -14,7 +14,11 @@ HistoryModel::HistoryModel(RecordCursor& cursor, std::span<const HistoryColumn> 
     });
     connect(&cursor_, &RecordCursor::historyRowChanged, this, &HistoryModel::rowChanged);
     connect(&cursor_, &RecordCursor::historyAboutToBeReordered, this, [this] { beginResetModel(); });
-    connect(&cursor_, &RecordCursor::historyReordered, this, [this] { endResetModel(); });
+    // Leaving a new row as it came drops it: the rows may be fewer.
+    connect(&cursor_, &RecordCursor::historyReordered, this, [this] {
+        rows_ = cursor_.historyCount();
+        endResetModel();
+    });
     connect(&cursor_, &RecordCursor::editModeChanged, this, [this] {
         if (rows_ > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});

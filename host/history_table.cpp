@@ -1,8 +1,8 @@
 #include "history_table.h"
 
+#include "field_colors.h"
 #include "form.h"
 #include "geometry.h"
-#include "page_objects.h"
 
 #include <QApplication>
 #include <QDate>
@@ -29,9 +29,7 @@ public:
         editor->setFrame(false);
         // The cell's own text must not show through what is typed over it.
         editor->setAutoFillBackground(true);
-        QPalette p = editor->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        editor->setPalette(p);
+        followInputColors(editor, QStringLiteral("none"));
         const HistoryColumn& column = table_.model_.column(index.column());
         const QString picture = QString::fromLatin1(column.picture);
         if (!picture.isEmpty())
@@ -111,9 +109,9 @@ public:
         verticalHeader()->hide();
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setHighlightSections(false);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, kLightGrey);
-        setPalette(p);
+        // Opaque in the page's own fill, over the columns scrolled beneath it.
+        setBackgroundRole(QPalette::Window);
+        viewport()->setBackgroundRole(QPalette::Window);
         connect(table.verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
         hide();
     }
@@ -176,6 +174,7 @@ HistoryTable::HistoryTable(Form& form, Options options, QWidget* parent)
     setProperty(kCurrentColumnProperty, currentField());
     // After the model has taken the new rows.
     connect(&form_.cursor(), &RecordCursor::currentChanged, this, &HistoryTable::followCursor);
+    connect(&form_.cursor(), &RecordCursor::historyRowInserted, this, &HistoryTable::editNewRow);
     followCursor();
 }
 
@@ -321,12 +320,15 @@ bool HistoryTable::commitEditor(QString* error) {
     if (!parsed)
         return false;
     QString why;
-    if (!form_.cursor().setHistoryValue(editing_.row(), QString::fromLatin1(model_.column(editing_.column()).field),
-                                        *parsed, &why)) {
+    const int row = editing_.row();
+    const QString field = QString::fromLatin1(model_.column(editing_.column()).field);
+    const QVariant before = form_.cursor().historyValue(row, field);
+    if (!form_.cursor().setHistoryValue(row, field, *parsed, &why)) {
         *error = refusedValue(input, why);
         return false;
     }
     editor_->setModified(false);
+    emit cellTyped(row, field, before);
     return true;
 }
 
@@ -419,6 +421,36 @@ void HistoryTable::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+void HistoryTable::editNewRow(int row) {
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const QModelIndex date = model_.index(row, 0);
+    setCurrentIndex(date);
+    horizontalScrollBar()->setValue(0);
+    scrollTo(date);
+    if (editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    edit(date);
+}
+
+QModelIndex HistoryTable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex from = currentIndex();
+    const int columns = model_.columnCount();
+    const int cells = model_.rowCount() * columns;
+    if ((action != MoveNext && action != MovePrevious) || !from.isValid() || cells == 0)
+        return QTableView::moveCursor(action, modifiers);
+    // Row by row, as the table's own Tab goes, and round from the last cell to the first.
+    int at = from.row() * columns + from.column();
+    for (int i = 0; i < cells; ++i) {
+        at = (at + (action == MoveNext ? 1 : cells - 1)) % cells;
+        const int column = at % columns;
+        if (model_.column(column).typed && !isColumnHidden(column))
+            return model_.index(at / columns, column);
+    }
+    return from;
 }
 
 void HistoryTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

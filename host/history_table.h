@@ -43,6 +43,10 @@ public:
     // in the frame.
     void rescale(double scale) override;
 
+signals:
+    // What the user typed into a cell was taken; before: the cell's value until then.
+    void cellTyped(int row, const QString& field, const QVariant& before);
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -51,6 +55,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
+    // Tab and Shift+Tab pass over the columns the user does not type.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class HistoryCellDelegate;
@@ -65,6 +71,8 @@ private:
     int alignedOffset(int offset, int direction) const;
     void keepColumnsBesideDates(int offset);
     void goToDate(int row);
+    // A row just inserted: in view, its date being edited.
+    void editNewRow(int row);
 
     void followCursor();
     TypedInput typedInputOf(int column) const;

@@ -1,5 +1,6 @@
 #include "line_field.h"
 
+#include "field_colors.h"
 #include "form.h"
 
 #include <QFocusEvent>
@@ -15,7 +16,7 @@ LineField::LineField(Form& form, Options options, QWidget* parent)
         setAttribute(Qt::WA_TranslucentBackground);
         setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     } else {
-        setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #808080; }"));
+        followInputColors(this, QStringLiteral("1px solid palette(mid)"));
     }
     connect(this, &QLineEdit::textEdited, this, [this] { pending_ = true; });
     setEditable(alwaysTypeable());

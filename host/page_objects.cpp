@@ -25,14 +25,9 @@ void installFontSubstitutes() {
                                {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
 }
 
-QFrame* makeBox(const QColor& fill, FrameLook look) {
+QFrame* makeBox(BoxFill fill, FrameLook look) {
     auto* box = new QFrame;
-    if (fill.isValid()) {
-        box->setAutoFillBackground(true);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Window, fill);
-        box->setPalette(p);
-    }
+    box->setAutoFillBackground(fill == BoxFill::Page);
     setFrameLook(box, look);
     return box;
 }

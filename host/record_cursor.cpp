@@ -34,7 +34,7 @@ PostResult RecordCursor::readFailure() const {
 }
 
 RecordCursor::Row RecordCursor::newRow(std::optional<Record> original, Record edited) {
-    return Row{std::move(original), std::move(edited), ++nextKey_};
+    return Row{std::move(original), std::move(edited), ++nextKey_, std::nullopt};
 }
 
 PostResult RecordCursor::open() {
@@ -221,7 +221,7 @@ bool RecordCursor::isDirty() const {
     if (personalWorthStoring())
         return true;
     for (const auto& h : history_)
-        if (h.dirty())
+        if (h.dirty() && !untouchedNewRow(h))
             return true;
     return false;
 }
@@ -259,8 +259,14 @@ PostResult RecordCursor::post() {
         show(beforeInsert_, beforeInsertNumber_);
         return {};
     }
-    std::erase_if(history_, [this](const Row& h) { return !h.original && isBlankRow(h.edited); });
-    historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+    // Shown as gone even when nothing is left to store.
+    const auto untouched = [this](const Row& h) { return untouchedNewRow(h); };
+    if (std::any_of(history_.begin(), history_.end(), untouched)) {
+        emit historyAboutToBeReordered();
+        std::erase_if(history_, untouched);
+        historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+        emit historyReordered();
+    }
     auto changes = pendingChanges();
     if (changes.empty())
         return {};
@@ -311,7 +317,21 @@ bool RecordCursor::isBlankRow(const Record& r) const {
 
 bool RecordCursor::newRecordLeftBlank() const {
     return isNewRecord() && isBlankRow(master_->edited) && !personalWorthStoring() &&
-           std::all_of(history_.begin(), history_.end(), [this](const Row& h) { return isBlankRow(h.edited); });
+           std::all_of(history_.begin(), history_.end(), [this](const Row& h) { return untouchedNewRow(h); });
+}
+
+bool RecordCursor::untouchedNewRow(const Row& h) const {
+    return !h.original && (isBlankRow(h.edited) || (h.offered && *h.offered == h.edited));
+}
+
+bool RecordCursor::dropUntouchedCurrentRow() {
+    if (historyIndex_ < 0 || !untouchedNewRow(history_[historyIndex_]))
+        return false;
+    emit historyAboutToBeReordered();
+    history_.erase(history_.begin() + historyIndex_);
+    historyIndex_ = std::min(historyIndex_, historyCount() - 1);
+    emit historyReordered();
+    return true;
 }
 
 bool RecordCursor::checkEditable(const model::FieldDef& f, const QVariant& v, QVariant* norm,
@@ -408,8 +428,8 @@ bool RecordCursor::moveToHistory(int index) {
     if (index == historyIndex_)
         return true;
     const quint64 target = history_[index].key;
-    const bool leavingChanged = historyIndex_ >= 0 && history_[historyIndex_].dirty();
-    historyIndex_ = index;
+    const bool leavingChanged = !dropUntouchedCurrentRow() && historyIndex_ >= 0 && history_[historyIndex_].dirty();
+    historyIndex_ = std::min(index, historyCount() - 1);
     if (leavingChanged)
         putHistoryInOrder();
     for (int i = 0; i < historyCount(); ++i)

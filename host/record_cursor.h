@@ -89,12 +89,18 @@ public:
     // the screen shows them in: the screen rows, edits not yet stored included.
     std::vector<int> historyRowsInOrder() const;
     bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
+    // A new row left blank, or as insert made it.
+    bool historyRowIsUntouched(int row) const {
+        return row >= 0 && row < historyCount() && untouchedNewRow(history_[row]);
+    }
     QVariant historyValue(int row, const QString& field) const;
     bool setHistoryValue(int row, const QString& field, const QVariant& v, QString* error = nullptr);
 
-    // Record editing, in edit mode only. Insert shows a new blank row (a master row, or
-    // a history row of the record shown) that is stored when left, like any change;
-    // a new row left blank is dropped. Delete stores at once; the caller asks first.
+    // Record editing, in edit mode only. Insert shows a new row (a blank master row, or
+    // a history row of the record shown, dated today when the order field is a date and
+    // carrying the layout's fields of the row before) that is stored when left, like any
+    // change; a new row left blank, or as insert made it, is dropped when it is left or
+    // the rows are stored. Delete stores at once; the caller asks first.
     // Undo drops the unstored changes of the record shown or, when there are none,
     // takes back the last stored change (a deleted record comes back whole).
     PostResult insertRecord();
@@ -129,6 +135,7 @@ signals:
     void valueChanged(model::TableId table, const QString& field);
     void historyRowChanged(int row);
     void historyIndexChanged(int row);
+    void historyRowInserted(int row);  // after the history shows it, current
     void historyAboutToBeReordered();
     void historyReordered();
     void editModeChanged(bool edit);
@@ -146,6 +153,7 @@ private:
         std::optional<model::Record> original;  // as read; empty for a row not yet stored
         model::Record edited;
         quint64 key = 0;
+        std::optional<model::Record> offered;  // a new history row as insert made it
         bool dirty() const { return !original || *original != edited; }
     };
 
@@ -159,6 +167,10 @@ private:
     PostResult showNamed(const QString& name);
     bool newRecordLeftBlank() const;
     bool isBlankRow(const model::Record& r) const;
+    // A new history row the user has not changed since it was inserted.
+    bool untouchedNewRow(const Row& h) const;
+    // Drops the current history row when it is an untouched new one; true when it did.
+    bool dropUntouchedCurrentRow();
     PostResult store(const std::vector<model::RowChange>& changes, model::WriteResult* written = nullptr);
     bool personalWorthStoring() const;
     std::vector<model::RowChange> pendingChanges() const;

@@ -1,4 +1,5 @@
 #include "record_cursor.h"
+#include "services.h"
 
 namespace salary::host {
 
@@ -75,11 +76,23 @@ PostResult RecordCursor::insertHistoryRow() {
         return notInEditMode();
     if (!master_)
         return {PostResult::Outcome::Refused, QStringLiteral("There is no %1 to add a %2 to.").arg(layout_.masterNoun, layout_.historyNoun)};
+    // A second insert over an untouched one gives one new row, not two.
+    dropUntouchedCurrentRow();
     Record row = Record::blank(layout_.history);
     row.setValue(layout_.linkField, master_->edited.name());
-    history_.push_back(newRow(std::nullopt, row));
+    if (!history_.empty())
+        for (const QString& f : layout_.carriedIntoNewHistoryRow)
+            row.setValue(f, history_.back().edited.value(f));
+    const model::TableDef& def = model::table(layout_.history);
+    if (const auto order = model::fieldIndex(def, historyOrder_);
+        order && def.fields[static_cast<std::size_t>(*order)].type == model::FieldType::Date)
+        row.setValue(historyOrder_, services().Today());
+    Row inserted = newRow(std::nullopt, row);
+    inserted.offered = row;
+    history_.push_back(std::move(inserted));
     historyIndex_ = historyCount() - 1;
     emit currentChanged();
+    emit historyRowInserted(historyIndex_);
     return {};
 }
 

@@ -50,14 +50,14 @@ bool confirmHistoryRowDelete(Form& form) {
     const int row = c.historyIndex();
     const char* order = model::table(tables.history).orderField;
     const QVariant date = order ? c.historyValue(row, QString::fromLatin1(order)) : QVariant();
+    if (c.historyRowIsUntouched(row))
+        return true;  // a new row with nothing typed in it: nothing to lose
     QString what;
     for (const RowMark& mark : tables.historyMarks)
         if (const QVariant amount = c.historyValue(row, mark.field); !amount.isNull()) {
             what = mark.phrase.arg(formatValue(DisplayFormat::WindowsCurrency, amount));
             break;
         }
-    if (date.isNull() && what.isEmpty() && !c.historyRowIsStored(row))
-        return true;  // a new row with nothing in it: nothing to lose
     const QString dated = date.isNull() ? QStringLiteral("without a date")
                                         : QStringLiteral("of %1").arg(formatValue(DisplayFormat::MmDdYy, date));
     return services().msgQuestion(QStringLiteral("Delete"),

@@ -39,7 +39,12 @@ void StoreWaitNotice::waiting(std::chrono::milliseconds waited) {
         if (!label_) {
             label_ = new QLabel(QStringLiteral("Waiting for another program to finish writing the store…"), window_);
             label_->setObjectName(QStringLiteral("StoreWaitNotice"));
-            label_->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #808080; padding: 6px; }"));
+            // A tooltip's colours, as the palette gives them.
+            label_->setBackgroundRole(QPalette::ToolTipBase);
+            label_->setForegroundRole(QPalette::ToolTipText);
+            label_->setAutoFillBackground(true);
+            label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label_->setMargin(6);
         }
         label_->adjustSize();
         label_->move((window_->width() - label_->width()) / 2, (window_->height() - label_->height()) / 2);

@@ -3,6 +3,7 @@
 #include "model/record_source.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ struct TableLayout {
     std::vector<RowMark> historyMarks;
     // Where the master rows, and the rows that hang from them, are read and written.
     std::unique_ptr<model::RecordSource> (*records)(model::Store& store) = nullptr;
+    // A new history row takes these fields from the row before it, and today's date
+    // in historyOrder when that is a date.
+    QStringList carriedIntoNewHistoryRow = {};
 };
 
 }  // namespace salary::host

@@ -64,7 +64,7 @@ std::optional<QVariant> parseTyped(const TypedInput& input, const QString& raw, 
             }
             return QVariant(*n);
         }
-        *error = QStringLiteral("%1 expects a number.").arg(input.caption);
+        *error = QStringLiteral("%1 expects a number: type it like %2.").arg(input.caption, typedNumberExample());
         return std::nullopt;
     }
     return std::nullopt;

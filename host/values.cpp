@@ -43,6 +43,18 @@ bool groupedByThrees(const QString& number, const QLocale& locale) {
     return true;
 }
 
+// Where the locale groups digits with a space of some kind, people type whichever
+// space their keyboard gives: an ordinary, a no-break or a narrow no-break one.
+QString withLocaleGroupSpaces(QString text, const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    if (group.size() != 1 || !group[0].isSpace())
+        return text;
+    for (QChar& c : text)
+        if (c == u' ' || c == QChar(0x00a0) || c == QChar(0x202f))
+            c = group[0];
+    return text;
+}
+
 }  // namespace
 
 std::optional<double> NumVal(const QString& text) {
@@ -53,7 +65,7 @@ std::optional<double> NumVal(const QString& text) {
     if (inParentheses)
         t = t.mid(1, t.size() - 2);
     t.remove(locale.currencySymbol());
-    t = t.trimmed();
+    t = withLocaleGroupSpaces(t.trimmed(), locale);
     if (!groupedByThrees(t, locale))
         return std::nullopt;
     t.remove(locale.groupSeparator());
@@ -68,6 +80,8 @@ std::optional<double> NumVal(const QString& text) {
 std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule) {
     return model::DateVal(text, services().Today(), rule);
 }
+
+QString typedNumberExample(const QLocale& locale) { return locale.toString(1234.56, 'f', 2); }
 
 QString StrVal(double number) { return QString::number(number, 'g', 15); }
 

@@ -21,6 +21,9 @@ std::optional<QDate> DateVal(const QString& text, TwoDigitYear rule = TwoDigitYe
 // Empty when the text is no number by those rules.
 std::optional<double> NumVal(const QString& text);
 
+// A number as NumVal takes it in the locale, for messages: "1,234.56" in en_US.
+QString typedNumberExample(const QLocale& locale = QLocale());
+
 QString StrVal(double number);
 
 // To n decimal places, halves away from zero, on the decimal the double stands for:

@@ -27,7 +27,7 @@ constexpr int kLeftOutNameUnfit = 0;  // left out; its NAME counts for duplicate
 constexpr int kLeftOut = 1;           // left out, with a NAME that fits its field
 constexpr int kToStore = 2;
 
-constexpr int kStagingColumnsBeforeFields = 2;  // POS, STATE
+constexpr int kStagingColumnsBeforeFields = 3;  // POS, STATE, AS_GIVEN
 
 std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
 
@@ -45,8 +45,8 @@ QString stageIn(SqlDialect dialect, TableId t) {
     return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t);
 }
 
-QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns) {
-    const QString index = quoted(QStringLiteral("salary_stage_%1_NAME").arg(QLatin1String(table(t).name)));
+QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns, const QString& suffix = {}) {
+    const QString index = quoted(QStringLiteral("salary_stage_%1_NAME%2").arg(QLatin1String(table(t).name), suffix));
     if (dialect == SqlDialect::Sqlite)
         return QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(index, unqualifiedStageName(t), columns);
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, stageIn(dialect, t), columns);
@@ -73,7 +73,9 @@ QString createStageSql(SqlDialect dialect, TableId t) {
     // On SQLite the position is the row id: rows come in its order, and are stored so.
     QStringList columns{dialect == SqlDialect::Sqlite ? QStringLiteral("\"STAGE_POS\" INTEGER PRIMARY KEY")
                                                       : QStringLiteral("\"STAGE_POS\" BIGINT NOT NULL"),
-                        QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL")};
+                        QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL"),
+                        // The NAME as the file gave it, where spaces around it were dropped.
+                        QStringLiteral("\"STAGE_AS_GIVEN\" TEXT") + nameCollation(dialect)};
     for (const FieldDef& f : table(t).fields)
         columns << quoted(f.name) + QLatin1Char(' ') +
                        (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + nameCollation(dialect)
@@ -86,6 +88,17 @@ QString insertStageSql(SqlDialect dialect, TableId t, int rows) {
     const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QStringList all(rows, one);
     return QStringLiteral("INSERT INTO %1 VALUES %2").arg(stageIn(dialect, t), all.join(QStringLiteral(", ")));
+}
+
+// Blank where the NAME stands as given, so that only rows that had spaces around it
+// carry a second copy.
+QVariant asGiven(const QString& name, const QString& givenName) {
+    return givenName.isNull() || givenName == name ? QVariant() : QVariant(givenName);
+}
+
+// A row's NAME as the file gave it.
+QString givenNameSql(const QString& row) {
+    return QStringLiteral("COALESCE(%1.\"STAGE_AS_GIVEN\", %1.%2)").arg(row, nameColumn());
 }
 
 }  // namespace
@@ -119,21 +132,24 @@ bool BulkLoad::begin(QString* error) {
     return staging_;
 }
 
-bool BulkLoad::add(const Record& row, qint64 position, QString* error) {
+bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QString& givenName) {
     auto& values = pending_[index(row.table)];
     values.push_back(position);
     values.push_back(kToStore);
+    values.push_back(asGiven(row.name(), givenName));
     appendStoredValues(values, row);
     return ++pendingRows_[index(row.table)] < rowsPerStatement(dialect_, row.table) || flush(row.table, error);
 }
 
-bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error) {
+bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error,
+                          const QString& givenName) {
     // No engine keeps a NUL in text; such a row is refused for it anyway.
-    if (name.contains(QChar(0)))
+    if (name.contains(QChar(0)) || givenName.contains(QChar(0)))
         return true;
     auto& values = pending_[index(t)];
     values.push_back(position);
     values.push_back(nameFits ? kLeftOut : kLeftOutNameUnfit);
+    values.push_back(asGiven(name, givenName));
     values.push_back(name);
     values.resize(values.size() + table(t).fields.size() - 1);
     return ++pendingRows_[index(t)] < rowsPerStatement(dialect_, t) || flush(t, error);
@@ -172,6 +188,11 @@ bool BulkLoad::finishStaging(QString* error) {
         const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
         if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, key), {}, error))
             return false;
+        // Employees are looked up by their NAME folded too: names that differ only in
+        // letter case are one name.
+        const QString folded = foldedNameSql(dialect_, nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
+        if (t == TableId::Salary && !run(q, createIndexSql(dialect_, t, folded, QStringLiteral("_folded")), {}, error))
+            return false;
         // PostgreSQL plans temporary tables blind until they are analysed.
         if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
             return false;
@@ -195,13 +216,19 @@ bool BulkLoad::firstDuplicate(TableId t, bool replace, std::optional<Duplicate>*
         q.finish();
         return true;
     };
+    // Employees whose NAMEs differ in the spaces around them are the same name in other
+    // spellings, each left out by itself (forEachSameName); the very same NAME twice
+    // leaves no telling which row to keep.
+    const auto key = [&](const QString& row) {
+        return t == TableId::Salary ? givenNameSql(row) : row + QLatin1Char('.') + nameColumn();
+    };
     // Linear in the rows however often a NAME repeats: the first row of each repeated
     // NAME, then the first after it.
-    if (!take(QStringLiteral("SELECT d.%1, d.first, MIN(k.\"STAGE_POS\") FROM "
-                             "(SELECT %1, MIN(\"STAGE_POS\") AS first FROM %2 GROUP BY %1 HAVING COUNT(*) > 1) d "
-                             "JOIN %2 k ON k.%1 = d.%1 AND k.\"STAGE_POS\" > d.first "
-                             "GROUP BY d.%1, d.first ORDER BY 3 LIMIT 1")
-                  .arg(nameColumn(), stage)))
+    if (!take(QStringLiteral("SELECT d.n, d.first, MIN(k.\"STAGE_POS\") FROM "
+                             "(SELECT %1 AS n, MIN(x.\"STAGE_POS\") AS first FROM %2 x GROUP BY %1 HAVING COUNT(*) > 1) d "
+                             "JOIN %2 k ON %3 = d.n AND k.\"STAGE_POS\" > d.first "
+                             "GROUP BY d.n, d.first ORDER BY 3 LIMIT 1")
+                  .arg(key(QStringLiteral("x")), stage, key(QStringLiteral("k")))))
         return false;
     return replace ||
         take(QStringLiteral("SELECT s.%1, 0, s.\"STAGE_POS\" FROM %2 s WHERE s.\"STAGE_STATE\" = %3 AND EXISTS "
@@ -209,6 +236,68 @@ bool BulkLoad::firstDuplicate(TableId t, bool replace, std::optional<Duplicate>*
                   .arg(nameColumn(), stage)
                   .arg(kToStore)
                   .arg(quoted(table(t).name)));
+}
+
+QString BulkLoad::sameNameCondition(const QString& row) const {
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 e WHERE %2 = %3 AND e.\"STAGE_STATE\" = %4 AND "
+                          "e.\"STAGE_POS\" < %5.\"STAGE_POS\")")
+        .arg(stageName(TableId::Salary), foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()),
+             foldedNameSql(dialect_, row + QLatin1Char('.') + nameColumn()))
+        .arg(kToStore)
+        .arg(row);
+}
+
+bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* error) {
+    const QString stage = stageName(TableId::Salary);
+    const QString folded = foldedNameSql(dialect_, QStringLiteral("s.") + nameColumn());
+    // The earliest row of the folded name, found through the folded index.
+    const QString earlier = QStringLiteral("SELECT x.pos, x.name, %1, x.first FROM "
+                                           "(SELECT s.\"STAGE_POS\" AS pos, %2 AS name, (SELECT MIN(e.\"STAGE_POS\") "
+                                           "FROM %3 e WHERE %4 = %5 AND e.\"STAGE_STATE\" = %6) AS first "
+                                           "FROM %3 s WHERE s.\"STAGE_STATE\" = %6) x "
+                                           "JOIN %3 f ON f.\"STAGE_POS\" = x.first WHERE x.first < x.pos")
+                                .arg(givenNameSql(QStringLiteral("f")), givenNameSql(QStringLiteral("s")), stage,
+                                     foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()), folded)
+                                .arg(kToStore);
+    // Without replace, the store's employee of the folded name, through the find index.
+    const QString stored = QStringLiteral("SELECT s.\"STAGE_POS\", %8, (SELECT MIN(t.%1) FROM %2 t WHERE %3 = %4), 0 "
+                                          "FROM %5 s WHERE s.\"STAGE_STATE\" = %6 AND NOT (%7) AND EXISTS "
+                                          "(SELECT 1 FROM %2 t WHERE %3 = %4)")
+                               .arg(nameColumn(), quoted(table(TableId::Salary).name),
+                                    foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()), folded, stage)
+                               .arg(kToStore)
+                               .arg(sameNameCondition(QStringLiteral("s")), givenNameSql(QStringLiteral("s")));
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const QString sql = (replace ? earlier : earlier + QStringLiteral(" UNION ALL ") + stored) + QStringLiteral(" ORDER BY 1");
+    if (!run(q, sql, {}, error))
+        return false;
+    while (q.next())
+        if (!each({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()}))
+            break;
+    q.finish();
+    return true;
+}
+
+bool BulkLoad::leaveOutSameNames(bool replace, QString* error) {
+    const QString stage = stageName(TableId::Salary);
+    QString condition = sameNameCondition(stage);
+    if (!replace)
+        condition += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 t WHERE %2 = %3)")
+                         .arg(quoted(table(TableId::Salary).name),
+                              foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()),
+                              foldedNameSql(dialect_, stage + QLatin1Char('.') + nameColumn()));
+    QSqlQuery q(db_);
+    // Each row's earlier rows of its name are read before any is changed, or, on
+    // SQLite, as changed so far: the first row to store of each name stays either way,
+    // so the same rows are left out.
+    return run(q,
+               QStringLiteral("UPDATE %1 SET \"STAGE_STATE\" = %2 WHERE \"STAGE_STATE\" = %3 AND (%4)")
+                   .arg(stage)
+                   .arg(kLeftOut)
+                   .arg(kToStore)
+                   .arg(condition),
+               {}, error);
 }
 
 QString BulkLoad::orphanCondition(TableId t, bool replace) const {
@@ -315,6 +404,19 @@ WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace
                               QStringLiteral("There is no employee named %1 for this %2.")
                                   .arg(orphan->name, t == TableId::Salpers ? QStringLiteral("personal data")
                                                                            : QStringLiteral("salary history entry")));
+        if (t == TableId::Salary) {
+            std::optional<BulkLoad::SameName> alike;
+            if (!load.forEachSameName(
+                    replace,
+                    [&](const BulkLoad::SameName& s) {
+                        alike = s;
+                        return false;
+                    },
+                    &error))
+                return failedWrite(error);
+            if (alike && (!duplicate || alike->position < duplicate->second))
+                return refusedRow(alike->position, t, nameTakenMessage(alike->other, alike->name));
+        }
         if (duplicate)
             return refusedRow(duplicate->second, t,
                               t == TableId::Salary

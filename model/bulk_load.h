@@ -29,22 +29,40 @@ public:
     bool begin(QString* error);
     // A row to store, already through checkRecord. position numbers it within its
     // table, in the order given, and names it in what the checks report.
-    bool add(const Record& row, qint64 position, QString* error);
+    // givenName: the NAME as the source gave it, spaces around it and all.
+    bool add(const Record& row, qint64 position, QString* error, const QString& givenName = {});
     // A row left out whose NAME could be read: it still counts for duplicates, and,
     // when nameFits (the NAME itself fits its field), as the employee of its details.
-    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error);
+    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error,
+                    const QString& givenName = {});
     // Ends staging; the checks below and store() follow.
     bool finishStaging(QString* error);
 
     // The first row, by position, whose NAME an earlier row of the table has (first
-    // is that row's position), or that the store's table holds already (first 0;
-    // without replace only). Left-out rows count.
+    // is that row's position; in SALARY the NAME as given), or that the store's table
+    // holds already (first 0; without replace only). Left-out rows count.
     struct Duplicate {
         QString name;
         qint64 first = 0;
         qint64 second = 0;
     };
     bool firstDuplicate(TableId table, bool replace, std::optional<Duplicate>* found, QString* error);
+
+    // A SALARY row to store whose NAME differs only in letter case or in spaces around
+    // it from that of an earlier SALARY row to store (otherPosition its position) or,
+    // without replace, of an employee in the store (otherPosition 0); the names as
+    // given. Rows with the very same NAME are firstDuplicate's.
+    struct SameName {
+        qint64 position = 0;
+        QString name;
+        QString other;
+        qint64 otherPosition = 0;
+    };
+    using EachSameName = std::function<bool(const SameName&)>;
+    // In position order; each stops when told false.
+    bool forEachSameName(bool replace, const EachSameName& each, QString* error);
+    // Leaves those rows out of store(): their details then have no employee.
+    bool leaveOutSameNames(bool replace, QString* error);
 
     // A SALPERS or SALHIST row to store whose employee is neither among the rows to
     // store nor, without replace, in the store; employeeLeftOut is the position of
@@ -67,6 +85,8 @@ private:
     bool flush(TableId table, QString* error);
     QString stageName(TableId table) const;
     QString orphanCondition(TableId table, bool replace) const;
+    // An earlier SALARY row to store has the NAME of the staged SALARY row row, folded.
+    QString sameNameCondition(const QString& row) const;
 
     Store& store_;
     QSqlDatabase db_;

@@ -1,5 +1,6 @@
 #include "row_writer.h"
 
+#include "name_find.h"
 #include "row_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -21,7 +22,7 @@ WriteResult conflict(const Record& before) {
 
 }  // namespace
 
-RowWriter::RowWriter(QSqlDatabase db) : db_(std::move(db)) {}
+RowWriter::RowWriter(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
 
 QSqlQuery* RowWriter::preparedOnce(std::optional<QSqlQuery>& slot, const QString& sql, QString* error) {
     if (!slot) {
@@ -48,17 +49,42 @@ std::optional<bool> RowWriter::hasRow(TableId table, const QString& name, QStrin
     return found;
 }
 
-WriteResult RowWriter::checkKey(const Record& row) {
+std::optional<std::optional<QString>> RowWriter::employeeNamedAlike(const QString& name, const QString& except,
+                                                                     QString* error) {
+    QSqlQuery* q = preparedOnce(alike_,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? ORDER BY %1 LIMIT 1")
+                                    .arg(quoted("NAME"), quoted(table(TableId::Salary).name),
+                                         foldedNameSql(dialect_, quoted("NAME"))),
+                                error);
+    if (!q)
+        return std::nullopt;
+    q->addBindValue(foldedForFind(name.trimmed()));
+    q->addBindValue(except.isNull() ? QStringLiteral("") : except);  // never NULL, which matches nothing
+    if (!execute(*q, error))
+        return std::nullopt;
+    std::optional<QString> found;
+    if (q->next())
+        found = q->value(0).toString();
+    q->finish();
+    return found;
+}
+
+WriteResult RowWriter::checkKey(const Record& row, const QString& except) {
     QString error;
     const QString name = row.name();
+    if (row.table == TableId::Salary) {
+        const auto alike = employeeNamedAlike(name, except, &error);
+        if (!alike)
+            return failedWrite(error);
+        if (!*alike)
+            return {};
+        return refusedWrite(nameTakenMessage(**alike, name));
+    }
     const auto employee = hasRow(TableId::Salary, name, &error);
     if (!employee)
         return failedWrite(error);
     switch (row.table) {
-    case TableId::Salary:
-        if (*employee)
-            return refusedWrite(QStringLiteral("An employee named %1 already exists.").arg(name));
-        return {};
+    case TableId::Salary: return {};
     case TableId::Salpers: {
         if (!*employee)
             return refusedWrite(QStringLiteral("There is no employee named %1 for this personal data.").arg(name));
@@ -111,7 +137,7 @@ WriteResult RowWriter::writeMatched(const Record& before, const Record* after) {
 WriteResult RowWriter::update(const Record& before, const Record& after) {
     const bool renamed = before.name() != after.name();
     if (renamed)
-        if (WriteResult key = checkKey(after); !key.ok())
+        if (WriteResult key = checkKey(after, before.name()); !key.ok())
             return key;
     if (WriteResult w = writeMatched(before, &after); !w.ok())
         return w;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record.h"
+#include "sql_dialect.h"
 #include "store.h"
 
 #include <QSqlDatabase>
@@ -17,7 +18,7 @@ namespace salary::model {
 // to have passed checkRecord.
 class RowWriter {
 public:
-    explicit RowWriter(QSqlDatabase db);
+    RowWriter(QSqlDatabase db, SqlDialect dialect);
 
     WriteResult insert(const Record& row, qint64* rowId = nullptr);  // rowId: SALHIST's new id
     WriteResult update(const Record& before, const Record& after);
@@ -26,12 +27,19 @@ public:
 private:
     QSqlQuery* preparedOnce(std::optional<QSqlQuery>& slot, const QString& sql, QString* error);
     std::optional<bool> hasRow(TableId table, const QString& name, QString* error);
-    WriteResult checkKey(const Record& row);  // for a row about to get the NAME it has
+    // The employee, other than the one named except, whose NAME is name but for letter
+    // case and spaces around it; empty when there is none.
+    std::optional<std::optional<QString>> employeeNamedAlike(const QString& name, const QString& except,
+                                                             QString* error);
+    // For a row about to get the NAME it has; except: the employee's NAME before a rename.
+    WriteResult checkKey(const Record& row, const QString& except = {});
     WriteResult writeMatched(const Record& before, const Record* after);
     WriteResult moveDetails(const QString& from, const QString& to);
     WriteResult removeDetails(const QString& name);
 
     QSqlDatabase db_;
+    SqlDialect dialect_;
+    std::optional<QSqlQuery> alike_;
     // Prepared once and reused, so that a bulk load does not prepare per row.
     std::array<std::optional<QSqlQuery>, 3> inserts_;
     std::array<std::optional<QSqlQuery>, 3> lookups_;

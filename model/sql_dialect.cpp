@@ -27,6 +27,11 @@ QString nameCollation(SqlDialect dialect) {
     return dialect == SqlDialect::Sqlite ? QString() : QStringLiteral(" COLLATE \"C\"");
 }
 
+QString foldedNameSql(SqlDialect dialect, const QString& column) {
+    return dialect == SqlDialect::Sqlite ? column + QStringLiteral(" COLLATE NOCASE")
+                                         : QStringLiteral("lower(%1)").arg(column);
+}
+
 QString rowIdColumnDefinition(SqlDialect dialect, const QString& column) {
     // AUTOINCREMENT: a deleted row's id is never given to a new row, so a stale id
     // read by another program can never match a different entry.

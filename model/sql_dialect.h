@@ -15,6 +15,10 @@ QString columnType(SqlDialect dialect, const FieldDef& field);
 // NAME must sort in byte order in both engines: SQLite's BINARY does, PostgreSQL needs "C".
 QString nameCollation(SqlDialect dialect);
 QString rowIdColumnDefinition(SqlDialect dialect, const QString& column);
+// A NAME column with its ASCII capitals made small, as the find index folds it, so
+// that the index serves a comparison with a name folded by foldedForFind. Names that
+// fold alike are one employee's name.
+QString foldedNameSql(SqlDialect dialect, const QString& column);
 // Takes the write lock at once, so that a second writer waits for the busy timeout
 // instead of failing when it upgrades a read lock.
 QString beginWriteSql(SqlDialect dialect);

@@ -455,6 +455,29 @@ qint64 Store::rowCount(TableId table) const {
     return q.value(0).toLongLong();
 }
 
+std::vector<QStringList> Store::namesAlike() const {
+    // lower() folds ASCII letters alone in both engines: SQLite's own, and PostgreSQL's
+    // under NAME's collation "C". Grouped, so that the read is one pass over the names.
+    const QString key = QStringLiteral("lower(trim(%1))").arg(nameColumn());
+    QSqlQuery q(d->db());
+    q.setForwardOnly(true);
+    std::vector<QStringList> groups;
+    if (!d->read(q,
+                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN (SELECT %2 FROM %3 GROUP BY %2 HAVING COUNT(*) > 1) "
+                                "ORDER BY 2, 1")
+                     .arg(nameColumn(), key, quoted(model::table(TableId::Salary).name)),
+                 {}))
+        return groups;
+    QString last;
+    while (q.next()) {
+        if (groups.empty() || q.value(1).toString() != last)
+            groups.emplace_back();
+        last = q.value(1).toString();
+        groups.back() << q.value(0).toString();
+    }
+    return groups;
+}
+
 std::optional<Record> Store::firstEmployee() const {
     return d->oneRow(TableId::Salary, QStringLiteral("ORDER BY %1 LIMIT 1").arg(nameColumn()), {});
 }
@@ -569,7 +592,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
-    RowWriter writer(d->db());
+    RowWriter writer(d->db(), d->dialect);
     WriteResult result;
     for (const RowChange& c : changes) {
         WriteResult step;

@@ -156,6 +156,10 @@ public:
     // Employees in NAME order (byte order of the text).
     qint64 employeeCount() const;
     qint64 rowCount(TableId table) const;  // counted: for a check before a bulk read
+    // Employees whose names differ only in letter case or in spaces around them, kept
+    // from before such names were refused: each group in NAME order, the groups in
+    // order of the folded name.
+    std::vector<QStringList> namesAlike() const;
     std::optional<Record> firstEmployee() const;
     std::optional<Record> lastEmployee() const;
     std::optional<Record> employeeAfter(const QString& name) const;

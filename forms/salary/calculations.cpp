@@ -14,6 +14,7 @@ void attachCalculations(SalaryForm& form) {
     form.setMethod("Award_Amount", Event::Arrive, [&form](EventInfo&) { RememberAwardAmount(form); });
     form.setMethod("Award_Amount", Event::Depart, [&form](EventInfo&) { AdjustTotalPayForAward(form); });
     forgetAwardAmountOnMove(form);
+    offerRatesWhenSalaryIsTyped(form);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 namespace salary::forms {
 
 class SalaryForm;
@@ -30,5 +32,10 @@ void AdjustTotalPayForAward(SalaryForm& form);
 // OldAmount belongs to its row: a move to another row or employee, a reread, a cancel
 // or an undo forgets it.
 void forgetAwardAmountOnMove(SalaryForm& form);
+// A salary typed into a history row offers the row's PerHr, PerDay, PerWeek and
+// PerPeriod from it (calc::RatesFromSalary), where they are blank or still as offered
+// for the salary before; a rate typed by hand stays.
+void OfferRatesFromSalary(SalaryForm& form, int row, const QVariant& before);
+void offerRatesWhenSalaryIsTyped(SalaryForm& form);
 
 }  // namespace salary::forms

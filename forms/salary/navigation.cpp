@@ -38,13 +38,14 @@ constexpr RecordButton kRecordButtons[] = {
 
 QString actionName(const RecordButton& b) { return QLatin1String(b.name) + QLatin1String("Action"); }
 
-// Black shapes on light grey, drawn at the bitmap sizes of the buttons' pictures.
-QPixmap glyphPixmap(Glyph glyph, QSize size) {
+// Shapes in the buttons' text colour on their own fill, drawn at the bitmap sizes of
+// the buttons' pictures.
+QPixmap glyphPixmap(Glyph glyph, QSize size, const QColor& ink) {
     QPixmap pm(size);
-    pm.fill(host::kLightGrey);
+    pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(ink);
     const int w = size.width(), h = size.height();
     const auto triangle = [&](int x0, int x1, bool left) {
         const QPolygon tri = left ? QPolygon({QPoint(x1, 1), QPoint(x1, h - 2), QPoint(x0, h / 2)})
@@ -88,7 +89,7 @@ qint64 recordNumber(const SalaryForm& form) { return form.value("Record_Number")
 void addRecordButtons(SalaryForm& form) {
     for (const RecordButton& b : kRecordButtons) {
         auto* button = new QPushButton;
-        button->setIcon(QIcon(glyphPixmap(b.glyph, b.bitmap)));
+        button->setIcon(QIcon(glyphPixmap(b.glyph, b.bitmap, button->palette().color(QPalette::ButtonText))));
         button->setIconSize(b.bitmap);
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(QString::fromLatin1(b.what));

@@ -4,7 +4,8 @@ namespace salary::forms {
 namespace {
 
 // An employee, their personal row and their salary history, all keyed by NAME; the
-// rows of the history are always taken in date order.
+// rows of the history are always taken in date order. A new history row goes on
+// with the position and the account codes of the one before.
 host::TableLayout employeeTables() {
     return {.master = model::TableId::Salary,
             .detail = model::TableId::Salpers,
@@ -19,7 +20,9 @@ host::TableLayout employeeTables() {
             .historyInLog = QStringLiteral("history"),
             .historyMarks = {{QStringLiteral("PerDay"), QStringLiteral(" with PerDay %1")},
                              {QStringLiteral("Award_Amount"), QStringLiteral(" with the award of %1")}},
-            .records = &model::employeeRecords};
+            .records = &model::employeeRecords,
+            .carriedIntoNewHistoryRow = {QStringLiteral("PD#"), QStringLiteral("Fund_Code"),
+                                         QStringLiteral("Program_Code"), QStringLiteral("Org_Code")}};
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace salary::forms {
 
 using host::FontFace;
 using host::FrameLook;
-using host::kLightGrey;
+using host::BoxFill;
 using host::Twips;
 
 namespace {
@@ -55,7 +55,7 @@ void layOutTabs(SalaryForm& form, QWidget* area) {
         host::setFrameLook(tab, FrameLook::Panel);
         form.addObject(tab, area, t.name, t.at);
         if (t.greyInnerBox)
-            form.addObject(host::makeBox(kLightGrey, FrameLook::None), tab, {}, {33, 147, 1140, 270});
+            form.addObject(host::makeBox(BoxFill::Page, FrameLook::None), tab, {}, {33, 147, 1140, 270});
         form.addObject(host::makeText(t.caption, t.font, Qt::AlignCenter), tab, {}, t.captionAt);
     }
 }
@@ -65,12 +65,13 @@ void layOutPanels(SalaryForm& form, QWidget* area) {
         auto* group = new QWidget;
         form.addObject(group, area, p.name, p.at);
         form.addPlace(p.name, group);
-        QWidget* box = form.addObject(host::makeBox(kLightGrey, FrameLook::Panel), group, p.boxName, p.box);
+        QWidget* box = form.addObject(host::makeBox(BoxFill::Page, FrameLook::Panel), group, p.boxName, p.box);
         form.addPlace(p.place, box);
-        form.addObject(host::makeBox(kLightGrey, FrameLook::None), group, {}, p.strip);
+        form.addObject(host::makeBox(BoxFill::Page, FrameLook::None), group, {}, p.strip);
     }
     // The Summary panel's fields lie in an inner box of its content box.
-    form.addPlace("summaryInner", form.addObject(host::makeBox({}, FrameLook::Area), form.place("summaryBox"),
+    form.addPlace("summaryInner", form.addObject(host::makeBox(BoxFill::None, FrameLook::Area),
+                                                 form.place("summaryBox"),
                                                  {}, {105, 195, 6189, 3297}));
 }
 
@@ -94,14 +95,15 @@ void layOutButtons(SalaryForm& form, std::span<const ButtonSpec> buttons) {
 void layOutShell(SalaryForm& form) {
     form.setTitle(form.variant().title);
     form.setFormSize(form.variant().formWidth, form.variant().formHeight);
-    form.setPageFill(kLightGrey);
+    form.fillPage();
     form.addPlace("page", form.page());
 
-    form.addPlace("navBar", form.addObject(host::makeBox(kLightGrey, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));
+    form.addPlace("navBar",
+                  form.addObject(host::makeBox(BoxFill::Page, FrameLook::Bar), nullptr, {}, {60, 30, 9060, 465}));
     layOutButtons(form, form.variant().buttons);
     layOutButtons(form, calculationButtons());
     form.addObject(host::makeText("Account Code", FontFace::Arial10), nullptr, {}, {630, 660, 1290, 345});
-    QWidget* area = form.addObject(host::makeBox({}, FrameLook::Area), nullptr, {}, {2781, 885, 6795, 4695});
+    QWidget* area = form.addObject(host::makeBox(BoxFill::None, FrameLook::Area), nullptr, {}, {2781, 885, 6795, 4695});
     form.addPlace("panelArea", area);
     layOutTabs(form, area);
     layOutPanels(form, area);

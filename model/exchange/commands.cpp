@@ -205,14 +205,15 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             const model::Record record = checkRow(id, name, row, rowNumber, found);
             if (found.empty()) {
                 ++taken[t];
-                return staged = load.add(record, rowNumber, why);
+                return staged = load.add(record, rowNumber, why, givenNameValue(row));
             }
             ++counts[t].refused;
             for (const Refusal& r : found)
                 if (!refusals.add(r, why))
                     return false;
             const QString fileName = fileNameValue(row);
-            return staged = fileName.isEmpty() || load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why);
+            return staged = fileName.isEmpty() ||
+                            load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why, givenNameValue(row));
         };
         if (!readRows(id, path, take, &error)) {
             if (stopped)
@@ -252,6 +253,22 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
     for (const TableId id : kTables) {
         const auto t = static_cast<std::size_t>(id);
         const QString name = fileNameOf(id, extension);
+        // An employee's second row under another letter case or spacing is refused by
+        // itself, and its details with it.
+        if (id == TableId::Salary) {
+            const bool alike = load.forEachSameName(
+                replace,
+                [&](const model::BulkLoad::SameName& s) {
+                    showUpTo(name, s.position);
+                    err << describe(sameNameAs(name, s.position, s.name, s.other, s.otherPosition)) << Qt::endl;
+                    ++counts[t].refused;
+                    --taken[t];
+                    return true;
+                },
+                &error);
+            if (!alike || !load.leaveOutSameNames(replace, &error))
+                return storeFailed();
+        }
         const bool listed = load.forEachOrphan(
             id, replace,
             [&](const model::BulkLoad::Orphan& o) {

@@ -15,11 +15,13 @@ QString withoutFinalStop(QString text) {
 
 }  // namespace
 
-QString fileNameValue(const SourceRow& row) {
+QString givenNameValue(const SourceRow& row) {
     if (!row.problem.isEmpty() || !row.cells[kNameField].problem.isEmpty())
         return {};
     return row.cells[kNameField].value.toString();
 }
+
+QString fileNameValue(const SourceRow& row) { return givenNameValue(row).trimmed(); }
 
 QString duplicateNameMessage(const QString& fileName, const QString& name, qint64 firstRow, qint64 secondRow) {
     return QStringLiteral("%1: the NAME \"%2\" is in row %3 and in row %4; each employee may have "
@@ -27,6 +29,14 @@ QString duplicateNameMessage(const QString& fileName, const QString& name, qint6
         .arg(fileName, printable(name))
         .arg(firstRow)
         .arg(secondRow);
+}
+
+Refusal sameNameAs(const QString& fileName, qint64 row, const QString& name, const QString& other, qint64 otherRow) {
+    const QString where = otherRow != 0 ? QStringLiteral("row %1").arg(otherRow) : QStringLiteral("the store");
+    return {fileName, row, QStringLiteral("NAME"),
+            QStringLiteral("it is the NAME \"%1\" of %2 but for letter case or spaces around it, and so the same name")
+                    .arg(printable(other), where) +
+                shownValue(name)};
 }
 
 Refusal withoutEmployee(const QString& fileName, qint64 row, const QString& name, qint64 employeeRow) {
@@ -55,7 +65,9 @@ model::Record checkRow(model::TableId table, const QString& fileName, const Sour
             refuse(cell.problem, cell.text);
             continue;
         }
-        const QVariant value = model::normalized(field, cell.value);
+        // Spaces around a NAME are no part of it, in each of the three files alike.
+        const QVariant value =
+            model::normalized(field, i == kNameField ? QVariant(cell.value.toString().trimmed()) : cell.value);
         if (const auto problem = model::checkNewValue(field, value)) {
             refuse(*problem, value.toString());
             continue;

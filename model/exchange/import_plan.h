@@ -27,12 +27,19 @@ struct TableCounts {
 model::Record checkRow(model::TableId table, const QString& fileName, const SourceRow& row, qint64 rowNumber,
                        std::vector<Refusal>& refusals);
 
-// The NAME as the file gives it, for the check that no employee has two rows: empty
-// when it cannot be read.
+// The NAME as the file gives it without spaces around it, for the check that no
+// employee has two rows: empty when it cannot be read.
 QString fileNameValue(const SourceRow& row);
+// The same with the spaces around it.
+QString givenNameValue(const SourceRow& row);
 
 // The refusal of the whole import for a NAME in two rows of SALARY or SALPERS.
 QString duplicateNameMessage(const QString& fileName, const QString& name, qint64 firstRow, qint64 secondRow);
+
+// The refusal of a SALARY row whose NAME differs only in letter case or in spaces
+// around it from that of an earlier row (otherRow), or of an employee in the store
+// (otherRow 0).
+Refusal sameNameAs(const QString& fileName, qint64 row, const QString& name, const QString& other, qint64 otherRow);
 
 // The refusal of a SALPERS or SALHIST row whose employee is not imported; employeeRow
 // is the employee's own refused SALARY row, 0 when SALARY has none of its NAME.

@@ -79,6 +79,20 @@ private slots:
         QCOMPARE(field(out, "Update right"), "nobody");
     }
 
+    // Names stored before letter case and spaces around them were one name are kept,
+    // and listed so that the office can settle them.
+    void namesAlikeInAStoreAreListed() {
+        data->addEmployee("ALDEN, MARGO");
+        data->addEmployee("BAKER, BOB");
+        QVERIFY(!info().contains("Names alike"));
+        QSqlQuery q(data->store->database());
+        QVERIFY(q.exec("INSERT INTO SALARY (NAME) VALUES ('alden, margo'), (' Alden, Margo'), ('baker, bob')"));
+        QVERIFY2(info().endsWith("Names alike but for letter case or spaces around them:\n"
+                                 "   Alden, Margo | ALDEN, MARGO | alden, margo\n"
+                                 "  BAKER, BOB | baker, bob\n"),
+                 qPrintable(info()));
+    }
+
     void noStoreIsMadeWhereThereIsNone() {
         const QString missing = data->dir.filePath("missing.sqlite");
         const auto r = testing::runSalary({"info", "--db", missing});

@@ -515,6 +515,36 @@ private slots:
         QVERIFY(s.store->historyOf("Adams, Ann").empty());
     }
 
+    // A second row of an employee's NAME in other letters is refused by itself, with
+    // the details that name it; spaces around a NAME are dropped in all three files,
+    // so that details still find their employee.
+    void nameInOtherLettersIsRefusedAsTheSameName() {
+        Tables t = validTables();
+        t[0] = Rows{employee("ALDEN, MARGO", {{"POSITION", "Clerk"}}), employee(" Baker, Bo "),
+                    employee("alden, margo", {{"POSITION", "Typist"}}), employee("Alden, Margo"),
+                    employee("ALDEN, MARGO  ")};
+        t[1] = Rows{employee("ALDEN, MARGO ", {{"SSN", "123-45-6789"}}), employee("alden, margo")};
+        t[2] = Rows{employee("  Baker, Bo", {{"Date_History", QDate(2021, 1, 4)}}),
+                    employee("alden, margo", {{"Date_History", QDate(2021, 2, 1)}})};
+        testing::TestStore s;
+        const Run r = importTables(t, s, true);
+        QCOMPARE(r.code, exchange::kExitSomeRowsRefused);
+        QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{"SALARY.csv, row 3, field NAME: it is the NAME \"ALDEN, MARGO\" of row 1 but for letter "
+                              "case or spaces around it, and so the same name (value \"alden, margo\").",
+                              "SALARY.csv, row 4, field NAME: it is the NAME \"ALDEN, MARGO\" of row 1 but for letter "
+                              "case or spaces around it, and so the same name (value \"Alden, Margo\").",
+                              "SALARY.csv, row 5, field NAME: it is the NAME \"ALDEN, MARGO\" of row 1 but for letter "
+                              "case or spaces around it, and so the same name (value \"ALDEN, MARGO  \").",
+                              "SALPERS.csv, row 2, field NAME: the employee's own row, row 3 of SALARY, is refused.",
+                              "SALHIST.csv, row 2, field NAME: the employee's own row, row 3 of SALARY, is refused."}));
+        QVERIFY(r.out.contains("SALARY.csv: 5 rows read, 2 imported, 3 refused."));
+        QCOMPARE(s.store->employeeNames(0, 10), (QStringList{"ALDEN, MARGO", "Baker, Bo"}));
+        QCOMPARE(s.store->employeeNamed("ALDEN, MARGO")->value("POSITION"), QVariant("Clerk"));
+        QCOMPARE(s.store->personalOf("ALDEN, MARGO")->value("SSN"), QVariant("123-45-6789"));
+        QCOMPARE(s.store->historyOf("Baker, Bo").size(), std::size_t(1));
+    }
+
     // The file is read a block at a time: a character whose bytes lie on both sides
     // of a block's end, and a record that spans two blocks, read as written.
     void readsCharactersAcrossBlocks() {
@@ -628,6 +658,10 @@ private slots:
         t = validTables();
         t[1].push_back(employee("Baker, Bo"));
         QTest::newRow("NAME twice in SALPERS") << t << "SALPERS.csv: the NAME \"Baker, Bo\" is in row 2 and in row 3";
+        t = validTables();
+        t[0] = Rows{employee(" Adams, Ann"), employee("Baker, Bo"), employee(" Adams, Ann")};
+        QTest::newRow("the same spaces around a NAME twice in SALARY")
+            << t << "SALARY.csv: the NAME \" Adams, Ann\" is in row 1 and in row 3";
         t = validTables();
         for (QVariantMap& row : t[0])
             row.insert("NAME", "");

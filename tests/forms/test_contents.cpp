@@ -140,7 +140,7 @@ private slots:
     void looksAndLabels() {
         auto& form = f->open();
         // Input fields are white and framed, display fields transparent.
-        QVERIFY(line("POSITION")->styleSheet().contains("white"));
+        QVERIFY(line("POSITION")->styleSheet().contains("background: #ffffff"));
         QVERIFY(line("TotalPay")->styleSheet().contains("transparent"));
         QVERIFY(!line("TotalPay")->hasFrame());
         QVERIFY(line("POSITION")->isReadOnly());  // the viewing form offers no typing
@@ -308,7 +308,7 @@ private slots:
         line("Net_Pay1")->selectAll();
         QTest::keyClicks(line("Net_Pay1"), "many");
         clickName(1);
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number."}));
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number: type it like 1,234.56."}));
         QCOMPARE(form.value("Record_Number").toInt(), 1);
         QCOMPARE(list()->currentIndex().row(), 0);
         QCOMPARE(shown("Net_Pay1"), QString("many"));
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(editor);
         QTest::keyClicks(editor, "ots");
         QTest::keyClick(editor, Qt::Key_Tab);
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Salary expects a number."}));
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Salary expects a number: type it like 1,234.56."}));
         QCOMPARE(editor->text(), QString("lots"));
         QCOMPARE(form.cursor().historyValue(0, "Salary_History").toDouble(), 31000.0);
         clickCell(2, 1);  // nor does a click on another row leave the cell
@@ -460,7 +460,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("date") << "DATE_this_grade" << "13/45/98"
                               << "This Grade expects a date from 1900 to 2099 as month-day-year, such as 3-16-1998.";
-        QTest::newRow("number") << "Net_Pay1" << "3 pct" << "Net % increase (OCT - DEC) expects a number.";
+        QTest::newRow("number") << "Net_Pay1" << "3 pct" << "Net % increase (OCT - DEC) expects a number: type it like 1,234.56.";
     }
     void refusedInputStaysAndStoresNothing() {
         QFETCH(QString, field);

@@ -158,7 +158,7 @@ private slots:
         QTest::keyClicks(line("Net_Pay1"), "x");
         QTest::keyClick(line("Net_Pay1"), Qt::Key_PageDown);
         QCOMPARE(record(), 1);
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number."}));
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Net % increase (OCT - DEC) expects a number: type it like 1,234.56."}));
         QCOMPARE(line("Net_Pay1")->text(), QString("x"));
     }
 
@@ -204,7 +204,7 @@ private slots:
         QTest::keyClicks(cell, "1x");
         QTest::keyClick(cell, Qt::Key_PageDown);
         QCOMPARE(record(), 1);
-        QCOMPARE(f->infos, QStringList({"Value not accepted: Salary expects a number."}));
+        QCOMPARE(f->infos, QStringList({"Value not accepted: Salary expects a number: type it like 1,234.56."}));
         QCOMPARE(cell->text(), QString("31x"));
         QTest::keyClick(cell, Qt::Key_Backspace);
         QTest::keyClicks(cell, "000");

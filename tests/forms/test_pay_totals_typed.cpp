@@ -72,7 +72,10 @@ class TestPayTotalsTyped : public QObject {
                           first.isValid() ? history()->visualRect(first).center() : QPoint(5, 5));
         click("INSERT");
         const int row = f->form->cursor().historyIndex();
-        typeCell(row, "Date", r.date);
+        // The new row opens with its date being edited, today's selected.
+        QLineEdit* date = openCell();
+        QVERIFY(date);
+        QTest::keyClicks(date, r.date);
         if (!r.perDay.isEmpty())
             typeCell(row, "PerDay", r.perDay);
         if (!r.award.isEmpty())

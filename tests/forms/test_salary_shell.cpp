@@ -41,7 +41,9 @@ private slots:
         QCOMPARE(form.window()->height(), host::twipsToPixels(6495));
         QCOMPARE(form.page()->width(), host::twipsToPixels(9576 + 60));
         QVERIFY(form.window()->width() >= form.page()->width());
-        QCOMPARE(form.page()->palette().color(QPalette::Window), QColor(192, 192, 192));
+        // Filled in the palette's own window colour.
+        QVERIFY(form.page()->autoFillBackground());
+        QCOMPARE(form.page()->palette().color(form.page()->backgroundRole()), QApplication::palette().color(QPalette::Window));
         QCOMPARE(f->widget("Summary")->geometry(), host::toPixels({60, 540, 6519, 3645}));
         // Edges are rounded where they stand on the page: a pixel either way.
         const QRect tab = f->widget("Summary_Tab")->geometry();

@@ -59,6 +59,40 @@ private slots:
         QVERIFY(f->data.store->employeeNamed("CROSS, AL"));
         QCOMPARE(f->data.store->employeeCount(), 3);
     }
+
+    // Letter case and spaces around a name do not make another name: a new employee
+    // or a rename that differs only so is refused, naming the employee who has it.
+    void aNameInOtherLettersIsTheSameName_data() {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");  // what the field holds after the refusal
+        QTest::newRow("new, small letters") << false << "alden, margo" << "alden, margo";
+        QTest::newRow("new, mixed and spaces") << false << "  Alden, Margo " << "Alden, Margo";
+        QTest::newRow("renamed") << true << "alden, MARGO" << "alden, MARGO";
+    }
+    void aNameInOtherLettersIsTheSameName() {
+        QFETCH(bool, rename);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        if (rename)
+            user->click("Next_Record");  // BAKER, JO
+        else
+            user->click("INSERT");
+        user->typeInto("Employee_name", typed);
+        user->click("First_Record");
+        QCOMPARE(f->infos, QStringList({"Record not stored: An employee named ALDEN, MARGO already exists; " + kept +
+                                        " differs from it only in letter case or in spaces around it, and is the "
+                                        "same name."}));
+        QCOMPARE(user->field("Employee_name")->text(), kept);
+        QCOMPARE(f->data.store->employeeNames(0, 10), (QStringList{"ALDEN, MARGO", "BAKER, JO"}));
+        // An employee may change the letters of its own name.
+        f->infos.clear();
+        user->typeInto("Employee_name", rename ? "Baker, Jo" : "ALDEN, MARGOT");
+        user->click("First_Record");
+        QVERIFY2(f->infos.isEmpty(), qPrintable(f->infos.join('\n')));
+        QCOMPARE(f->data.store->employeeNames(0, 10),
+                 rename ? QStringList({"ALDEN, MARGO", "Baker, Jo"}) : QStringList({"ALDEN, MARGO", "ALDEN, MARGOT", "BAKER, JO"}));
+    }
 };
 
 QTEST_MAIN(TestTextFields)

@@ -93,10 +93,18 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("taken");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("en_US") << "en_US" << "Net_Pay1" << "2,5" << "2.5" << "2.50";
-        QTest::newRow("de_DE") << "de_DE" << "Net_Pay1" << "2.5" << "2,5" << "2,50";
-        QTest::newRow("en_US grouped") << "en_US" << "Base_Pay_Calc" << "1,23" << "1,234.5" << "$1,234.50";
-        QTest::newRow("de_DE grouped") << "de_DE" << "Base_Pay_Calc" << "1,234.5" << "1.234,5" << "1.234,50\u00a0€";
+        QTest::addColumn<QString>("example");  // of the form the refusal asks for
+        QTest::newRow("en_US") << "en_US" << "Net_Pay1" << "2,5" << "2.5" << "2.50" << "1,234.56";
+        QTest::newRow("de_DE") << "de_DE" << "Net_Pay1" << "2.5" << "2,5" << "2,50" << "1.234,56";
+        QTest::newRow("en_US grouped") << "en_US" << "Base_Pay_Calc" << "1,23" << "1,234.5" << "$1,234.50"
+                                       << "1,234.56";
+        QTest::newRow("de_DE grouped") << "de_DE" << "Base_Pay_Calc" << "1,234.5" << "1.234,5" << "1.234,50\u00a0€"
+                                       << "1.234,56";
+        // A space as the keyboard gives it groups the digits where the locale groups
+        // them with a narrow no-break space.
+        QTest::newRow("fr_FR grouped") << "fr_FR" << "Base_Pay_Calc" << "1.234,5" << "1 234,5"
+                                       << "1\u202f234,50\u00a0€" << "1\u202f234,56";
+        QTest::newRow("fr_FR salary") << "fr_FR" << "Net_Pay1" << "2.5" << "2,5" << "2,50" << "1\u202f234,56";
     }
     void numbersAreReadByTheLocalesRules() {
         QFETCH(QString, locale);
@@ -104,13 +112,15 @@ private slots:
         QFETCH(QString, refused);
         QFETCH(QString, taken);
         QFETCH(QString, shown);
+        QFETCH(QString, example);
         QLocale::setDefault(QLocale(locale));
         auto& form = open();
         showPanel(field == "Net_Pay1" ? "Salary_tab" : "Salary_tab1");
         const QVariant before = form.value(field);
         typeAndLeave(field, refused);
         QCOMPARE(f->infos.size(), 1);
-        QVERIFY2(f->infos[0].endsWith(" expects a number."), qPrintable(f->infos[0]));
+        QVERIFY2(f->infos[0].endsWith(QStringLiteral(" expects a number: type it like %1.").arg(example)),
+                 qPrintable(f->infos[0]));
         QTRY_COMPARE(f->focusName(), field);
         QCOMPARE(form.value(field), before);
         typeAndLeave(field, taken);

@@ -159,8 +159,17 @@ private slots:
         QLineEdit* editor = user->openCell();
         QVERIFY(editor);
         QCOMPARE(editor->text(), QString("47271.00"));
-        QVERIFY(editor->autoFillBackground());
-        QCOMPARE(editor->palette().color(QPalette::Base).alpha(), 255);
+        // The cell's amount stands at its right end, past what the editor shows of it: there
+        // the editor shows its fill alone.
+        const QImage shown = f->form->window()
+                                 ->grab(QRect(editor->mapTo(f->form->window(), QPoint(editor->width() * 3 / 4, 0)),
+                                              QSize(editor->width() / 4, editor->height())))
+                                 .toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32).pixelColor(shown.width() - 3, shown.height() / 2),
+                 QColor(Qt::white));
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY2(shown.pixelColor(x, shown.height() / 2) == shown.pixelColor(shown.width() - 3, shown.height() / 2),
+                     "the cell's own text shows through the editor");
         QTest::keyClick(editor, Qt::Key_Right);  // End is the form's: the last employee
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, "5");

@@ -25,8 +25,8 @@ private slots:
     void init() {
         data = std::make_unique<testing::TestStore>();
         form = std::make_unique<host::Form>("TEST", *data->store, testing::employeeTables());
-        form->setPageFill(host::kLightGrey);
-        QWidget* tab = form->addObject(host::makeBox({}, host::FrameLook::Panel), nullptr, "Tab", {0, 0, 1500, 600});
+        form->fillPage();
+        QWidget* tab = form->addObject(host::makeBox(host::BoxFill::None, host::FrameLook::Panel), nullptr, "Tab", {0, 0, 1500, 600});
         caption = form->addObject(host::makeText("TAB", host::FontFace::Arial10), tab, {}, {100, 100, 1200, 300});
         edit = new QLineEdit;
         form->addObject(edit, nullptr, "Field", {0, 1000, 2000, 300});

@@ -99,6 +99,15 @@ private slots:
         QTest::newRow("de: currency") << "de_DE" << "13.200,00\u00a0€" << true << 13200.0;
         QTest::newRow("de: point as decimal separator") << "de_DE" << "2.5" << false << 0.0;
         QTest::newRow("de: en_US grouping") << "de_DE" << "1,234.5" << false << 0.0;
+        QTest::newRow("fr: ordinary space") << "fr_FR" << "1 234,56" << true << 1234.56;
+        QTest::newRow("fr: no-break space") << "fr_FR" << "1\u00a0234,56" << true << 1234.56;
+        QTest::newRow("fr: narrow no-break space") << "fr_FR" << "1\u202f234,56" << true << 1234.56;
+        QTest::newRow("fr: spaces of two kinds") << "fr_FR" << "1 234\u00a0567,5" << true << 1234567.5;
+        QTest::newRow("fr: currency") << "fr_FR" << "13 200,00 €" << true << 13200.0;
+        QTest::newRow("fr: space out of place") << "fr_FR" << "12 34,5" << false << 0.0;
+        QTest::newRow("fr: point as decimal separator") << "fr_FR" << "2.5" << false << 0.0;
+        QTest::newRow("en: space is no group separator") << "en_US" << "1 234.56" << false << 0.0;
+        QTest::newRow("de: space is no group separator") << "de_DE" << "1 234,56" << false << 0.0;
     }
     void numVal() {
         QFETCH(QString, locale);

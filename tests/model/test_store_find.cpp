@@ -44,10 +44,11 @@ std::unique_ptr<Store> StoreFindTest::storeWith(const QStringList& names) {
     auto store = freshStore();
     if (!store)
         return store;
-    std::vector<RowChange> changes;
+    // Several spellings of one name, kept from before such names were refused.
+    std::vector<Record> rows;
     for (const QString& name : names)
-        changes.push_back(inserted(row(TableId::Salary, name)));
-    if (!store->apply(changes).ok())
+        rows.push_back(row(TableId::Salary, name));
+    if (!insertAsBefore(*store, rows))
         return nullptr;
     return store;
 }

@@ -38,10 +38,11 @@ std::unique_ptr<Store> StoreReadTest::storeWithNames() {
     auto store = freshStore();
     if (!store)
         return store;
-    std::vector<RowChange> changes;
+    // Several spellings of one name, kept from before such names were refused.
+    std::vector<Record> rows;
     for (const QString& name : kStoredOrder)
-        changes.push_back(inserted(row(TableId::Salary, name, {{"POSITION", name + QStringLiteral(" job")}})));
-    if (!store->apply(changes).ok())
+        rows.push_back(row(TableId::Salary, name, {{"POSITION", name + QStringLiteral(" job")}}));
+    if (!insertAsBefore(*store, rows))
         return nullptr;
     return store;
 }

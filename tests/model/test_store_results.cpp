@@ -375,7 +375,7 @@ private slots:
         QVERIFY(store);
         std::vector<Record> rows;
         for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Zoë"),
-                                    QStringLiteral("abbot"), QStringLiteral("b")})
+                                    QStringLiteral("abbot")})
             rows.push_back(row(TableId::Salary, name, {{"TotalPay", static_cast<double>(name.size()) * 10.25}}));
         // More history rows than the engine hands over at a time.
         for (int i = 0; i < 2100; ++i)
@@ -384,6 +384,8 @@ private slots:
         for (const QDate& date : {QDate(1998, 1, 11), QDate(), QDate(1997, 6, 2)})
             rows.push_back(row(TableId::Salhist, QStringLiteral("C"), {{"Date_History", date.isValid() ? QVariant(date) : QVariant()}}));
         QVERIFY(store->load(rows, false).ok());
+        // A second spelling of B, kept from before such names were refused.
+        QVERIFY(insertAsBefore(*store, {row(TableId::Salary, QStringLiteral("b"), {{"TotalPay", 10.25}})}));
 
         EmployeePages pages(store->database(), kFields, 0);
         QString error;

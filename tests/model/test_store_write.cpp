@@ -1,7 +1,9 @@
+#include "model/bulk_load.h"
 #include "record_text.h"
 #include "store_suites.h"
 
 #include <QDate>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -123,6 +125,8 @@ private slots:
     void failingChangeLeavesEarlierOnesUnwritten_data();
     void failingChangeLeavesEarlierOnesUnwritten();
     void renameCarriesDetails();
+    void namesAlikeAlreadyStoredAreKeptAndListed();
+    void bulkLoadLeavesOutNamesAlike();
     void deleteTakesDetails();
     void noDetailRowIsWithoutItsEmployeeWhoeverWrites();
     void insertedHistoryReportsRowIds();
@@ -285,6 +289,16 @@ void StoreWriteTest::keysThatDoNotHoldAreRefused_data() {
                                      << QStringLiteral("An employee named OWNER already exists.");
     QTest::newRow("rename onto another employee")
         << updated(other, renamed) << QStringLiteral("An employee named OWNER already exists.");
+    // Names that differ only in letter case or spaces around them are one name.
+    const QString alike = QStringLiteral("An employee named OWNER already exists; %1 differs from it only in letter "
+                                         "case or in spaces around it, and is the same name.");
+    QTest::newRow("employee exists in small letters")
+        << inserted(row(TableId::Salary, QStringLiteral("owner"))) << alike.arg(QStringLiteral("owner"));
+    QTest::newRow("employee exists, spaces around")
+        << inserted(row(TableId::Salary, QStringLiteral(" Owner  "))) << alike.arg(QStringLiteral(" Owner  "));
+    renamed.setValue(QStringLiteral("NAME"), QStringLiteral("Owner"));
+    QTest::newRow("rename onto another employee in other letters")
+        << updated(other, renamed) << alike.arg(QStringLiteral("Owner"));
     QTest::newRow("personal data without employee")
         << inserted(row(TableId::Salpers, QStringLiteral("NOBODY"))) << QStringLiteral("no employee named NOBODY");
     QTest::newRow("history without employee")
@@ -439,6 +453,81 @@ void StoreWriteTest::renameCarriesDetails() {
     QCOMPARE(store->historyOf(QStringLiteral("OTHER")), othersHistory);
 }
 
+// Pairs stored before they were refused stay, and are listed; an employee may change
+// the letter case of its own name.
+void StoreWriteTest::namesAlikeAlreadyStoredAreKeptAndListed() {
+    auto store = storeWithTwoEmployees();
+    QVERIFY(store);
+    {
+        QSqlQuery q(store->database());
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\") VALUES ('owner'), ('Other ')")),
+                 qPrintable(q.lastError().text()));
+    }
+    QCOMPARE(store->namesAlike(), (std::vector<QStringList>{{"OTHER", "Other "}, {"OWNER", "owner"}}));
+    const auto owner = store->employeeNamed(QStringLiteral("owner"));
+    QVERIFY(owner);
+    Record renamed = *owner;
+    renamed.setValue(QStringLiteral("NAME"), QStringLiteral("Owner"));
+    QCOMPARE(store->apply({updated(*owner, renamed)}).message,
+             QStringLiteral("An employee named OWNER already exists; Owner differs from it only in letter case or in "
+                            "spaces around it, and is the same name."));
+    const auto other = store->employeeNamed(QStringLiteral("OTHER"));
+    QVERIFY(other);
+    renamed = *other;
+    renamed.setValue(QStringLiteral("NAME"), QStringLiteral("Others"));
+    const WriteResult w = store->apply({updated(*other, renamed)});
+    QVERIFY2(w.ok(), qPrintable(w.message));
+    QCOMPARE(store->namesAlike(), (std::vector<QStringList>{{"OWNER", "owner"}}));
+}
+
+// The later rows of a name in other letters are found and left out, with the details
+// that name them; without replace an employee in the store counts too.
+void StoreWriteTest::bulkLoadLeavesOutNamesAlike() {
+    for (bool replace : {true, false}) {
+        auto store = storeWithTwoEmployees();
+        QVERIFY(store);
+        BulkLoad load(*store);
+        QString error;
+        QVERIFY2(load.begin(&error), qPrintable(error));
+        const QStringList names{QStringLiteral("ALDEN"), QStringLiteral("alden"), QStringLiteral("Owner"),
+                                QStringLiteral("Alden")};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QVERIFY2(load.add(row(TableId::Salary, names[i]), i + 1, &error), qPrintable(error));
+        QVERIFY2(load.add(row(TableId::Salpers, QStringLiteral("alden")), 1, &error), qPrintable(error));
+        QVERIFY2(load.finishStaging(&error), qPrintable(error));
+        QStringList found;
+        QVERIFY2(load.forEachSameName(
+                     replace,
+                     [&](const BulkLoad::SameName& s) {
+                         found << QStringLiteral("%1 %2 ~ %3 %4").arg(s.position).arg(s.name, s.other).arg(s.otherPosition);
+                         return true;
+                     },
+                     &error),
+                 qPrintable(error));
+        QStringList expected{QStringLiteral("2 alden ~ ALDEN 1"), QStringLiteral("4 Alden ~ ALDEN 1")};
+        if (!replace)
+            expected.insert(1, QStringLiteral("3 Owner ~ OWNER 0"));
+        QCOMPARE(found, expected);
+        QVERIFY2(load.leaveOutSameNames(replace, &error), qPrintable(error));
+        QStringList orphans;
+        QVERIFY2(load.forEachOrphan(
+                     TableId::Salpers, replace,
+                     [&](const BulkLoad::Orphan& o) {
+                         orphans << QStringLiteral("%1 %2").arg(o.name).arg(o.employeeLeftOut);
+                         return true;
+                     },
+                     &error),
+                 qPrintable(error));
+        QCOMPARE(orphans, QStringList{QStringLiteral("alden 2")});
+        const WriteResult w = load.store(replace, {});
+        QVERIFY2(w.ok(), qPrintable(w.message));
+        QCOMPARE(store->employeeNames(0, 10), replace ? (QStringList{QStringLiteral("ALDEN"), QStringLiteral("Owner")})
+                                                      : (QStringList{QStringLiteral("ALDEN"), QStringLiteral("OTHER"),
+                                                                     QStringLiteral("OWNER")}));
+        QCOMPARE(rowCount(*store, TableId::Salpers), replace ? 0 : 2);
+    }
+}
+
 void StoreWriteTest::deleteTakesDetails() {
     auto store = storeWithTwoEmployees();
     QVERIFY(store);
@@ -538,6 +627,13 @@ void StoreWriteTest::refusedLoadChangesNothing_data() {
         QTest::addRow("%s: employee twice", mode)
             << Rows{fresh, row(TableId::Salary, QStringLiteral("X")), fresh} << replace
             << QStringLiteral("Record 3 (SALARY): An employee named FRESH already exists.");
+        QTest::addRow("%s: employee twice in other letters", mode)
+            << Rows{fresh, row(TableId::Salary, QStringLiteral("X")), row(TableId::Salary, QStringLiteral("Fresh"))}
+            << replace << QStringLiteral("Record 3 (SALARY): An employee named FRESH already exists; Fresh differs");
+        if (!replace)
+            QTest::addRow("%s: a stored employee in other letters", mode)
+                << Rows{fresh, row(TableId::Salary, QStringLiteral("owner"))} << replace
+                << QStringLiteral("Record 2 (SALARY): An employee named OWNER already exists; owner differs");
         QTest::addRow("%s: personal data twice", mode)
             << Rows{row(TableId::Salpers, QStringLiteral("FRESH")), fresh, row(TableId::Salpers, QStringLiteral("FRESH"))}
             << replace << QStringLiteral("Record 3 (SALPERS): There is already personal data for FRESH.");

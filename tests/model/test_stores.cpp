@@ -1,5 +1,6 @@
 #include "test_stores.h"
 
+#include "model/row_sql.h"
 #include "model/store_location.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,22 @@ qint64 rowCount(const Store& store, TableId table) {
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(model::table(table).name))) || !q.next())
         return -1;
     return q.value(0).toLongLong();
+}
+
+bool insertAsBefore(const Store& store, const std::vector<Record>& rows) {
+    for (const Record& r : rows) {
+        QSqlQuery q(store.database());
+        if (!q.prepare(insertSql(r.table))) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return false;
+        }
+        bindFields(q, r);
+        if (!q.exec()) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace salary::model::testing

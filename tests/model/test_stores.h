@@ -67,6 +67,10 @@ RowChange deleted(const Record& before);
 QVariant fieldOf(const std::optional<Record>& row, const char* field);
 // Rows of a table as stored, read beside the store's own queries.
 qint64 rowCount(const Store& store, TableId table);
+// Rows written past the store's checks, as an older version of the program wrote
+// names that differ only in letter case; false (with the reason in the log) when one
+// is not written.
+bool insertAsBefore(const Store& store, const std::vector<Record>& rows);
 
 // The layout of the store at a location, read beside the store, as lines of text:
 // each table's columns in order with type, nullness, default and collation, and

@@ -46,9 +46,15 @@ struct FormDriver {
                 return e;
         return nullptr;
     }
-    // Types into a history cell as a user does: the first key opens the editor.
+    // Types into a history cell as a user does: the first key opens the editor, unless
+    // the cell is being edited already (a new row's date).
     void typeCell(int row, const char* columnCaption, const QString& text) const {
-        if (history()->currentIndex() != history()->model()->index(row, column(columnCaption)))
+        const bool current = history()->currentIndex() == history()->model()->index(row, column(columnCaption));
+        if (QLineEdit* open = openCell(); open && current) {
+            QTest::keyClicks(open, text);
+            return;
+        }
+        if (!current)
             clickCell(row, column(columnCaption));
         QTest::keyClick(history(), text.at(0).toLatin1());
         QLineEdit* editor = openCell();
