@@ -71,7 +71,7 @@ QString field(const Form& form, const ChangeEntry& e, const TableLayout& tables)
                                                                           : QStringLiteral("removed"));
 }
 
-// An added or removed row's fields, the blank ones left out: "Employee Name: Baker, PerDay: $110.00".
+// An added or removed row's fields, the blank ones left out, each as "label: value as shown".
 QString rowFields(const Form& form, const QString& table, const std::optional<QString>& json) {
     const QJsonObject fields = QJsonDocument::fromJson(json.value_or(QString()).toUtf8()).object();
     QStringList shown;
