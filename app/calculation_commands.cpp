@@ -91,7 +91,7 @@ std::vector<Command> calculationCommands() {
     return {
         {"recompute", kRecomputeUsage, "recompute the stored results of every employee", recompute, true},
         {"pay-period", kPayPeriodUsage, "the pay for the workdays from FIRST to LAST out of the yearly BASE",
-         payPeriod},
+         payPeriod, false, nullptr, false},
     };
 }
 

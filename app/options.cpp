@@ -1,12 +1,12 @@
 #include "options.h"
 
+#include "program_settings.h"
+
 #include "model/store.h"
 
 namespace salary::app {
 
-bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
-                        QString* error) {
-    out->storeLocation = qEnvironmentVariable("SALARY_DB", defaultStore);
+bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error) {
     QString asOf = qEnvironmentVariable("SALARY_AS_OF");
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -21,11 +21,16 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
         if (a == QLatin1String("--db")) {
             if (!takeValue(&out->storeLocation))
                 return false;
+            out->storeGiven = true;
         } else if (a == QLatin1String("--as-of")) {
             if (!takeValue(&asOf))
                 return false;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out->help = true;
+        } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            out->quiet = true;
+        } else if (a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
+            out->verbose = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             out->flags << a;
             out->rest << a;
@@ -33,6 +38,14 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
             out->positional << a;
             out->rest << a;
         }
+    }
+    if (out->quiet && out->verbose) {
+        *error = QStringLiteral("Give --quiet or --verbose, not both.");
+        return false;
+    }
+    if (out->storeGiven && out->storeLocation.trimmed().isEmpty()) {
+        *error = QStringLiteral("--db needs a store, not an empty value.");
+        return false;
     }
     if (!asOf.isEmpty()) {
         const QDate d = QDate::fromString(asOf, Qt::ISODate);
@@ -52,6 +65,30 @@ bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* e
             return false;
         }
     return true;
+}
+
+bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
+                  const QStringList& names, QString* error) {
+    if (!onlyKnownFlags(o, knownFlags, error))
+        return false;
+    if (o.positional.size() > most) {
+        const QString extra = o.positional.at(most);
+        *error = most == 0 ? QStringLiteral("Unexpected argument \"%1\": the command takes none.").arg(extra)
+                           : QStringLiteral("Unexpected argument \"%1\" after %2.").arg(extra, names.mid(0, most).join(' '));
+        return false;
+    }
+    if (o.positional.size() < least) {
+        *error = QStringLiteral("%1 is missing.").arg(names.mid(o.positional.size(), least - o.positional.size()).join(' '));
+        return false;
+    }
+    return true;
+}
+
+int usageError(QTextStream& err, const QString& why, const QString& usage) {
+    if (!why.isEmpty())
+        err << why << "\n";
+    err << "Usage: salary " << usage << "\n";
+    return 2;
 }
 
 }  // namespace salary::app
@@ -87,7 +124,8 @@ std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStrea
     if (!store && absent) {
         if (!canBringIn())
             return nullptr;
-        store = model::Store::open(o.storeLocation, &error);
+        if (makeStandardStoreFolder(o, &error))
+            store = model::Store::open(o.storeLocation, &error);
     }
     if (!store) {
         err << error << "\n";
