@@ -108,8 +108,9 @@ public:
         return readCsvRows(
             id, file, {separator_, &changes_.back().second},
             [&](const SourceRow& row, QString* why) {
+                const bool taken = each(row, why);
                 at(file.pos());
-                return each(row, why);
+                return taken;
             },
             error);
     }
