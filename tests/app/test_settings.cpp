@@ -107,6 +107,34 @@ private slots:
         QCOMPARE(run({"init", "--db", path("given.sqlite")}).exitCode, 0);
     }
 
+    // The locale sets the paper of a report: Letter in the United States, else A4.
+    void theLocaleComesFromTheEnvironmentOrTheFiles_data() {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QByteArray>("userFile");
+        QTest::addColumn<QByteArray>("systemFile");
+        QTest::addColumn<QByteArray>("paper");
+        const QByteArray letter = "[0 0 612.000000 792.000000]", a4 = "[0 0 595.000000 842.000000]";
+        QTest::newRow("the machine's file") << "" << QByteArray() << QByteArray("en_US") << letter;
+        QTest::newRow("the user's file over the machine's") << "" << QByteArray("de_DE") << QByteArray("en_US") << a4;
+        QTest::newRow("SALARY_LOCALE over the files") << "en_US" << QByteArray("de_DE") << QByteArray("de_DE") << letter;
+    }
+    void theLocaleComesFromTheEnvironmentOrTheFiles() {
+        QFETCH(QString, environment);
+        QFETCH(QByteArray, userFile);
+        QFETCH(QByteArray, systemFile);
+        QFETCH(QByteArray, paper);
+        if (!userFile.isEmpty())
+            writeFile("config/salary/salary.conf", "locale=" + userFile + "\n");
+        writeFile("etc/salary.conf", "locale=" + systemFile + "\n");
+        QCOMPARE(run({"init", "--db", path("s.sqlite")}).exitCode, 0);
+        const auto r = run({"report", "cost", "--as-of", "1998-03-16", "--pdf", path("cost.pdf"), "--db", path("s.sqlite")},
+                           {"SALARY_LOCALE=" + environment});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QFile pdf(path("cost.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().contains("/MediaBox " + paper));
+    }
+
     void aSettingsFileThatCannotBeReadIsNamed() {
         writeFile("config/salary/salary.conf", "[unclosed\ndb");
         const auto r = run({"users"});
