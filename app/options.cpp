@@ -5,6 +5,18 @@
 #include "model/store.h"
 
 namespace salary::app {
+namespace {
+
+bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
+    for (const QString& f : o.flags)
+        if (!known.contains(f)) {
+            *error = QStringLiteral("Unknown option %1.").arg(f);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
 
 bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error) {
     QString asOf = qEnvironmentVariable("SALARY_AS_OF");
@@ -55,15 +67,6 @@ bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* er
         }
         out->asOf = d;
     }
-    return true;
-}
-
-bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
-    for (const QString& f : o.flags)
-        if (!known.contains(f)) {
-            *error = QStringLiteral("Unknown option %1.").arg(f);
-            return false;
-        }
     return true;
 }
 

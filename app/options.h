@@ -34,9 +34,6 @@ struct CommonOptions {
 // set on a bad value. The store named elsewhere is found by applySettings.
 bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error);
 
-// True when every flag is one of those the command knows.
-bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error);
-
 // The command's arguments checked against what it takes: the flags it knows and from
 // least to most positional arguments. False with *error naming the first one at fault.
 bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
