@@ -7,10 +7,8 @@ namespace {
 
 // grant and revoke: the store lets only a user who holds the right hand it on or take it away.
 int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool grant) {
-    if (o.positional.size() != 1 || !o.flags.isEmpty()) {
-        err << "Usage: salary " << (grant ? "grant" : "revoke") << " USER [--db PATH]\n";
-        return 2;
-    }
+    if (QString error; !argumentsFit(o, {}, 1, 1, {QStringLiteral("USER")}, &error))
+        return usageError(err, error, QLatin1String(grant ? "grant" : "revoke") + QLatin1String(" USER [--db PATH]"));
     auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
@@ -39,10 +37,8 @@ std::vector<Command> accessCommands() {
          [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, false); }},
         {"users", "users [--db PATH]", "list the users who may change salary records",
          [](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-             if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
-                 err << "Usage: salary users [--db PATH]\n";
-                 return 2;
-             }
+             if (QString error; !argumentsFit(o, {}, 0, 0, {}, &error))
+                 return usageError(err, error, QStringLiteral("users [--db PATH]"));
              auto store = openStore(o, err, StoreUse::Read);
              if (!store)
                  return 1;

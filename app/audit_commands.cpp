@@ -144,8 +144,14 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QStringList args = o.rest.mid(1);
     if (action == QLatin1String("verify") && args.size() == 2 && args[0] == QLatin1String("--head"))
         head = args[1];
+    else if (action == QLatin1String("verify") && args == QStringList{QStringLiteral("--head")})
+        return usage(err, QStringLiteral("--head needs a value."), kSealUsage);
     else if (!args.isEmpty())
-        return usage(err, {}, kSealUsage);
+        return usage(err,
+                     args.first().startsWith(QLatin1String("--"))
+                         ? QStringLiteral("audit %1 does not take %2.").arg(action, args.first())
+                         : QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(args.first(), action),
+                     kSealUsage);
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
         return 1;
@@ -164,9 +170,9 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
     QString error;
-    if (o.positional.size() != 1 || !onlyKnownFlags(o, {QStringLiteral("--force")}, &error))
+    if (!argumentsFit(o, {QStringLiteral("--force")}, 1, 1, {QStringLiteral("DIR")}, &error))
         return usage(err, error, kExportUsage);
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
@@ -203,7 +209,9 @@ int exportAudit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         err << error << "\n";
         return 1;
     }
-    out << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";
+    // What was done, not data asked for: standard error.
+    if (!o.quiet)
+        err << QDir::toNativeSeparators(files.finalPath(0)) << ": " << written << " entries written.\n";
     return 0;
 }
 

@@ -11,10 +11,8 @@ constexpr const char* kRestoreUsage = "restore FILE --db TARGET";
 
 int backup(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
-    if (o.positional.size() != 1 || !onlyKnownFlags(o, {QStringLiteral("--force")}, &error)) {
-        err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << kBackupUsage << "\n";
-        return 2;
-    }
+    if (!argumentsFit(o, {QStringLiteral("--force")}, 1, 1, {QStringLiteral("FILE")}, &error))
+        return usageError(err, error, kBackupUsage);
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -28,12 +26,10 @@ int backup(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }
 
 int restore(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    if (o.positional.size() != 1 || !o.flags.isEmpty()) {
-        err << "Usage: salary " << kRestoreUsage << "\n";
-        return 2;
-    }
-    model::BackupResult restored;
     QString error;
+    if (!argumentsFit(o, {}, 1, 1, {QStringLiteral("FILE")}, &error))
+        return usageError(err, error, kRestoreUsage);
+    model::BackupResult restored;
     if (!model::restoreStore(o.positional.first(), o.storeLocation, &restored, &error)) {
         err << error << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "progress_line.h"
 #include "recompute.h"
 #include "recompute_report.h"
 
@@ -16,39 +17,57 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kRecomputeUsage = "recompute [--db PATH] [--as-of YYYY-MM-DD] [--json]";
+constexpr const char* kRecomputeUsage = "recompute [--db PATH] [--as-of YYYY-MM-DD] [--list | --json]";
 constexpr const char* kPayPeriodUsage = "pay-period BASE FIRST LAST";
 
+// Standard output gets the results only when asked for them; standard error, the
+// progress on a terminal and one line of what was done.
 int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
-    if (!o.positional.isEmpty() || !onlyKnownFlags(o, {QStringLiteral("--json")}, &error)) {
-        if (!error.isEmpty())
-            err << error << "\n";
-        err << "Usage: salary " << kRecomputeUsage << "\n";
-        return 2;
-    }
+    if (!argumentsFit(o, {QStringLiteral("--json"), QStringLiteral("--list")}, 0, 0, {}, &error))
+        return usageError(err, error, kRecomputeUsage);
+    const bool json = o.flags.contains(QStringLiteral("--json"));
+    const bool list = o.flags.contains(QStringLiteral("--list"));
+    if (json && list)
+        return usageError(err, QStringLiteral("Give --list or --json, not both."), kRecomputeUsage);
     auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
+    const qint64 employees = store->employeeCount();
+    ProgressLine progress(err, o.quiet, QStringLiteral("employees"));
     // Recompute reports only once the results are stored: nothing is reported for a
     // run that stored nothing.
-    const auto report = o.flags.contains(QStringLiteral("--json")) ? jsonReport(out) : tableReport(out);
+    const auto report = json ? jsonReport(out) : list ? tableReport(out) : nullptr;
     const QDate today = o.asOf.value_or(QDate::currentDate());
     bool begun = false;
     const auto begin = [&] {
-        if (!std::exchange(begun, true))
+        progress.clear();
+        if (report && !std::exchange(begun, true))
             report->begin(today);
     };
-    const model::WriteResult stored = Recompute(*store, today, [&](const calc::EmployeeCalc& e) {
-        begin();
-        report->add(e);
+    RecomputeCounts counts;
+    std::function<void(const calc::EmployeeCalc&)> each;
+    if (report)
+        each = [&](const calc::EmployeeCalc& e) {
+            begin();
+            report->add(e);
+        };
+    const model::WriteResult stored = Recompute(*store, today, each, [&](const RecomputeCounts& c) {
+        counts = c;
+        progress.show(c.read(), employees > 0 ? static_cast<double>(c.read()) / static_cast<double>(employees) : 1.0);
     });
+    progress.clear();
     if (!stored.ok()) {
         err << stored.message << "\n";
         return 1;
     }
     begin();
-    report->end();
+    if (report)
+        report->end();
+    if (!o.quiet)
+        err << "Recomputed as of " << today.toString(Qt::ISODate) << ": " << counts.read() << " employees read, "
+            << counts.computed << " computed, " << counts.unchanged << " stored unchanged, in "
+            << progress.elapsedText() << ".\n";
     return 0;
 }
 
@@ -61,10 +80,8 @@ std::optional<rules::Date> dayArgument(const QString& text, const char* what, co
 }
 
 int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    if (o.positional.size() != 3 || !o.flags.isEmpty()) {
-        err << "Usage: salary " << kPayPeriodUsage << "\n";
-        return 2;
-    }
+    if (QString error; !argumentsFit(o, {}, 3, 3, {"BASE", "FIRST", "LAST"}, &error))
+        return usageError(err, error, kPayPeriodUsage);
     bool ok = false;
     const double base = QLocale::c().toDouble(o.positional[0], &ok);
     if (!ok || !std::isfinite(base)) {
@@ -91,7 +108,7 @@ std::vector<Command> calculationCommands() {
     return {
         {"recompute", kRecomputeUsage, "recompute the stored results of every employee", recompute, true},
         {"pay-period", kPayPeriodUsage, "the pay for the workdays from FIRST to LAST out of the yearly BASE",
-         payPeriod},
+         payPeriod, false, nullptr, false},
     };
 }
 

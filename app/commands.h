@@ -16,6 +16,7 @@ struct Command {
     std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;  // empty for a part's
     bool takesAsOf = false;
     const char* part = nullptr;  // the module that runs it, when it needs libraries the program starts without
+    bool usesStore = true;       // false for a calculation alone: no store is looked for
 };
 
 std::vector<Command> accessCommands();

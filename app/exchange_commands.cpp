@@ -1,5 +1,6 @@
 #include "audit_commands.h"
 #include "parts.h"
+#include "progress_line.h"
 
 #include "model/exchange/commands.h"
 
@@ -11,34 +12,47 @@
 namespace salary::app {
 namespace {
 
-using Import = std::function<int(const QString&, model::Store&, bool, QTextStream&, QTextStream&)>;
-using Export = int (*)(const QString&, const model::Store&, bool, QTextStream&, QTextStream&);
-
-// DIR and one optional flag, the same for all four commands.
-bool folderUsage(const CommonOptions& o, QTextStream& err, const char* name, const QString& flag) {
+// DIR and one optional flag, the same for all four commands; false after telling err
+// what does not fit.
+bool folderUsage(const CommonOptions& o, QTextStream& err, const char* name, const QString& flag, const QString& more = {}) {
     QString error;
-    if (o.positional.size() == 1 && onlyKnownFlags(o, {flag}, &error))
+    if (argumentsFit(o, {flag}, 1, 1, {QStringLiteral("DIR")}, &error))
         return true;
-    err << (error.isEmpty() ? QString() : error + "\n") << "Usage: salary " << name << " DIR [" << flag
-        << "] [--db PATH]\n";
+    usageError(err, error, QStringLiteral("%1 DIR [%2]%3 [--db PATH]").arg(QLatin1String(name), flag, more));
     return false;
 }
 
 using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
 
 // An import makes its store where there is none, once its files are read and checked.
-Run importRun(const char* name, exchange::FileFormat format, Import run,
-              std::optional<exchange::CsvSeparator> separator = std::nullopt) {
-    return [name, format, run, separator](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+Run importRun(const char* name, exchange::FileFormat format, std::optional<exchange::CsvSeparator> separator = std::nullopt,
+              const QString& more = {}) {
+    return [name, format, separator, more](const CommonOptions& o, QTextStream&, QTextStream& err) {
         const QString flag = QStringLiteral("--replace");
-        if (!folderUsage(o, err, name, flag))
+        if (!folderUsage(o, err, name, flag, more))
             return 2;
         const QString& dir = o.positional.first();
         auto store = openStoreToFill(
             o, err, [&] { return exchange::checkImportFiles(format, dir, separator, err) == exchange::kExitDone; });
         if (!store)
             return exchange::kExitNothingDone;
-        return run(dir, *store, o.flags.contains(flag), out, err);
+        ProgressLine progress(err, o.quiet, QStringLiteral("rows read"));
+        const exchange::RowProgress rows = [&progress](qint64 n, double done) { progress.show(n, done); };
+        // What the import did comes last, on standard error: standard output is for
+        // data, and an import gives none.
+        QString told;
+        QTextStream said(&told);
+        const bool replace = o.flags.contains(flag);
+        QTextStream& refusals = progress.messages();
+        const int code = format == exchange::FileFormat::Csv
+                             ? exchange::importCsv(dir, *store, replace, separator, said, refusals, rows)
+                             : exchange::importFiles(format, dir, *store, replace, said, refusals, {}, rows);
+        refusals.flush();
+        progress.clear();
+        said.flush();
+        if (!o.quiet)
+            err << told;
+        return code;
     };
 }
 
@@ -46,32 +60,42 @@ Run importRun(const char* name, exchange::FileFormat format, Import run,
 int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
     CommonOptions o = given;
     std::optional<exchange::CsvSeparator> separator;
+    const QString more = QStringLiteral(" [--delimiter comma|semicolon|tab]");
     const qsizetype at = o.rest.indexOf(QStringLiteral("--delimiter"));
     if (at >= 0) {
         const QString value = o.rest.value(at + 1);
         separator = exchange::csvSeparatorNamed(value);
-        if (!separator) {
-            err << "--delimiter expects comma, semicolon or tab" << (value.isEmpty() ? QString() : ", not \"" + value + '"')
-                << ".\n";
-            return 2;
-        }
+        if (!separator)
+            return usageError(err,
+                              QStringLiteral("--delimiter expects comma, semicolon or tab%1.")
+                                  .arg(value.isEmpty() ? QString() : ", not \"" + value + '"'),
+                              QStringLiteral("import-csv DIR [--replace]%1 [--db PATH]").arg(more));
         o.flags.removeOne(QStringLiteral("--delimiter"));
         o.positional.removeOne(value);
     }
-    const auto run = [separator](const QString& dir, model::Store& store, bool replace, QTextStream& o2,
-                                 QTextStream& e2) { return exchange::importCsv(dir, store, replace, separator, o2, e2); };
-    return importRun("import-csv", exchange::FileFormat::Csv, run, separator)(o, out, err);
+    return importRun("import-csv", exchange::FileFormat::Csv, separator, more)(o, out, err);
 }
 
-Run exportRun(const char* name, Export run) {
-    return [name, run](const CommonOptions& o, QTextStream& out, QTextStream& err) {
+Run exportRun(const char* name, exchange::FileFormat format) {
+    return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
         const QString flag = QStringLiteral("--force");
         if (!folderUsage(o, err, name, flag))
             return 2;
         auto store = openStore(o, err, StoreUse::Read);
         if (!store)
             return exchange::kExitNothingDone;
-        return run(o.positional.first(), *store, o.flags.contains(flag), out, err);
+        ProgressLine progress(err, o.quiet, QStringLiteral("rows written"));
+        QString told;
+        QTextStream said(&told);
+        QTextStream& refusals = progress.messages();
+        const int code = exchange::exportFiles(format, o.positional.first(), *store, o.flags.contains(flag), said,
+                                               refusals, {}, [&progress](qint64 n, double done) { progress.show(n, done); });
+        refusals.flush();
+        progress.clear();
+        said.flush();
+        if (!o.quiet)
+            err << told;
+        return code;
     };
 }
 
@@ -79,10 +103,10 @@ Run exportRun(const char* name, Export run) {
 // exchange library, the change log's listing and export among them.
 const std::map<QString, Run>& exchangePartCommands() {
     static const std::map<QString, Run> all = {
-        {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox, exchange::importParadox)},
-        {"export-paradox", exportRun("export-paradox", exchange::exportParadox)},
+        {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox)},
+        {"export-paradox", exportRun("export-paradox", exchange::FileFormat::Paradox)},
         {"import-csv", importCsv},
-        {"export-csv", exportRun("export-csv", exchange::exportCsv)},
+        {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
         {"audit", audit},
         {"export-audit", exportAudit},
     };

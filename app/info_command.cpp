@@ -11,11 +11,9 @@ constexpr const char* kInfoUsage = "info [--db PATH]";
 QString orNotRecorded(const QString& version) { return version.isEmpty() ? QStringLiteral("not recorded") : version; }
 
 int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
-        err << "Usage: salary " << kInfoUsage << "\n";
-        return 2;
-    }
     QString error;
+    if (!argumentsFit(o, {}, 0, 0, {}, &error))
+        return usageError(err, error, kInfoUsage);
     const auto where = model::parseStoreLocation(o.storeLocation, &error);
     if (!where) {
         err << error << "\n";

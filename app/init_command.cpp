@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "program_settings.h"
 
 #include "model/store.h"
 #include "model/store_location.h"
@@ -10,12 +11,10 @@ constexpr const char* kInitUsage = "init [--db PATH]";
 
 // The one command that makes an empty store; the others open only a store that is there.
 int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    if (!o.positional.isEmpty() || !o.flags.isEmpty()) {
-        err << "Usage: salary " << kInitUsage << "\n";
-        return 2;
-    }
     QString error;
-    const auto store = model::Store::create(o.storeLocation, &error);
+    if (!argumentsFit(o, {}, 0, 0, {}, &error))
+        return usageError(err, error, kInitUsage);
+    const auto store = makeStandardStoreFolder(o, &error) ? model::Store::create(o.storeLocation, &error) : nullptr;
     if (!store) {
         err << error << "\n";
         return 1;

@@ -1,11 +1,14 @@
 #include "commands.h"
 #include "parts.h"
+#include "program_settings.h"
 #include "program_version.h"
 #include "standard_output.h"
 
 #include "model/change_log.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include <csignal>
@@ -46,14 +49,21 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
            "  or:  salary help [COMMAND]\n\n"
            "Without a command, opens the salary viewing form.\n\n"
            "Options:\n"
-           "  --db PATH          the store: an SQLite file (default salary.sqlite, or\n"
-           "                     $SALARY_DB), or a PostgreSQL address as libpq reads it:\n"
-           "                     postgresql://user@host:port/dbname, postgresql:///dbname\n"
-           "                     (the local server's socket), ?host=/socket/folder,\n"
-           "                     ?service=NAME, and other libpq parameters\n"
+           "  --db PATH          the store: an SQLite file, or a PostgreSQL address as libpq\n"
+           "                     reads it: postgresql://user@host:port/dbname,\n"
+           "                     postgresql:///dbname (the local server's socket),\n"
+           "                     ?host=/socket/folder, ?service=NAME, and other libpq\n"
+           "                     parameters. Without --db: $SALARY_DB, else db= of the\n"
+           "                     settings files, else $XDG_DATA_HOME/salary/salary.sqlite\n"
+           "                     (a salary.sqlite in the working folder, or for the\n"
+           "                     window one in the home folder, is still taken, with a\n"
+           "                     note)\n"
            "  --as-of YYYY-MM-DD\n"
            "                     take this day as today (or $SALARY_AS_OF)\n"
            "  --demo             open the demo store salary-demo.sqlite, created when absent\n"
+           "  -q, --quiet        tell errors only: no progress, notes or summary\n"
+           "  -v, --verbose      tell what the logging categories salary.store and\n"
+           "                     salary.library log, too\n"
            "  -V, --version      the program's version\n"
            "  -h, --help         this text\n\n"
            "Commands (only init creates a store, and an import one for the records it\n"
@@ -69,10 +79,47 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
     out << "\nEnvironment:\n"
            "  SALARY_DB          the store when there is no --db\n"
            "  SALARY_AS_OF       the day taken as today when there is no --as-of\n"
-           "  SALARY_LOCALE      the locale of numbers, amounts and dates (default: the\n"
-           "                     system's), e.g. en_US\n"
+           "  SALARY_LOCALE      the locale of numbers, amounts and dates (default: locale=\n"
+           "                     of the settings files, else the system's), e.g. en_US\n"
            "  SALARY_ALIAS_VOR   the folder of the shared-variable library VarLib (default:\n"
-           "                     the one installed with the program)\n";
+           "                     the one installed with the program)\n"
+           "  XDG_CONFIG_HOME, XDG_DATA_HOME\n"
+           "                     the folders of the user's settings file and of the\n"
+           "                     standard store (default ~/.config, ~/.local/share)\n"
+           "\nFiles:\n"
+           "  /etc/salary/salary.conf\n"
+           "                     the settings of every user of the machine: db= the store,\n"
+           "                     locale= the locale, below --db and the environment\n"
+           "  $XDG_CONFIG_HOME/salary/salary.conf\n"
+           "                     the user's own settings, over the machine's; neither may\n"
+           "                     hold a password (it belongs in ~/.pgpass)\n"
+           "  $XDG_DATA_HOME/salary/salary.sqlite\n"
+           "                     the store when nothing names one\n"
+           "\nExit status:\n"
+           "  0  done\n"
+           "  1  nothing done: refused, or failed, with the reason on standard error\n"
+           "  2  a usage error: an option or argument the command does not take, named\n"
+           "  3  done in part: an import that refused some rows, listed\n";
+}
+
+// The settings files and the environment, applied: the store, the locale, the logging
+// categories; the note of a store taken from an older place. False after telling err
+// why the settings cannot be used.
+bool settle(CommonOptions* options, salary::app::StoreUser who, QTextStream& err) {
+    QString error;
+    if (!salary::app::applySettings(options, who, &error)) {
+        err << error << "\n";
+        return false;
+    }
+    if (!options->locale.isEmpty())
+        QLocale::setDefault(QLocale(options->locale));
+    if (options->verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("salary.*=true"));
+    else if (options->quiet)
+        QLoggingCategory::setFilterRules(QStringLiteral("salary.*.warning=false"));
+    if (!options->storeNote.isEmpty() && !options->quiet)
+        err << options->storeNote << Qt::endl;
+    return true;
 }
 
 // Stores record it as the version that created or upgraded them.
@@ -113,9 +160,8 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
 
     CommonOptions options;
     QString error;
-    if (!salary::app::parseCommonOptions(args, demo ? QStringLiteral("salary-demo.sqlite") : QStringLiteral("salary.sqlite"),
-                                         &options, &error)) {
-        err << error << "\n";
+    if (!salary::app::parseCommonOptions(args, &options, &error)) {
+        err << error << "\nTry salary " << (command ? QString::fromLatin1(command->name) + ' ' : QString()) << "--help.\n";
         return 2;
     }
     if (options.help && !command) {
@@ -134,6 +180,8 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
+        if (command->usesStore && !settle(&options, salary::app::StoreUser::Command, err))
+            return 1;
         model::setDefaultChangeSource(QString::fromLatin1(command->name));
         if (command->part)
             return salary::app::runInPart(command->part, argc, argv, command->name, options, out, err);
@@ -143,6 +191,18 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
     if (!options.positional.isEmpty() || !options.flags.isEmpty()) {
         err << "Unknown command or option: " << (options.positional + options.flags).join(' ') << "\nTry salary --help.\n";
         return 2;
+    }
+    if (demo && !options.storeGiven) {
+        // The demo store is filled when it is first made: never a store named elsewhere.
+        options.storeLocation = QStringLiteral("salary-demo.sqlite");
+        options.storeGiven = true;
+    }
+    if (!settle(&options, salary::app::StoreUser::Window, err))
+        return 1;
+    // The window makes its store on first use.
+    if (!salary::app::makeStandardStoreFolder(options, &error)) {
+        err << error << "\n";
+        return 1;
     }
     std::signal(SIGPIPE, SIG_DFL);
     return salary::app::runWindow(argc, argv, options, demo, err);

@@ -1,12 +1,24 @@
 #include "options.h"
 
+#include "program_settings.h"
+
 #include "model/store.h"
 
 namespace salary::app {
+namespace {
 
-bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
-                        QString* error) {
-    out->storeLocation = qEnvironmentVariable("SALARY_DB", defaultStore);
+bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
+    for (const QString& f : o.flags)
+        if (!known.contains(f)) {
+            *error = QStringLiteral("Unknown option %1.").arg(f);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error) {
     QString asOf = qEnvironmentVariable("SALARY_AS_OF");
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -21,11 +33,16 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
         if (a == QLatin1String("--db")) {
             if (!takeValue(&out->storeLocation))
                 return false;
+            out->storeGiven = true;
         } else if (a == QLatin1String("--as-of")) {
             if (!takeValue(&asOf))
                 return false;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out->help = true;
+        } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            out->quiet = true;
+        } else if (a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
+            out->verbose = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             out->flags << a;
             out->rest << a;
@@ -33,6 +50,14 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
             out->positional << a;
             out->rest << a;
         }
+    }
+    if (out->quiet && out->verbose) {
+        *error = QStringLiteral("Give --quiet or --verbose, not both.");
+        return false;
+    }
+    if (out->storeGiven && out->storeLocation.trimmed().isEmpty()) {
+        *error = QStringLiteral("--db needs a store, not an empty value.");
+        return false;
     }
     if (!asOf.isEmpty()) {
         const QDate d = QDate::fromString(asOf, Qt::ISODate);
@@ -45,13 +70,28 @@ bool parseCommonOptions(const QStringList& args, const QString& defaultStore, Co
     return true;
 }
 
-bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
-    for (const QString& f : o.flags)
-        if (!known.contains(f)) {
-            *error = QStringLiteral("Unknown option %1.").arg(f);
-            return false;
-        }
+bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
+                  const QStringList& names, QString* error) {
+    if (!onlyKnownFlags(o, knownFlags, error))
+        return false;
+    if (o.positional.size() > most) {
+        const QString extra = o.positional.at(most);
+        *error = most == 0 ? QStringLiteral("Unexpected argument \"%1\": the command takes none.").arg(extra)
+                           : QStringLiteral("Unexpected argument \"%1\" after %2.").arg(extra, names.mid(0, most).join(' '));
+        return false;
+    }
+    if (o.positional.size() < least) {
+        *error = QStringLiteral("%1 is missing.").arg(names.mid(o.positional.size(), least - o.positional.size()).join(' '));
+        return false;
+    }
     return true;
+}
+
+int usageError(QTextStream& err, const QString& why, const QString& usage) {
+    if (!why.isEmpty())
+        err << why << "\n";
+    err << "Usage: salary " << usage << "\n";
+    return 2;
 }
 
 }  // namespace salary::app
@@ -98,7 +138,8 @@ std::unique_ptr<model::Store> openStoreToFill(const CommonOptions& o, QTextStrea
     if (!store && absent) {
         if (!canBringIn())
             return nullptr;
-        store = model::Store::open(o.storeLocation, &error, rules);
+        if (makeStandardStoreFolder(o, &error))
+            store = model::Store::open(o.storeLocation, &error, rules);
     }
     if (!store) {
         err << error << "\n";

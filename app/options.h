@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
+#include "common_options.h"
+
 #include <QString>
 #include <QStringList>
-
 #include <QTextStream>
 
 #include <functional>
@@ -12,24 +12,19 @@
 
 namespace salary::app {
 
-// The options every command shares: where the store is and which day is today.
-struct CommonOptions {
-    QString storeLocation;
-    std::optional<QDate> asOf;
-    QStringList positional;
-    QStringList flags;  // other "--name" options, for the command to check
-    QStringList rest;   // positional and flags together, in the order given
-    bool help = false;
-};
+// Reads --db PATH, --as-of YYYY-MM-DD (SALARY_AS_OF when not given), --quiet,
+// --verbose and --help from args; the rest stays for the command. False with *error
+// set on a bad value. The store named elsewhere is found by applySettings.
+bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error);
 
-// Reads --db PATH, --as-of YYYY-MM-DD (with SALARY_DB and SALARY_AS_OF as defaults)
-// and --help from args; the rest stays for the command. False with *error set on a
-// bad value.
-bool parseCommonOptions(const QStringList& args, const QString& defaultStore, CommonOptions* out,
-                        QString* error);
+// The command's arguments checked against what it takes: the flags it knows and from
+// least to most positional arguments. False with *error naming the first one at fault.
+bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
+                  const QStringList& names, QString* error);
 
-// True when every flag is one of those the command knows.
-bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error);
+// Tells err why (when there is a reason) and the command's usage; answers the usage
+// error's exit status, 2.
+int usageError(QTextStream& err, const QString& why, const QString& usage);
 
 }  // namespace salary::app
 

@@ -45,8 +45,7 @@ QString exchangeCommandsHelp() {
         "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
         "other than the NAME. import-csv warns of values a spreadsheet has probably changed (digits shorter than "
         "the field's others, as if leading zeros were dropped; numbers in exponent form in a text field), "
-        "with a count per field, and stores them as given. Exit status: 0 when everything went through, 3 when some rows were refused, "
-        "1 when nothing was done.");
+        "with a count per field, and stores them as given.");
 }
 
 // The change log's export is written through the exchange library, and its listing

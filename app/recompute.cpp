@@ -8,21 +8,41 @@
 namespace salary::app {
 
 model::WriteResult Recompute(model::Store& store, QDate today,
-                             const std::function<void(const calc::EmployeeCalc&)>& report) {
+                             const std::function<void(const calc::EmployeeCalc&)>& report,
+                             const std::function<void(const RecomputeCounts&)>& counted) {
+    // Without a report nothing is kept to give back.
     KeptResults kept;
-    if (QString error; !kept.open(&error))
+    if (QString error; report && !kept.open(&error))
         return {model::WriteOutcome::Refused, QStringLiteral("Cannot keep the report: %1").arg(error), {}};
+    RecomputeCounts counts;
+    const auto count = [&](qint64 RecomputeCounts::*which) {
+        ++(counts.*which);
+        if (counted)
+            counted(counts);
+    };
     const rules::Date day = model::toYmd(today);
     const model::WriteResult stored = store.applyResults(
         calc::fields(),
         [&](const model::EmployeeRows& rows) {
             const calc::EmployeeCalc e = calc::Calculate(rows, day);
-            kept.computed(e);
+            if (report)
+                kept.computed(e);
+            count(&RecomputeCounts::computed);
             return calc::resultsOf(e);
         },
-        QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)), [&kept](const QString& name) { kept.withdraw(name); },
+        QStringLiteral("as of %1").arg(today.toString(Qt::ISODate)),
+        [&](const QString& name) {
+            if (report)
+                kept.withdraw(name);
+        },
         // The results follow from the inputs and the day alone.
-        {today.toString(Qt::ISODate), [&kept](const model::EmployeeRows& rows) { kept.current(rows.name); }});
+        {today.toString(Qt::ISODate), [&](const model::EmployeeRows& rows) {
+             if (report)
+                 kept.current(rows.name);
+             count(&RecomputeCounts::unchanged);
+         }});
+    if (!report)
+        return stored;
     // The current employees' results, as stored, read back for the report.
     model::EmployeePages current(store.database(), calc::storedFields(), 0);
     QString readError;

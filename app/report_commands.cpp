@@ -58,7 +58,8 @@ ReportArgs reportArgs() {
             r.json = true;
         } else if (a == QLatin1String("--force")) {
             r.force = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--quiet") ||
+                   a == QLatin1String("-q") || a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
         } else if (a.startsWith(QLatin1String("--"))) {
             r.error = QStringLiteral("Unknown option %1.").arg(a);
             return r;
@@ -190,8 +191,10 @@ std::optional<QDate> reportDay(const CommonOptions& o, const ReportArgs& a, QStr
 
 int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
     QString why;
-    if (a.positional.size() != 1 || a.values.count("--within"))
-        return usage(err, a.positional.size() > 1 ? QStringLiteral("The cost report takes no NAME.") : QString());
+    if (a.positional.size() > 1)
+        return usage(err, QStringLiteral("The cost report takes no NAME, not \"%1\".").arg(a.positional[1]));
+    if (a.values.count("--within"))
+        return usage(err, QStringLiteral("The cost report does not take --within."));
     const auto day = reportDay(o, a, &why);
     const auto output = outputOf(a, true, &why);
     if (!day || !output)
@@ -220,8 +223,11 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
 
 int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
     QString why;
-    if (a.positional.size() != 1 || a.values.count("--by") || a.values.count("--fiscal-year"))
-        return usage(err, QString());
+    if (a.positional.size() > 1)
+        return usage(err, QStringLiteral("The due report takes no NAME, not \"%1\".").arg(a.positional[1]));
+    for (const char* option : {"--by", "--fiscal-year"})
+        if (a.values.count(option))
+            return usage(err, QStringLiteral("The due report does not take %1.").arg(QLatin1String(option)));
     const auto output = outputOf(a, true, &why);
     if (!output)
         return usage(err, why);
@@ -253,9 +259,13 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
 
 int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
     QString why;
-    if (a.positional.size() != 2 || a.values.count("--by") || a.values.count("--fiscal-year") ||
-        a.values.count("--within"))
-        return usage(err, a.positional.size() < 2 ? QStringLiteral("The sheet needs the employee's NAME.") : QString());
+    if (a.positional.size() < 2)
+        return usage(err, QStringLiteral("The sheet needs the employee's NAME."));
+    if (a.positional.size() > 2)
+        return usage(err, QStringLiteral("The sheet takes one NAME, not also \"%1\".").arg(a.positional[2]));
+    for (const char* option : {"--by", "--fiscal-year", "--within"})
+        if (a.values.count(option))
+            return usage(err, QStringLiteral("The sheet does not take %1.").arg(QLatin1String(option)));
     const auto output = outputOf(a, false, &why);
     if (!output)
         return usage(err, why);
@@ -281,7 +291,8 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const ReportArgs a = reportArgs();
     if (!a.error.isEmpty() || a.positional.isEmpty())
-        return usage(err, a.error);
+        return usage(err, a.positional.isEmpty() && a.error.isEmpty() ? QStringLiteral("Name the report: cost, due or sheet.")
+                                                                       : a.error);
     const QString& kind = a.positional.first();
     if (kind == QLatin1String("cost"))
         return costReport(o, a, out, err);

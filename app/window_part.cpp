@@ -1,6 +1,8 @@
 #include "parts.h"
 
+#include "host/form.h"
 #include "host/form_host.h"
+#include "host/form_status_bar.h"
 #include "host/library.h"
 #include "host/page_objects.h"
 #include "host/quit_on_signals.h"
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMessageBox>
 
 namespace {
@@ -37,8 +38,6 @@ int salary_run_window(int& argc, char** argv, const salary::app::CommonOptions& 
     app.setQuitOnLastWindowClosed(false);
     const host::QuitOnSignals quitOnSignals;
     host::installFontSubstitutes();
-    if (const QString locale = qEnvironmentVariable("SALARY_LOCALE"); !locale.isEmpty())
-        QLocale::setDefault(QLocale(locale));
     host::services().setAsOf(options.asOf);
 
     QString error;
@@ -53,6 +52,8 @@ int salary_run_window(int& argc, char** argv, const salary::app::CommonOptions& 
                               QStringLiteral("Cannot open the form SALARY: %1").arg(formHost.lastError()));
         return 1;
     }
+    if (!options.storeNote.isEmpty())
+        entry->statusBar()->showMessage(options.storeNote, 30000);
     QObject::connect(entry, &host::Form::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -70,10 +70,13 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext
                  const QString& user, bool grant, QString* error) {
     if (grant && !acceptable(user, error))
         return false;
+    // Made before the transaction so that it is freed after the rollback: PostgreSQL
+    // refuses to free a prepared statement inside a failed transaction, and the driver
+    // would say so beside the refusal's own message.
+    QSqlQuery q(db);
     LoggedWrite tx(db, dialect, context);
     if (!tx.begin(error))
         return false;
-    QSqlQuery q(db);
     if (dialect == SqlDialect::Postgres) {
         // The server's functions check the caller and the last holder themselves.
         const QString call = grant ? QStringLiteral("SELECT salary_log_right('grant', ?), salary_grant_update(?)")

@@ -4,7 +4,8 @@
 
 namespace salary::model {
 
-Q_LOGGING_CATEGORY(storeLog, "salary.store")
+// Failures only, unless asked for more (--verbose).
+Q_LOGGING_CATEGORY(storeLog, "salary.store", QtWarningMsg)
 
 QString sqlErrorText(const QSqlError& error) {
     const QString text = error.text().trimmed();

@@ -401,8 +401,11 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
                      : store->d->alreadyThere ? QStringLiteral("There is a store at %1 already; it was left as it was.")
                                                     .arg(where->display)
                                               : QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
+        qCDebug(storeLog) << "cannot open" << where->display << ":" << why;
         return nullptr;
     }
+    qCDebug(storeLog).noquote() << "opened" << (where->dialect == SqlDialect::Postgres ? "PostgreSQL" : "SQLite")
+                                << where->display << (store->d->readOnly ? "read-only" : "for writing");
     return store;
 }
 
@@ -588,11 +591,14 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     for (const RowChange& c : changes)
         if (auto why = checkChange(c))
             return refusedWrite(*why);
+    // The writer's prepared statements are freed after the rollback of a refused
+    // write: PostgreSQL cannot free them inside the failed transaction, and the
+    // driver would warn of it beside the refusal.
+    RowWriter writer(d->db(), d->dialect);
     LoggedWrite tx(d->db(), d->dialect, changeContext(false));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
-    RowWriter writer(d->db(), d->dialect);
     WriteResult result;
     for (const RowChange& c : changes) {
         WriteResult step;

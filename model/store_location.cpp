@@ -132,6 +132,20 @@ std::optional<StoreLocation> parseStoreLocation(const QString& location, QString
     return loc;
 }
 
+bool holdsPassword(const QString& location) {
+    if (!isPostgresAddress(location))
+        return false;
+    for (auto it = passwordPattern().globalMatch(location); it.hasNext();) {
+        const auto m = it.next();
+        if (!(m.captured(2) + m.captured(3)).isEmpty())
+            return true;
+    }
+    // libpq reads percent-encoded names too.
+    QString ignored;
+    const auto parsed = parsePostgres(location, &ignored);
+    return parsed && !parsed->password.isEmpty();
+}
+
 void connectTo(QSqlDatabase& db, const StoreLocation& where) {
     db.setHostName(where.host);
     db.setPort(where.port);

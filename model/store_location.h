@@ -29,6 +29,10 @@ struct StoreLocation {
 
 std::optional<StoreLocation> parseStoreLocation(const QString& location, QString* error);
 
+// True when a PostgreSQL address carries a password, in its user part or as a
+// parameter.
+bool holdsPassword(const QString& location);
+
 // Gives a QPSQL connection the server, user and parameters of a PostgreSQL location.
 void connectTo(QSqlDatabase& db, const StoreLocation& where);
 

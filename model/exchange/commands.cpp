@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -30,7 +31,10 @@ using model::TableId;
 
 constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
 
-using ReadRows = std::function<bool(TableId, const QString& path, const EachSourceRow& each, QString* error)>;
+// at, when given, is told how many of the file's bytes are read.
+using BytesRead = std::function<void(qint64 bytes)>;
+using ReadRows = std::function<bool(TableId, const QString& path, const EachSourceRow& each, const BytesRead& at,
+                                    QString* error)>;
 // What the reader noticed in the files read, told once the rows are stored.
 using ReadingNotes = std::function<QStringList()>;
 using MakeWriter = std::function<std::unique_ptr<TableFileWriter>()>;
@@ -50,13 +54,18 @@ QString findFile(const QString& dir, const QString& name) {
     return matches.size() == 1 ? d.filePath(matches.front()) : QString();
 }
 
-bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each, const BytesRead& at,
+                     QString* error) {
     std::optional<std::vector<int>> positions;
+    // The rows come from a child process: how far it is, from the rows its header counts.
+    const qint64 fileSize = QFileInfo(path).size();
+    std::size_t records = 0, handed = 0;
     QString why;  // the fields' misfit or the taker's reason, when either stops the reading
     const std::string read = paradox::streamTableFile(
         QFile::encodeName(path).toStdString(),
         [&](const paradox::TableLayout& layout) {
             positions = matchParadoxFields(id, layout.codePage, layout.fields, &why);
+            records = layout.records;
         },
         [&](const std::vector<paradox::Row>& rows) {
             if (!positions)
@@ -64,6 +73,10 @@ bool readParadoxRows(TableId id, const QString& path, const EachSourceRow& each,
             for (const auto& row : rows)
                 if (!each(paradoxRow(*positions, row), &why))
                     return false;
+            handed += rows.size();
+            if (at && records > 0)
+                at(static_cast<qint64>(static_cast<double>(fileSize) * static_cast<double>(std::min(handed, records)) /
+                                       static_cast<double>(records)));
             return true;
         },
         "stopped");
@@ -83,14 +96,23 @@ class CsvFiles {
 public:
     explicit CsvFiles(std::optional<CsvSeparator> separator) : separator_(separator) {}
 
-    bool read(TableId id, const QString& path, const EachSourceRow& each, QString* error) {
+    bool read(TableId id, const QString& path, const EachSourceRow& each, const BytesRead& at, QString* error) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("the file cannot be opened: %1").arg(file.errorString());
             return false;
         }
         changes_.emplace_back(QFileInfo(path).fileName(), SpreadsheetChanges(model::table(id)));
-        return readCsvRows(id, file, {separator_, &changes_.back().second}, each, error);
+        if (!at)
+            return readCsvRows(id, file, {separator_, &changes_.back().second}, each, error);
+        return readCsvRows(
+            id, file, {separator_, &changes_.back().second},
+            [&](const SourceRow& row, QString* why) {
+                const bool taken = each(row, why);
+                at(file.pos());
+                return taken;
+            },
+            error);
     }
 
     QStringList notes() const {
@@ -133,12 +155,18 @@ bool goesOn(const Progress& progress, int step, int steps, const QString& next) 
     return !progress || progress(step, steps, next);
 }
 
+QString secondsTaken(const QElapsedTimer& since) {
+    return QString::number(static_cast<double>(since.elapsed()) / 1000.0, 'f', 1) + QStringLiteral(" s");
+}
+
 // The rows of the three files staged in the store, a block at a time, with each
 // refusal written down; then the keys checked as a set, the refusals listed in file
 // and row order, and the rows stored in one transaction.
 int importTables(const QString& dir, model::Store& store, bool replace, const QString& extension,
                  const ReadRows& readRows, const ReadingNotes& notes, QTextStream& out, QTextStream& err,
-                 const Progress& progress) {
+                 const Progress& progress, const RowProgress& rowProgress) {
+    QElapsedTimer since;
+    since.start();
     const QString nothing = QStringLiteral(" Nothing was imported.");
     // Asked first, to spare reading the files; the store asks again in its transaction.
     if (!store.actingUserMayUpdate()) {
@@ -175,6 +203,14 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
     std::array<TableCounts, 3> counts{};
     std::array<qint64, 3> taken{};
     QStringList files;
+    // How far the reading is, by the files' bytes.
+    qint64 allBytes = 0, bytesBefore = 0, rowsRead = 0;
+    for (const TableId id : kTables)
+        if (const QString path = findFile(dir, fileNameOf(id, extension)); !path.isEmpty())
+            allBytes += QFileInfo(path).size();
+    const BytesRead at = !rowProgress ? BytesRead() : [&](qint64 bytes) {
+        rowProgress(rowsRead, allBytes > 0 ? static_cast<double>(bytesBefore + bytes) / static_cast<double>(allBytes) : 1.0);
+    };
     for (const TableId id : kTables) {
         const auto t = static_cast<std::size_t>(id);
         const QString name = fileNameOf(id, extension);
@@ -196,6 +232,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         constexpr qint64 kRowsBetweenProgress = 1000;
         const auto take = [&](const SourceRow& row, QString* why) {
             const qint64 rowNumber = ++counts[t].read;
+            ++rowsRead;
             if (rowNumber % kRowsBetweenProgress == 0 &&
                 !goesOn(progress, static_cast<int>(id), 4, QStringLiteral("Reading %1").arg(name))) {
                 stopped = true;
@@ -215,7 +252,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return staged = fileName.isEmpty() ||
                             load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why, givenNameValue(row));
         };
-        if (!readRows(id, path, take, &error)) {
+        if (!readRows(id, path, take, at, &error)) {
             if (stopped)
                 return cancelled();
             if (!staged)
@@ -224,6 +261,7 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             return kExitNothingDone;
         }
         files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), fileDigest(path));
+        bytesBefore += QFileInfo(path).size();
     }
     if (!load.finishStaging(&error))
         return storeFailed();
@@ -297,15 +335,16 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         err << QStringLiteral("The store refused the import: %1").arg(written.message) << nothing << Qt::endl;
         return kExitNothingDone;
     }
+    QStringList told;
     for (const TableId id : kTables) {
         const TableCounts& c = counts[static_cast<std::size_t>(id)];
-        out << QStringLiteral("%1: %2 rows read, %3 imported, %4 refused.")
-                   .arg(fileNameOf(id, extension))
-                   .arg(c.read)
-                   .arg(c.read - c.refused)
-                   .arg(c.refused)
-            << Qt::endl;
+        told << QStringLiteral("%1: %2 rows read, %3 imported, %4 refused")
+                    .arg(fileNameOf(id, extension))
+                    .arg(c.read)
+                    .arg(c.read - c.refused)
+                    .arg(c.refused);
     }
+    out << told.join(QStringLiteral("; ")) << QStringLiteral("; in %1.").arg(secondsTaken(since)) << Qt::endl;
     if (notes)
         for (const QString& note : notes())
             err << note << Qt::endl;
@@ -313,14 +352,14 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
 }
 
 int importCsvTables(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
-                    QTextStream& out, QTextStream& err, const Progress& progress) {
+                    QTextStream& out, QTextStream& err, const Progress& progress, const RowProgress& rows) {
     CsvFiles files(separator);
     return importTables(
         dir, store, replace, QStringLiteral(".csv"),
-        [&files](TableId id, const QString& path, const EachSourceRow& each, QString* error) {
-            return files.read(id, path, each, error);
+        [&files](TableId id, const QString& path, const EachSourceRow& each, const BytesRead& at, QString* error) {
+            return files.read(id, path, each, at, error);
         },
-        [&files] { return files.notes(); }, out, err, progress);
+        [&files] { return files.notes(); }, out, err, progress, rows);
 }
 
 // The reading and the checks of each row that importTables makes before it stages a
@@ -344,7 +383,7 @@ int checkTables(const QString& dir, const QString& extension, const ReadRows& re
             return true;
         };
         QString error;
-        if (!readRows(id, path, take, &error)) {
+        if (!readRows(id, path, take, {}, &error)) {
             err << unreadFileMessage(path, error) << nothing << Qt::endl;
             return kExitNothingDone;
         }
@@ -360,13 +399,19 @@ using MostRows = std::function<std::optional<qint64>(TableId)>;
 
 int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
                  const MakeWriter& makeWriter, const MostRows& mostRows, QTextStream& out, QTextStream& err,
-                 const Progress& progress) {
+                 const Progress& progress, const RowProgress& rowProgress) {
+    QElapsedTimer since;
+    since.start();
     const QString nothing = QStringLiteral(" Nothing was written.");
+    qint64 allRows = 0;
     for (const TableId id : kTables) {
         const auto most = mostRows(id);
-        if (!most)
+        if (!most && !rowProgress)
             continue;
         const qint64 rows = store.rowCount(id);
+        allRows += rows;
+        if (!most)
+            continue;
         if (rows > *most) {
             err << QStringLiteral("%1 holds %2 rows; its file holds at most %3.")
                        .arg(QLatin1String(model::table(id).name))
@@ -392,6 +437,7 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
         return kExitNothingDone;
     }
     std::array<qint64, 3> written{};
+    qint64 rowsWritten = 0;
     for (const TableId id : kTables) {
         const auto i = static_cast<std::size_t>(id);
         // Files written so far wait in a temporary place: stopping here writes nothing.
@@ -414,6 +460,10 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
             store, id,
             [&](const model::Record& row) {
                 rowRefused = !writer->add(row, ++written[i], &error);
+                ++rowsWritten;
+                if (rowProgress)
+                    rowProgress(rowsWritten, allRows > 0 ? static_cast<double>(rowsWritten) / static_cast<double>(allRows)
+                                                         : 1.0);
                 return !rowRefused;
             },
             &error);
@@ -427,11 +477,15 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
         err << error << Qt::endl;
         return kExitNothingDone;
     }
+    QStringList told;
     for (const TableId id : kTables)
-        out << QStringLiteral("%1: %2 rows written.")
-                   .arg(QDir::toNativeSeparators(files.finalPath(static_cast<int>(id))))
-                   .arg(written[static_cast<std::size_t>(id)])
-            << Qt::endl;
+        told << QStringLiteral("%1: %2 rows written")
+                    .arg(names[static_cast<int>(id)])
+                    .arg(written[static_cast<std::size_t>(id)]);
+    out << told.join(QStringLiteral("; "))
+        << QStringLiteral("; into %1 in %2.")
+               .arg(QDir::toNativeSeparators(QFileInfo(files.finalPath(0)).absolutePath()), secondsTaken(since))
+        << Qt::endl;
     return kExitDone;
 }
 
@@ -446,8 +500,8 @@ int exportParadox(const QString& dir, const model::Store& store, bool force, QTe
 }
 
 int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
-              QTextStream& out, QTextStream& err) {
-    return importCsvTables(dir, store, replace, separator, out, err, {});
+              QTextStream& out, QTextStream& err, const RowProgress& rows) {
+    return importCsvTables(dir, store, replace, separator, out, err, {}, rows);
 }
 
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
@@ -455,10 +509,10 @@ int exportCsv(const QString& dir, const model::Store& store, bool force, QTextSt
 }
 
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
-                QTextStream& err, const Progress& progress) {
+                QTextStream& err, const Progress& progress, const RowProgress& rows) {
     if (format == FileFormat::Paradox)
-        return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, {}, out, err, progress);
-    return importCsvTables(dir, store, replace, std::nullopt, out, err, progress);
+        return importTables(dir, store, replace, QStringLiteral(".DB"), readParadoxRows, {}, out, err, progress, rows);
+    return importCsvTables(dir, store, replace, std::nullopt, out, err, progress, rows);
 }
 
 int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSeparator> separator, QTextStream& err) {
@@ -467,21 +521,21 @@ int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSep
     CsvFiles files(separator);
     return checkTables(
         dir, QStringLiteral(".csv"),
-        [&files](TableId id, const QString& path, const EachSourceRow& each, QString* error) {
-            return files.read(id, path, each, error);
+        [&files](TableId id, const QString& path, const EachSourceRow& each, const BytesRead& at, QString* error) {
+            return files.read(id, path, each, at, error);
         },
         err);
 }
 
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
-                QTextStream& err, const Progress& progress) {
+                QTextStream& err, const Progress& progress, const RowProgress& rows) {
     if (format == FileFormat::Paradox)
         return exportTables(
             dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); },
-            [](TableId id) { return std::optional(ParadoxTableWriter::mostRows(id)); }, out, err, progress);
+            [](TableId id) { return std::optional(ParadoxTableWriter::mostRows(id)); }, out, err, progress, rows);
     return exportTables(
         dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); },
-        [](TableId) { return std::optional<qint64>(); }, out, err, progress);
+        [](TableId) { return std::optional<qint64>(); }, out, err, progress, rows);
 }
 
 }  // namespace salary::exchange

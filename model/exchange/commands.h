@@ -10,7 +10,8 @@
 #include <functional>
 
 // The import and export commands of the salary executable. Each prints what it did
-// to out and every refusal to err, and returns the process exit code.
+// to out, in one line with the time it took, and every refusal to err, and returns
+// the process exit code.
 namespace salary::exchange {
 
 inline constexpr int kExitDone = 0;
@@ -20,6 +21,8 @@ inline constexpr int kExitSomeRowsRefused = 3;
 // Told before each step what comes next, as step of steps; false stops the command
 // with nothing imported or written.
 using Progress = std::function<bool(int step, int steps, const QString& next)>;
+// Told as rows go by: how many so far, and what part of the whole is done, from 0 to 1.
+using RowProgress = std::function<void(qint64 rows, double done)>;
 
 enum class FileFormat { Paradox, Csv };
 
@@ -31,7 +34,7 @@ int exportParadox(const QString& dir, const model::Store& store, bool force, QTe
 // separator found from each header line when not given. Values a spreadsheet has
 // probably changed are stored as given and told on err.
 int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
-              QTextStream& out, QTextStream& err);
+              QTextStream& out, QTextStream& err, const RowProgress& rows = {});
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
 
 // Reads and checks the three files of an import without a store, as the import
@@ -42,10 +45,10 @@ int exportCsv(const QString& dir, const model::Store& store, bool force, QTextSt
 int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSeparator> separator, QTextStream& err);
 
 // The same for either format, telling progress before each step (the window's
-// import and export).
+// import and export) and, when asked, as rows go by.
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
-                QTextStream& err, const Progress& progress);
+                QTextStream& err, const Progress& progress, const RowProgress& rows = {});
 int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
-                QTextStream& err, const Progress& progress);
+                QTextStream& err, const Progress& progress, const RowProgress& rows = {});
 
 }  // namespace salary::exchange

@@ -87,7 +87,10 @@ private slots:
 
     void recomputeGivesTheWorkedResultsAndStoresThem() {
         const Run run = recompute();
-        QCOMPARE(run.err, QString());
+        // Standard error, not a terminal here, gets the summary alone.
+        QCOMPARE(run.err.section(" in ", 0, 0),
+                 QString("Recomputed as of 1998-03-16: 18 employees read, 18 computed, 0 stored unchanged,"));
+        QCOMPARE(run.err.count('\n'), 1);
         QCOMPARE(run.exitCode, 0);
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &parseError);
@@ -167,10 +170,13 @@ private slots:
 
         // Again, and after a run for another day: most results are then taken as
         // stored instead of computed, and the report is the same to the byte.
-        QCOMPARE(recompute().out, run.out);
+        const Run again = recompute();
+        QCOMPARE(again.out, run.out);
+        QVERIFY2(again.err.startsWith("Recomputed as of 1998-03-16: 18 employees read, 2 computed, 16 stored unchanged, in "),
+                 qPrintable(again.err));
         QVERIFY(salary({"recompute", "--db", data->location, "--as-of", "1998-03-17"}).exitCode == 0);
         QCOMPARE(recompute().out, run.out);
-        QCOMPARE(recompute({}).out, recompute({}).out);
+        QCOMPARE(recompute({"--list"}).out, recompute({"--list"}).out);
     }
 
     // Entry days that some months lack: the anniversary falls on the month's last day.
@@ -216,8 +222,14 @@ private slots:
         QVERIFY(stored("PF a rate out of range", "TotalPay").isNull());
     }
 
-    void recomputeWithoutJsonPrintsATable() {
-        const Run run = recompute({});
+    void recomputeListsATableOnlyWhenAsked() {
+        const Run quiet = recompute({});
+        QCOMPARE(quiet.exitCode, 0);
+        QCOMPARE(quiet.out, QString());
+        QVERIFY2(quiet.err.startsWith("Recomputed as of"), qPrintable(quiet.err));
+        QVERIFY(stored("P1 one rate", "TotalPay").isValid());
+        QCOMPARE(recompute({"--quiet"}).err, QString());
+        const Run run = recompute({"--list"});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split('\n');
         const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("P1 one rate"); });

@@ -45,6 +45,7 @@ private slots:
     void addressesOfTheServerInLibpqsFormsAreAccepted();
     void grantNamesOnlyAUserThatExists_data();
     void grantNamesOnlyAUserThatExists();
+    void aRefusedChangeOfTheRightIsToldOnce();
 
 private:
     // An empty folder for the command's files and, on SQLite, for the store.
@@ -331,6 +332,16 @@ void StoreCreationTest::grantNamesOnlyAUserThatExists() {
         const auto granted = runSalary({"grant", "clerk", "--db", location});
         QVERIFY2(granted.exitCode == 0, qPrintable(granted.err));
     }
+}
+
+// The server refuses inside the transaction; the refusal is the one line said.
+void StoreCreationTest::aRefusedChangeOfTheRightIsToldOnce() {
+    const QString location = place();
+    QCOMPARE(runSalary({"init", "--db", location}).exitCode, 0);
+    const QString me = backend() == Backend::Sqlite ? model::Store::currentOsUser() : QStringLiteral("postgres");
+    const auto r = runSalary({"revoke", me, "--db", location});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("At least one user must hold the update right.\n"));
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ private slots:
             rows << line.section(u':', 0, 0);
         QCOMPARE(rows, (QStringList{"SALHIST.csv, row 1, field PerDay", "SALHIST.csv, row 2, field NAME",
                                     "SALHIST.csv, row 4, field Date_History", "SALHIST.csv, row 5, field NAME"}));
-        QVERIFY(r.out.contains("SALHIST.csv: 5 rows read, 1 imported, 4 refused."));
+        QVERIFY(r.out.contains("SALHIST.csv: 5 rows read, 1 imported, 4 refused;"));
         QCOMPARE(s.store->historyOf("Baker, Bo").size(), std::size_t(1));
         QVERIFY(s.store->historyOf("Adams, Ann").empty());
     }
@@ -538,7 +538,7 @@ private slots:
                               "case or spaces around it, and so the same name (value \"ALDEN, MARGO  \").",
                               "SALPERS.csv, row 2, field NAME: the employee's own row, row 3 of SALARY, is refused.",
                               "SALHIST.csv, row 2, field NAME: the employee's own row, row 3 of SALARY, is refused."}));
-        QVERIFY(r.out.contains("SALARY.csv: 5 rows read, 2 imported, 3 refused."));
+        QVERIFY(r.out.contains("SALARY.csv: 5 rows read, 2 imported, 3 refused;"));
         QCOMPARE(s.store->employeeNames(0, 10), (QStringList{"ALDEN, MARGO", "Baker, Bo"}));
         QCOMPARE(s.store->employeeNamed("ALDEN, MARGO")->value("POSITION"), QVariant("Clerk"));
         QCOMPARE(s.store->personalOf("ALDEN, MARGO")->value("SSN"), QVariant("123-45-6789"));
@@ -803,7 +803,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"SALHIST.csv"});
         const Run forced = run(exchange::exportCsv, dir.path(), *s.store, true);
         QCOMPARE(forced.code, exchange::kExitDone);
-        QVERIFY(forced.out.contains("SALHIST.csv: 3 rows written."));
+        QVERIFY(forced.out.contains("SALHIST.csv: 3 rows written;"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"SALARY.csv", "SALHIST.csv", "SALPERS.csv"}));
     }

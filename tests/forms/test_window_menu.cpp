@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(f->questions.size(), 1);
         QVERIFY(f->questions[0].contains("holds 3 employees"));
         QCOMPARE(f->infos.size(), 1);
-        QVERIFY2(f->infos[0].contains("SALHIST.csv: 2 rows read, 1 imported, 1 refused.") &&
+        QVERIFY2(f->infos[0].contains("SALHIST.csv: 2 rows read, 1 imported, 1 refused;") &&
                      f->infos[0].contains("NOBODY"),
                  qPrintable(f->infos[0]));
         QVERIFY(!f->data.store->employeeNamed("Adams"));
@@ -237,7 +237,7 @@ private slots:
         f->answerYes = true;
         choose("File", "Export CSV files...");
         QCOMPARE(f->infos.size(), 1);
-        QVERIFY2(f->infos[0].contains("SALARY.csv: 3 rows written."), qPrintable(f->infos[0]));
+        QVERIFY2(f->infos[0].contains("SALARY.csv: 3 rows written;"), qPrintable(f->infos[0]));
     }
 
     void withoutTheUpdateRightThereIsNoImport() {
