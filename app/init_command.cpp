@@ -28,7 +28,7 @@ int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> initCommands() {
-    return {{"init", kInitUsage, "create a new, empty store where there is none",
+    return {{"init", kInitUsage, "create a new, empty store where there is none (only init, the imports, restore and the window create a store)",
              init}};
 }
 

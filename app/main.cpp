@@ -66,8 +66,7 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
            "                     salary.library log, too\n"
            "  -V, --version      the program's version\n"
            "  -h, --help         this text\n\n"
-           "Commands (only init creates a store, and an import one for the records it\n"
-           "brings in; the others need a store that is there):\n";
+           "Commands:\n";
     for (const Command& c : commands) {
         const QString usage = QString::fromLatin1(c.usage);
         out << "  " << usage.leftJustified(44);

@@ -63,8 +63,10 @@ std::vector<Command> auditCommands() {
 
 // The report makes pages, which need Qt GUI and fonts.
 std::vector<Command> reportCommands() {
-    return {{"report", kReportUsage, "the fiscal-year cost, the due increases or one employee's sheet", {}, true,
-             kReportPart}};
+    return {{"report", kReportCostUsage, "what the fiscal year has cost, by fund, program, org or employee", {}, true,
+             kReportPart},
+            {"report", kReportDueUsage, "the step and grade increases due, and those past due", {}, true, kReportPart},
+            {"report", kReportSheetUsage, "one employee's record sheet", {}, true, kReportPart}};
 }
 
 }  // namespace salary::app

@@ -73,7 +73,11 @@ ReportArgs reportArgs() {
 int usage(QTextStream& err, const QString& why) {
     if (!why.isEmpty())
         err << why << "\n";
-    err << "Usage: salary " << kReportUsage << "\n";
+    const char* lead = "Usage: salary ";
+    for (const char* form : kReportUsages) {
+        err << lead << form << "\n";
+        lead = "       salary ";
+    }
     return 2;
 }
 

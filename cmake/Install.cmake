@@ -68,6 +68,8 @@ if(HELP2MAN)
     COMMAND ${HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
             --name=${SALARY_SUMMARY} --include=${packaging}/salary.h2m --output=${generated}/salary.1
             $<TARGET_FILE:salary>
+    # help2man knows no "Exit status" heading: the one --help has becomes the section.
+    COMMAND sed -i "s/^\\.SS \"Exit status:\"$/.SH \"EXIT STATUS\"/" ${generated}/salary.1
     COMMAND gzip -9nf ${generated}/salary.1
     DEPENDS salary ${packaging}/salary.h2m
     COMMENT "Writing the man page salary(1) from salary --help"
