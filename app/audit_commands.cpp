@@ -183,6 +183,11 @@ int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
         return 1;
     }
     model::ExportFiles files;
+    if (const QString target = QDir(o.positional.first()).filePath(QString::fromLatin1(kExportFile));
+        store->isOwnFile(target)) {
+        err << target << " is the store's own file: it is not replaced.\n";
+        return 1;
+    }
     if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
                      &error)) {
         err << error << "\n";

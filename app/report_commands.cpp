@@ -143,7 +143,14 @@ bool writeText(const Output& output, const ReportWriters::Text& text, QTextStrea
     return true;
 }
 
-int deliver(const Output& output, const ReportWriters& write, QTextStream& out, QTextStream& err) {
+int deliver(const model::Store& store, const Output& output, const ReportWriters& write, QTextStream& out,
+            QTextStream& err) {
+    // --force replaces a file, never the store itself.
+    const bool toFile = output.kind == Output::Pdf || (output.kind == Output::Csv && output.file != QLatin1String("-"));
+    if (toFile && store.isOwnFile(output.file)) {
+        err << output.file << " is the store's own file: it is not replaced.\n";
+        return 1;
+    }
     const reports::TextSink toOut = [&out](QByteArrayView utf8) {
         out << QString::fromUtf8(utf8);
         return true;
@@ -218,7 +225,7 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
     }
     const QLocale locale = paperLocale();
     using Sink = reports::TextSink;
-    return deliver(*output,
+    return deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeCostJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
                     [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
@@ -254,7 +261,7 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
     }
     const QLocale locale = paperLocale();
     using Sink = reports::TextSink;
-    return deliver(*output,
+    return deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeDueJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
                     [&] { return reports::duePages(report, locale, QDate::currentDate()); }},
@@ -282,7 +289,7 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
         return 1;
     }
     const QLocale locale = paperLocale();
-    return deliver(*output,
+    return deliver(*store, *output,
                    {[&](const reports::TextSink& sink, QString* e) {
                         e->clear();
                         return sink(QJsonDocument(reports::sheetJson(sheet)).toJson(QJsonDocument::Indented));

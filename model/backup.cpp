@@ -58,6 +58,10 @@ bool backupPostgres(const Store& store, const QString& path, QString* error) {
 }  // namespace
 
 bool backupStore(const Store& store, const QString& file, bool force, QString* error) {
+    if (store.isOwnFile(file)) {
+        *error = QStringLiteral("%1 is the store's own file: the backup does not replace it.").arg(file);
+        return false;
+    }
     const QFileInfo where(file);
     ExportFiles files;
     if (!files.begin(where.absolutePath(), {where.fileName()}, force, error))

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cerrno>
@@ -469,6 +470,26 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());
+    }
+
+    // --force replaces a file, never the store: a report, a backup or the log's export
+    // aimed at the store's own file is refused and the store stays as it was.
+    void neverReplacesTheStoreItself_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("cost CSV") << QStringList{"report", "cost", "--csv", "STORE", "--force"};
+        QTest::newRow("due PDF") << QStringList{"report", "due", "--pdf", "STORE", "--force"};
+        QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf", "STORE", "--force"};
+        QTest::newRow("backup") << QStringList{"backup", "STORE", "--force"};
+    }
+    void neverReplacesTheStoreItself() {
+        QFETCH(QStringList, args);
+        args.replaceInStrings(QRegularExpression("^STORE$"), data->location);
+        data->store.reset();
+        const QByteArray before = contents(data->location);
+        const Run r = salary(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("is the store's own file"), qPrintable(r.err));
+        QCOMPARE(contents(data->location), before);
     }
 };
 
