@@ -43,12 +43,14 @@ completion="$share/bash-completion/completions/salary"
 completed="$(bash -c '
   source /usr/share/bash-completion/bash_completion
   source "$1"
-  COMP_WORDS=(salary report cost --b); COMP_CWORD=3
-  _salary salary --b cost
-  echo "${COMPREPLY[*]}"
-  COMP_WORDS=(salary rep); COMP_CWORD=1
-  _salary salary rep salary
-  echo "${COMPREPLY[*]}"' _ "$completion")"
+  complete_words() {
+    COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}
+    COMPREPLY=(); _salary salary "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+    echo "${COMPREPLY[*]}"
+  }
+  complete_words salary report cost --b
+  complete_words salary rep' _ "$completion")"
 [[ $completed == $'--by\nreport' ]] || fail "the bash completion completed: $completed"
 metainfo="$(find "$share/metainfo" -name '*.metainfo.xml')"
 [ -n "$metainfo" ] || fail "the package has no AppStream metadata"
