@@ -142,6 +142,13 @@ public:
     // A SQLite file that this program cannot write (a read-only file, folder or
     // medium) is opened for viewing only; every write is refused.
     bool isReadOnly() const;
+    // The store's triggers that log, count and guard its rows, where one is not as its
+    // layout made them (missing, disabled or replaced), found at open: one line each.
+    // While there is any, the store takes no changes, which could go unlogged; reads
+    // go on.
+    const QStringList& changedTriggers() const;
+    // Why the store takes no changes, naming the triggers; empty when it takes them.
+    QString whyNoChanges() const;
     StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that
