@@ -15,7 +15,6 @@ public:
     PgTables() = default;  // bare, as the first layouts wrote them
     explicit PgTables(const QString& schema) : prefix_(quoted(schema) + QLatin1Char('.')) {}
     QString operator()(const char* table) const { return prefix_ + quoted(table); }
-    QString operator()(const QString& table) const { return prefix_ + quoted(table); }
 
 private:
     QString prefix_;
