@@ -120,6 +120,9 @@ int verify(const model::Store& store, const QString& head, QTextStream& out, QTe
     const auto result = check(store, head, err);
     if (!result)
         return 1;
+    // A trigger gone or off lets changes by without an entry, which no seal shows.
+    for (const QString& trigger : store.changedTriggers())
+        err << "The change log may lack changes: " << trigger << ".\n";
     if (result->brokenEntry) {
         err << "The change log is broken at entry " << *result->brokenEntry
             << ": its seal does not follow from its columns and the entry before it; it, or an entry before it, "
@@ -130,6 +133,8 @@ int verify(const model::Store& store, const QString& head, QTextStream& out, QTe
         err << "The seal given is not in the change log: entries up to it have been removed.\n";
         return 1;
     }
+    if (!store.changedTriggers().isEmpty())
+        return 1;
     out << result->entries << " entries, " << result->unsealed << " unsealed; the sealed entries are intact.\n";
     return 0;
 }

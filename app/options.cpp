@@ -103,6 +103,8 @@ namespace {
 void tellReadOnly(const model::Store& store, const CommonOptions& o, QTextStream& err) {
     if (store.isReadOnly())
         err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
+    if (const QString why = store.whyNoChanges(); !why.isEmpty())
+        err << why << "\n";
 }
 
 model::OpenRules rulesFor(StoreUse use, QTextStream& err) {

@@ -60,10 +60,11 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     std::erase_if(open_, [](const auto& e) { return e->form->isClosed(); });
     QString error;
     auto entry = std::make_unique<OpenForm>();
-    // What an upgrade of an older store did is shown on the form's status line.
-    QStringList upgrade;
+    // What an upgrade of an older store did, and why the store takes no changes, are
+    // shown on the form's status line.
+    QStringList notes;
     model::OpenRules rules;
-    rules.tell = [&upgrade](const QString& what) { upgrade << what; };
+    rules.tell = [&notes](const QString& what) { notes << what; };
     entry->store = model::Store::open(storeLocation_, &error, rules);
     if (!entry->store) {
         lastError_ = error;
@@ -80,10 +81,12 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     addChangesCommand(*form, *entry->store);
     entry->waitNotice = std::make_unique<StoreWaitNotice>(*entry->store, form->window());
     connect(form, &Form::closed, this, [this, form] { emit formClosed(form); });
+    if (const QString why = entry->store->whyNoChanges(); !why.isEmpty())
+        notes << why;
     open_.push_back(std::move(entry));
     form->open();
     form->show();
-    form->statusBar()->showStoreNote(upgrade.join(QStringLiteral("; ")));
+    form->statusBar()->showStoreNote(notes.join(QStringLiteral("; ")));
     return form;
 }
 

@@ -77,8 +77,15 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext
     LoggedWrite tx(db, dialect, context);
     if (!tx.begin(error))
         return false;
+    // SQLite: the write transaction's lock keeps a second change waiting until this
+    // one ends, so that the holders counted below are still the holders. PostgreSQL
+    // lets only the holders run its functions, which check the caller and the last
+    // holder again themselves.
+    if (!userHasRight(db, dialect, acting)) {
+        *error = missingRightMessage(acting, QStringLiteral("change it"));
+        return false;
+    }
     if (dialect == SqlDialect::Postgres) {
-        // The server's functions check the caller and the last holder themselves.
         const QString call = grant ? QStringLiteral("SELECT salary_log_right('grant', ?), salary_grant_update(?)")
                                    : QStringLiteral("SELECT salary_log_right('revoke', ?), salary_revoke_update(?)");
         if (!q.prepare(call)) {
@@ -92,12 +99,6 @@ bool changeRight(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext
             return false;
         }
         return tx.commit(error);
-    }
-    // SQLite: the write transaction's lock keeps a second change waiting until this
-    // one ends, so that the holders counted below are still the holders.
-    if (!userHasRight(db, dialect, acting)) {
-        *error = missingRightMessage(acting, QStringLiteral("change it"));
-        return false;
     }
     if (grant) {
         if (!grantRight(db, user, error))

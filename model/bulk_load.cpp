@@ -334,6 +334,8 @@ bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QS
 }
 
 WriteResult BulkLoad::store(bool replace, const QString& origin) {
+    if (const QString why = store_.whyNoChanges(); !why.isEmpty())
+        return refusedWrite(why);
     LoggedWrite tx(db_, dialect_, store_.changeContext(true));
     QString error;
     if (!tx.begin(&error))

@@ -1,5 +1,6 @@
 #include "change_log_sql.h"
 
+#include "pg_table_names.h"
 #include "schema.h"
 #include "sql_names.h"
 
@@ -203,13 +204,14 @@ QStringList sqliteSchema(int layout) {
 // --- PostgreSQL: functions owned by the store's owner, run with its rights, so that
 // no other role needs any right on the log.
 
-const QString kPgLock = QStringLiteral("LOCK TABLE \"%1\" IN EXCLUSIVE MODE;").arg(QLatin1String(kChangeOrderTable));
+QString pgLock(const PgTables& t) { return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE;").arg(t(kChangeOrderTable)); }
 const QString kPgNow =
     QStringLiteral("to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')");
 const QString kPgWho = QStringLiteral("nullif(current_setting('salary.os_user', true), '')");
 const QString kPgSource = QStringLiteral("coalesce(nullif(current_setting('salary.source', true), ''), 'unknown')");
-const QString kPgNextId = QStringLiteral("(SELECT coalesce(max(\"ENTRY_ID\"), 0) + 1 FROM \"%1\")")
-                              .arg(QLatin1String(kChangeLogTable));
+QString pgNextId(const PgTables& t) {
+    return QStringLiteral("(SELECT coalesce(max(\"ENTRY_ID\"), 0) + 1 FROM %1)").arg(t(kChangeLogTable));
+}
 // Run with the owner's rights, and so with names fixed to the store's schema: the
 // temporary schema last, or a table a caller made there would stand in for the log.
 QString pgDefiner(const QString& schema) {
@@ -218,13 +220,13 @@ QString pgDefiner(const QString& schema) {
 
 }  // namespace
 
-QString pgInBulkCondition() {
-    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE \"TX\" = txid_current())").arg(quoted(kBulkWritesTable));
+QString pgInBulkCondition(const PgTables& t) {
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE \"TX\" = txid_current())").arg(t(kBulkWritesTable));
 }
 
 namespace {
 
-QString pgRowFunction(const QString& definer) {
+QString pgRowFunction(const QString& definer, const PgTables& t) {
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION salary_log_row_change() RETURNS trigger %1 AS $$ "
                "DECLARE computed text[] := ARRAY[%2]; own text[] := ARRAY[%11]; o jsonb; n jsonb; k text; emp text; rowkey text; "
@@ -247,9 +249,9 @@ QString pgRowFunction(const QString& definer) {
                "INSERT INTO %7 %8 VALUES (%9, at, who, session_user, src, TG_TABLE_NAME, emp, rowkey, NULL, lower(TG_OP), "
                "o::text, n::text); "
                "END IF; RETURN NULL; END $$")
-        .arg(definer, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, kPgLock, log(),
-             insertColumns(SqlDialect::Postgres), kPgNextId)
-        .arg(pgInBulkCondition(),
+        .arg(definer, sqlList(namesOf(kComputedFields)), kPgNow, kPgWho, kPgSource, pgLock(t), t(kChangeLogTable),
+             insertColumns(SqlDialect::Postgres), pgNextId(t))
+        .arg(pgInBulkCondition(t),
              sqlList({QString::fromLatin1(kRowIdColumn), QString::fromLatin1(kRowVersionColumn),
                       QString::fromLatin1(kResultsVersionColumn), QString::fromLatin1(kResultsForColumn)}));
 }
@@ -257,7 +259,7 @@ QString pgRowFunction(const QString& definer) {
 // On PostgreSQL the right is a role's membership, which changes no table: the program
 // logs each grant and revoke through this, in the transaction that makes it, before
 // the change (a holder revoking their own right holds it no longer after).
-QString pgRightFunction(const QString& definer) {
+QString pgRightFunction(const QString& definer, const PgTables& t) {
     return QStringLiteral(
                "CREATE FUNCTION salary_log_right(action text, grantee text) RETURNS void %1 AS $$ BEGIN "
                "IF action NOT IN ('grant', 'revoke') OR NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') "
@@ -266,10 +268,11 @@ QString pgRightFunction(const QString& definer) {
                "INSERT INTO %3 %4 VALUES (%8, %5, %6, session_user, %7, 'SALARY_ACCESS', NULL, grantee, NULL, action, "
                "CASE WHEN action = 'revoke' THEN grantee END, CASE WHEN action = 'grant' THEN grantee END); "
                "END $$")
-        .arg(definer, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, kPgNextId);
+        .arg(definer, pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource,
+             pgNextId(t));
 }
 
-QString pgAccessFunction(const QString& definer) {
+QString pgAccessFunction(const QString& definer, const PgTables& t) {
     const QString user = QString::fromLatin1(kAccessUserColumn);
     return QStringLiteral(
                "CREATE FUNCTION salary_log_access_change() RETURNS trigger %1 AS $$ "
@@ -281,38 +284,44 @@ QString pgAccessFunction(const QString& definer) {
                "ELSE INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, TG_TABLE_NAME, NULL, NEW.\"%8\", '%8', "
                "'update', OLD.\"%8\", NEW.\"%8\"); "
                "END IF; RETURN NULL; END $$")
-        .arg(definer, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, user,
-             kPgNextId);
+        .arg(definer, pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource,
+             user, pgNextId(t));
 }
 
 // A bulk command: its row changes log no field entries, and it must log its one
 // summary entry before it commits.
-QStringList pgBulkFunctions(const QString& definer) {
-    const QString bulk = quoted(kBulkWritesTable);
+QStringList pgBulkFunctionBodies(const QString& definer, const PgTables& t) {
+    const QString bulk = t(kBulkWritesTable);
     return {
-        QStringLiteral("CREATE TABLE %1 (\"TX\" BIGINT PRIMARY KEY)").arg(bulk),
         QStringLiteral("CREATE FUNCTION salary_begin_bulk() RETURNS void %1 AS $$ BEGIN "
                        "INSERT INTO %2 VALUES (txid_current()) ON CONFLICT DO NOTHING; END $$")
             .arg(definer, bulk),
         QStringLiteral("CREATE FUNCTION salary_log_summary(summary text) RETURNS void %1 AS $$ "
                        "BEGIN %2 INSERT INTO %3 %4 VALUES (%9, %5, %6, session_user, %7, NULL, NULL, NULL, NULL, "
                        "'summary', NULL, summary); DELETE FROM %8 WHERE \"TX\" = txid_current(); END $$")
-            .arg(definer, kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho, kPgSource, bulk)
-            .arg(kPgNextId),
+            .arg(definer, pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres), kPgNow, kPgWho,
+                 kPgSource, bulk)
+            .arg(pgNextId(t)),
         QStringLiteral("CREATE FUNCTION salary_bulk_needs_summary() RETURNS trigger %1 AS $$ BEGIN "
                        "IF EXISTS (SELECT 1 FROM %2 WHERE \"TX\" = NEW.\"TX\") THEN RAISE EXCEPTION "
                        "'A bulk write must log its summary entry before it commits; nothing was stored.'; END IF; "
                        "RETURN NULL; END $$")
             .arg(definer, bulk),
-        QStringLiteral("CREATE CONSTRAINT TRIGGER \"SALARY_CHANGE_BULK_SUMMARY\" AFTER INSERT ON %1 "
-                       "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION salary_bulk_needs_summary()")
-            .arg(bulk),
     };
+}
+
+QStringList pgBulkFunctions(const QString& definer) {
+    const QString bulk = quoted(kBulkWritesTable);
+    return QStringList{QStringLiteral("CREATE TABLE %1 (\"TX\" BIGINT PRIMARY KEY)").arg(bulk)}
+           << pgBulkFunctionBodies(definer, PgTables())
+           << QStringLiteral("CREATE CONSTRAINT TRIGGER \"SALARY_CHANGE_BULK_SUMMARY\" AFTER INSERT ON %1 "
+                             "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION salary_bulk_needs_summary()")
+                  .arg(bulk);
 }
 
 // Seals every entry after the last sealed one, in ENTRY_ID order; the same material
 // as sealMaterial in audit_chain.cpp.
-QString pgSealFunction(const QString& definer) {
+QString pgSealFunction(const QString& definer, const PgTables& t) {
     QStringList pieces;
     for (const char* c : kChangeLogColumns)
         pieces << QStringLiteral("salary_seal_piece(r.%1::text)").arg(quoted(c));
@@ -327,7 +336,7 @@ QString pgSealFunction(const QString& definer) {
                "UPDATE %3 SET \"SEAL\" = prev WHERE \"ENTRY_ID\" = r.\"ENTRY_ID\"; "
                "sealed := sealed + 1; "
                "END LOOP; RETURN sealed; END $$")
-        .arg(definer, kPgLock, log(), pieces.join(QStringLiteral(" || ")));
+        .arg(definer, pgLock(t), t(kChangeLogTable), pieces.join(QStringLiteral(" || ")));
 }
 
 QString pgGuardFunction() {
@@ -360,16 +369,16 @@ QStringList pgSchema(const QString& schema, int layout) {
                         .arg(log()),
                     QStringLiteral("CREATE FUNCTION salary_seal_piece(v text) RETURNS text LANGUAGE sql IMMUTABLE AS "
                                    "$$ SELECT CASE WHEN v IS NULL THEN '-' ELSE octet_length(v)::text || ':' || v END $$"),
-                    pgRowFunction(definer),
-                    pgAccessFunction(definer),
-                    pgRightFunction(definer)};
-    sql << pgBulkFunctions(definer) << pgSealFunction(definer) << pgGuardFunction();
+                    pgRowFunction(definer, PgTables()),
+                    pgAccessFunction(definer, PgTables()),
+                    pgRightFunction(definer, PgTables())};
+    sql << pgBulkFunctions(definer) << pgSealFunction(definer, PgTables()) << pgGuardFunction();
     // A writer that did not take the order lock first, as the program does, takes it
     // before each statement locks its rows: the fewer row locks it holds while it
     // waits, the fewer deadlocks with a writer that holds the lock.
     sql << QStringLiteral("CREATE FUNCTION salary_lock_change_log() RETURNS trigger %1 AS $$ BEGIN %2 RETURN NULL; "
                           "END $$")
-               .arg(definer, kPgLock);
+               .arg(definer, pgLock(PgTables()));
     QStringList written{quoted(kAccessTable)};
     for (const TableDef& t : tables()) {
         sql << pgTableTrigger(t, layout);
@@ -402,7 +411,13 @@ QStringList pgSchema(const QString& schema, int layout) {
 bool isComputedField(const char* field) { return among(kComputedFields, field); }
 bool isPersonalField(const char* field) { return among(kPersonalFields, field); }
 
-QString pgRowChangeFunctionSql(const QString& schema) { return pgRowFunction(pgDefiner(schema)); }
+QString pgRowChangeFunctionSql(const QString& schema) { return pgRowFunction(pgDefiner(schema), PgTables()); }
+
+QStringList pgLogFunctionsSql(const QString& schema, const PgTables& t) {
+    const QString definer = pgDefiner(schema);
+    return QStringList{pgRowFunction(definer, t), pgAccessFunction(definer, t), pgRightFunction(definer, t)}
+           << pgBulkFunctionBodies(definer, t) << pgSealFunction(definer, t);
+}
 
 QString pgOwnersRights(const QString& schema) { return pgDefiner(schema); }
 

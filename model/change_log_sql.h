@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pg_table_names.h"
 #include "schema.h"
 #include "sql_dialect.h"
 
@@ -50,12 +51,15 @@ QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& tabl
 // PostgreSQL: the function the three tables' row triggers log through, made again
 // (CREATE OR REPLACE) for a column of the store's own that it leaves out of the log.
 QString pgRowChangeFunctionSql(const QString& schema);
+// PostgreSQL: the functions that write the log (the triggers' and the bulk writers'
+// ones, and the sealing), as CREATE statements, naming the store's tables as t does.
+QStringList pgLogFunctionsSql(const QString& schema, const PgTables& t);
 // PostgreSQL: how a function of the store runs with its owner's rights, its names
 // fixed to the store's schema.
 QString pgOwnersRights(const QString& schema);
 // A trigger's condition: no bulk writer (recompute, import) writes now. SQLite: for a
 // WHEN clause; PostgreSQL: its opposite, for a function's body.
 QString sqliteNotBulkCondition();
-QString pgInBulkCondition();
+QString pgInBulkCondition(const PgTables& t = {});
 
 }  // namespace salary::model

@@ -5,6 +5,22 @@
 
 namespace salary::model {
 
+// Once per statement, in the counter's own UPDATE.
+QStringList pgCountFunctionsSql(const PgTables& t) {
+    const QString count = t(kCountTable), n = quoted(kCountColumn);
+    const QString raise = QStringLiteral("%1 = %1 + 1").arg(quoted(kNameOrderColumn));
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION salary_count_employees() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "DECLARE moved bigint; BEGIN "
+                           "IF TG_OP = 'INSERT' THEN SELECT COUNT(*) INTO moved FROM salary_added; "
+                           "ELSE SELECT -COUNT(*) INTO moved FROM salary_removed; END IF; "
+                           "IF moved <> 0 THEN UPDATE %1 SET %2 = %2 + moved, %3; END IF; "
+                           "RETURN NULL; END $$")
+                .arg(count, n, raise),
+            QStringLiteral("CREATE FUNCTION salary_name_order_moved() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                           "BEGIN UPDATE %1 SET %2; RETURN NULL; END $$")
+                .arg(count, raise)};
+}
+
 bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), order = quoted(kNameOrderColumn);
     const QString employees = quoted("SALARY"), name = quoted("NAME");
@@ -24,17 +40,7 @@ bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, int, QString* error)
                    .arg(name, employees, count, raise);
         return runAll(q, sql, error);
     }
-    // Once per statement, in the counter's own UPDATE.
-    sql << QStringLiteral("CREATE OR REPLACE FUNCTION salary_count_employees() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                          "DECLARE moved bigint; BEGIN "
-                          "IF TG_OP = 'INSERT' THEN SELECT COUNT(*) INTO moved FROM salary_added; "
-                          "ELSE SELECT -COUNT(*) INTO moved FROM salary_removed; END IF; "
-                          "IF moved <> 0 THEN UPDATE %1 SET %2 = %2 + moved, %3; END IF; "
-                          "RETURN NULL; END $$")
-               .arg(count, n, raise)
-        << QStringLiteral("CREATE FUNCTION salary_name_order_moved() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                          "BEGIN UPDATE %1 SET %2; RETURN NULL; END $$")
-               .arg(count, raise)
+    sql << pgCountFunctionsSql(PgTables())
         << QStringLiteral("CREATE TRIGGER \"SALARY_NAME_ORDER\" AFTER UPDATE OF %1 ON %2 FOR EACH ROW "
                           "WHEN (OLD.%1 IS DISTINCT FROM NEW.%1) EXECUTE FUNCTION salary_name_order_moved()")
                .arg(name, employees);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pg_table_names.h"
 #include "sql_dialect.h"
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 namespace salary::model {
 
@@ -15,6 +17,10 @@ namespace salary::model {
 bool keepNameOrderVersion(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 // An index of the names without regard to letter case, for the find box.
+// PostgreSQL: the functions that move the employee count and the name order's
+// version, naming the counter's table as t does.
+QStringList pgCountFunctionsSql(const PgTables& t);
+
 bool indexNamesForFind(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 }  // namespace salary::model

@@ -23,6 +23,21 @@ QStringList sqliteSteps() {
     };
 }
 
+}  // namespace
+
+QStringList pgResultsWrittenFunctionsSql(const QString& schema, const PgTables& t) {
+    const QString definer = pgOwnersRights(schema), basis = quoted(kResultsVersionColumn);
+    return {QStringLiteral("CREATE FUNCTION salary_results_written() RETURNS trigger %1 AS $$ BEGIN "
+                           "IF NOT %2 THEN NEW.%3 := NULL; END IF; RETURN NEW; END $$")
+                .arg(definer, pgInBulkCondition(t), basis),
+            QStringLiteral("CREATE FUNCTION salary_history_results_written() RETURNS trigger %1 AS $$ BEGIN "
+                           "IF NOT %2 THEN UPDATE %3 SET %4 = NULL WHERE %4 IS NOT NULL AND %5 IN "
+                           "(SELECT %5 FROM salhist_written); END IF; RETURN NULL; END $$")
+                .arg(definer, pgInBulkCondition(t), t("SALARY"), basis, quoted("NAME"))};
+}
+
+namespace {
+
 // The history's trigger runs once per statement: a recompute writes a million rows.
 // Its function runs with the owner's rights, as the log's do, since it writes a column
 // of SALARY that the user writing history may not.
@@ -31,25 +46,20 @@ bool postgresSteps(QSqlQuery& q, QString* error) {
         return false;
     const QString schema = q.next() ? q.value(0).toString() : QString();
     q.finish();
-    const QString employees = quoted("SALARY"), name = quoted("NAME"), basis = quoted(kResultsVersionColumn);
-    const QString definer = pgOwnersRights(schema);
+    const QString employees = quoted("SALARY"), basis = quoted(kResultsVersionColumn);
+    const QStringList functions = pgResultsWrittenFunctionsSql(schema, PgTables());
     return runAll(
         q,
         {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT").arg(employees, basis),
          QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(employees, quoted(kResultsForColumn)),
          QStringLiteral("GRANT UPDATE (%1, %2) ON %3 TO PUBLIC").arg(basis, quoted(kResultsForColumn), employees),
          pgRowChangeFunctionSql(schema),
-         QStringLiteral("CREATE FUNCTION salary_results_written() RETURNS trigger %1 AS $$ BEGIN "
-                        "IF NOT %2 THEN NEW.%3 := NULL; END IF; RETURN NEW; END $$")
-             .arg(definer, pgInBulkCondition(), basis),
+         functions[0],
          QStringLiteral("CREATE TRIGGER \"SALARY_RESULTS_WRITTEN\" BEFORE UPDATE OF %1 ON %2 FOR EACH ROW "
                         "WHEN (NEW.%3 IS NOT NULL AND NEW.%3 IS NOT DISTINCT FROM OLD.%3) "
                         "EXECUTE FUNCTION salary_results_written()")
              .arg(quotedList(kSalaryResultColumns), employees, basis),
-         QStringLiteral("CREATE FUNCTION salary_history_results_written() RETURNS trigger %1 AS $$ BEGIN "
-                        "IF NOT %2 THEN UPDATE %3 SET %4 = NULL WHERE %4 IS NOT NULL AND %5 IN "
-                        "(SELECT %5 FROM salhist_written); END IF; RETURN NULL; END $$")
-             .arg(definer, pgInBulkCondition(), employees, basis, name),
+         functions[1],
          QStringLiteral("CREATE TRIGGER \"SALHIST_RESULTS_WRITTEN\" AFTER UPDATE ON %1 "
                         "REFERENCING NEW TABLE AS salhist_written FOR EACH STATEMENT "
                         "EXECUTE FUNCTION salary_history_results_written()")

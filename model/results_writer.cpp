@@ -60,6 +60,8 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
                                 const Withdrawn& withdrawn, const ResultsBasis& basis) {
     if (auto why = unknownField(fields))
         return refusedWrite(*why);
+    if (const QString why = whyNoChanges(); !why.isEmpty())
+        return refusedWrite(why);
     QSqlDatabase db = database();
     const SqlDialect dialect = isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
     QString error;

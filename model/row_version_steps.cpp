@@ -58,6 +58,14 @@ QString inputsTriggerSql(SqlDialect dialect, TableId id, int layout) {
 
 }  // namespace
 
+QString pgRaiseVersionFunctionSql(const PgTables& t) {
+    return QStringLiteral("CREATE FUNCTION salary_raise_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF TG_OP <> 'INSERT' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = OLD.%3; END IF; "
+                          "IF TG_OP <> 'DELETE' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = NEW.%3; END IF; "
+                          "RETURN NULL; END $$")
+        .arg(t("SALARY"), quoted(kRowVersionColumn), quoted("NAME"));
+}
+
 bool versionEmployees(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
     const QString employees = quoted("SALARY"), name = quoted("NAME"), version = quoted(kRowVersionColumn);
     QStringList sql;
@@ -79,12 +87,7 @@ bool versionEmployees(QSqlQuery& q, SqlDialect dialect, int layout, QString* err
         << QStringLiteral("CREATE FUNCTION salary_raise_own_version() RETURNS trigger LANGUAGE plpgsql AS $$ "
                           "BEGIN NEW.%1 := OLD.%1 + 1; RETURN NEW; END $$")
                .arg(version)
-        << inputsTriggerSql(dialect, TableId::Salary, layout)
-        << QStringLiteral("CREATE FUNCTION salary_raise_version() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "IF TG_OP <> 'INSERT' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = OLD.%3; END IF; "
-                          "IF TG_OP <> 'DELETE' THEN UPDATE %1 SET %2 = %2 + 1 WHERE %3 = NEW.%3; END IF; "
-                          "RETURN NULL; END $$")
-               .arg(employees, version, name);
+        << inputsTriggerSql(dialect, TableId::Salary, layout) << pgRaiseVersionFunctionSql(PgTables());
     for (const TableId detail : {TableId::Salpers, TableId::Salhist})
         sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW "
                               "EXECUTE FUNCTION salary_raise_version()")

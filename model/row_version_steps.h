@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pg_table_names.h"
 #include "schema.h"
 #include "sql_dialect.h"
 
@@ -17,5 +18,9 @@ bool versionEmployees(QSqlQuery& q, SqlDialect dialect, int layout, QString* err
 // The trigger of the table that raises the version when one of its entered fields of
 // that layout changes, dropped and made again: for a step that adds fields.
 QStringList replaceInputsVersionTriggerSql(SqlDialect dialect, TableId id, int layout);
+
+// PostgreSQL: the function of the personal and history tables' triggers that raises
+// their employee's version, naming SALARY as t does.
+QString pgRaiseVersionFunctionSql(const PgTables& t);
 
 }  // namespace salary::model

@@ -1,5 +1,6 @@
 #include "schema_check.h"
 
+#include "change_log_sql.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -53,6 +54,19 @@ Columns accessColumns(SqlDialect dialect) {
     return {qMakePair(QString::fromLatin1(kAccessUserColumn), type.arg(kAccessUserSize))};
 }
 
+// The log's columns: a column gone would fail the triggers' writes and the seals only
+// later, at the first change.
+Columns logColumns(SqlDialect dialect) {
+    const bool sqlite = dialect == SqlDialect::Sqlite;
+    const QString text = sqlite ? QStringLiteral("TEXT") : QStringLiteral("text");
+    Columns columns;
+    for (const char* c : kChangeLogColumns)
+        columns << qMakePair(QString::fromLatin1(c), text);
+    columns.first().second = sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+    columns << qMakePair(QString::fromLatin1(kSealColumn), text);
+    return columns;
+}
+
 std::optional<Columns> storedColumns(const QSqlDatabase& db, SqlDialect dialect, const QString& table,
                                      QString* error) {
     QSqlQuery q(db);
@@ -104,7 +118,8 @@ bool checkColumns(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
     QList<QPair<QString, Columns>> expected;
     for (const TableDef& t : tables())
         expected << qMakePair(QString::fromLatin1(t.name), expectedColumns(dialect, t));
-    expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(dialect));
+    expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(dialect))
+             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(dialect));
     for (const auto& [table, columns] : expected) {
         const auto stored = storedColumns(db, dialect, table, error);
         if (!stored || !compare(table, columns, *stored, error))

@@ -9,8 +9,8 @@ namespace salary::model {
 
 // Whether the store's tables have exactly the columns, and column types, that this
 // program reads and writes. A column dropped or changed outside the program is found
-// here, at open, instead of in wrong values later. False with *error naming the table
-// and column.
+// here, at open, instead of in wrong values later; so is one of the change log's.
+// False with *error naming the table and column.
 bool checkColumns(const QSqlDatabase& db, SqlDialect dialect, QString* error);
 
 }  // namespace salary::model

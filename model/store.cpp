@@ -15,6 +15,7 @@
 #include "sqlite_handle.h"
 #include "store_identity.h"
 #include "store_location.h"
+#include "trigger_check.h"
 #include "upgrade.h"
 #include "upgrade_steps.h"
 #include "write_results.h"
@@ -124,6 +125,7 @@ struct Store::Impl {
     SqlDialect dialect = SqlDialect::Sqlite;
     QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
+    QStringList triggerFindings;  // found at open
     Presence presence = Presence::Any;
     bool absent = false;        // no store at the location, and none was to be created
     bool alreadyThere = false;  // a store at the location, where a new one was to be
@@ -284,13 +286,17 @@ bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
         hooks.fillNew = [&](QString* why) { return rules.fillNew(db(), why); };
     if (!createOrUpgrade(db(), dialect, effectiveOsUser(), error, hooks) || !checkColumns(db(), dialect, error))
         return false;
-    if (dialect != SqlDialect::Postgres)
-        return true;
-    bool taken = false;
-    if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
-        return false;
-    if (taken && rules.tell)
-        rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
+    if (dialect == SqlDialect::Postgres) {
+        bool taken = false;
+        if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
+            return false;
+        if (taken && rules.tell)
+            rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
+    }
+    // Found here, the store still opens for reading: what is stored is no less true.
+    QString why;
+    const auto changed = model::changedTriggers(db(), dialect, &why);
+    triggerFindings = changed.value_or(QStringList{QStringLiteral("the triggers cannot be read: ") + why});
     return true;
 }
 
@@ -415,6 +421,15 @@ bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }
+const QStringList& Store::changedTriggers() const { return d->triggerFindings; }
+
+QString Store::whyNoChanges() const {
+    if (d->triggerFindings.isEmpty())
+        return {};
+    return QStringLiteral("The store takes no changes, which could go unlogged: %1. Its owner must make the triggers "
+                          "again as they were.")
+        .arg(d->triggerFindings.join(QStringLiteral("; ")));
+}
 
 bool Store::isOwnFile(const QString& path) const {
     if (d->sqlitePath.isEmpty())
@@ -588,6 +603,8 @@ std::optional<QString> checkChange(const RowChange& change) {
 WriteResult Store::apply(const std::vector<RowChange>& changes) {
     if (changes.empty())
         return {};
+    if (const QString why = whyNoChanges(); !why.isEmpty())
+        return refusedWrite(why);
     for (const RowChange& c : changes)
         if (auto why = checkChange(c))
             return refusedWrite(*why);
@@ -629,16 +646,16 @@ bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->d
 
 // The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
-    QString why;
-    const bool ok = changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, true, &why);
+    QString why = whyNoChanges();
+    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, true, &why);
     if (!ok && error)
         *error = why;
     return ok;
 }
 
 bool Store::revoke(const QString& user, QString* error) {
-    QString why;
-    const bool ok = changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, false, &why);
+    QString why = whyNoChanges();
+    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, false, &why);
     if (!ok && error)
         *error = why;
     return ok;

@@ -146,6 +146,13 @@ public:
     // told by stat alone (a link to one of them included): only SQLite opens them, and
     // nothing may replace them.
     bool isOwnFile(const QString& path) const;
+    // The store's triggers that log, count and guard its rows, where one is not as its
+    // layout made them (missing, disabled or replaced), found at open: one line each.
+    // While there is any, the store takes no changes, which could go unlogged; reads
+    // go on.
+    const QStringList& changedTriggers() const;
+    // Why the store takes no changes, naming the triggers; empty when it takes them.
+    QString whyNoChanges() const;
     StoreStamp stamp() const;
 
     // Why the latest read failed; empty after a read that succeeded. A read that

@@ -24,9 +24,10 @@ QString holderRights(const QString& verb, const QString& to) {
                "EXECUTE format('%1 INSERT, UPDATE, DELETE ON %2 %3 %I', %4); "
                "EXECUTE format('%1 UPDATE ON \"%5\" %3 %I', %4); "
                "EXECUTE format('%1 USAGE ON SEQUENCE %s %3 %I', pg_get_serial_sequence('\"SALHIST\"', 'ROW_ID'), %4); "
-               "EXECUTE format('%1 SELECT ON \"%6\" %3 %I', %4);")
+               "EXECUTE format('%1 SELECT ON \"%6\" %3 %I', %4); "
+               "EXECUTE format('%1 EXECUTE ON FUNCTION %7 %3 %I', %4);")
         .arg(verb, tables, verb == QLatin1String("GRANT") ? QStringLiteral("TO") : QStringLiteral("FROM"), to,
-             QLatin1String(kCountTable), QLatin1String(kChangeLogTable));
+             QLatin1String(kCountTable), QLatin1String(kChangeLogTable), QLatin1String(kHolderFunctions));
 }
 
 QString currentSchema(QSqlQuery& q, QString* error) {
@@ -39,6 +40,26 @@ QString currentSchema(QSqlQuery& q, QString* error) {
 
 }  // namespace
 
+QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
+    const QString place = t(kPlaceTable);
+    const QString inPlace = QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM %1 p JOIN pg_database d ON d.oid = p.\"DATABASE_OID\" "
+        "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
+        "AND p.\"SCHEMA_NAME\" = current_schema())")
+                                .arg(place);
+    const QString refuseCopy =
+        QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION salary_update_role() RETURNS text LANGUAGE sql STABLE "
+                           "SET search_path = %1, pg_temp AS $$ SELECT \"UPDATE_ROLE\" FROM %2 $$")
+                .arg(quoted(schema), place),
+            QStringLiteral("CREATE FUNCTION salary_store_in_place() RETURNS boolean LANGUAGE sql STABLE "
+                           "SET search_path = %1, pg_temp AS $$ %2 $$")
+                .arg(quoted(schema), inPlace),
+            QStringLiteral("CREATE OR REPLACE FUNCTION salary_lock_change_log() RETURNS trigger %1 AS $$ BEGIN %2 "
+                           "LOCK TABLE %3 IN EXCLUSIVE MODE; RETURN NULL; END $$")
+                .arg(pgOwnersRights(schema), refuseCopy, t(kChangeOrderTable))};
+}
+
 bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
@@ -47,13 +68,9 @@ bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
         return false;
     const QString definer = pgOwnersRights(schema);
     const QString place = quoted(kPlaceTable);
-    const QString inPlace = QStringLiteral(
-        "SELECT EXISTS (SELECT 1 FROM %1 p JOIN pg_database d ON d.oid = p.\"DATABASE_OID\" "
-        "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
-        "AND p.\"SCHEMA_NAME\" = current_schema())")
-                                .arg(place);
     const QString refuseCopy =
         QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    const QStringList functions = pgPlaceFunctionsSql(schema, PgTables());
     return runAll(
         q,
         {QStringLiteral("CREATE TABLE %1 (\"DATABASE_OID\" OID NOT NULL, \"DATABASE_NAME\" TEXT NOT NULL, "
@@ -63,15 +80,9 @@ bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
                         "FROM pg_database d WHERE d.datname = current_database()")
              .arg(place),
          QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(place),
-         QStringLiteral("CREATE OR REPLACE FUNCTION salary_update_role() RETURNS text LANGUAGE sql STABLE "
-                        "SET search_path = %1, pg_temp AS $$ SELECT \"UPDATE_ROLE\" FROM %2 $$")
-             .arg(quoted(schema), place),
-         QStringLiteral("CREATE FUNCTION salary_store_in_place() RETURNS boolean LANGUAGE sql STABLE "
-                        "SET search_path = %1, pg_temp AS $$ %2 $$")
-             .arg(quoted(schema), inPlace),
-         QStringLiteral("CREATE OR REPLACE FUNCTION salary_lock_change_log() RETURNS trigger %1 AS $$ BEGIN %2 "
-                        "LOCK TABLE \"%3\" IN EXCLUSIVE MODE; RETURN NULL; END $$")
-             .arg(definer, refuseCopy, QLatin1String(kChangeOrderTable)),
+         functions[0],
+         functions[1],
+         functions[2],
          QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_grant_update(grantee text) RETURNS void %1 AS $body$
 BEGIN
     %2

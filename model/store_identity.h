@@ -1,11 +1,13 @@
 #pragma once
 
 #include "change_log.h"
+#include "pg_table_names.h"
 #include "sql_dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +21,14 @@ namespace salary::model {
 // no right to it. The role a store uses is named after its place, which only one
 // store at a time can hold.
 bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error);
+// PostgreSQL: the functions that read the place and its role, and the log's lock that
+// refuses a copy out of place, naming the store's tables as t does.
+QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t);
+
+// PostgreSQL: the functions that change the right or log its change, which only the
+// holders' role may run (each checks its caller too).
+inline constexpr const char* kHolderFunctions =
+    "salary_log_right(text, text), salary_grant_update(text), salary_revoke_update(text)";
 
 // Whether the database user may act as the owner of the store's tables; *owner names
 // the owner.

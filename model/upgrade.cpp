@@ -6,6 +6,7 @@
 #include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "trigger_guard_steps.h"
 #include "upgrade_steps.h"
 #include "write_transaction.h"
 
@@ -141,6 +142,8 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
             return false;
         }
     }
+    if (dialect == SqlDialect::Postgres && !listTriggersAsMade(q, error))
+        return false;
     if (!recordStamp(q, creating, error))
         return false;
     if (creating && hooks.fillNew)

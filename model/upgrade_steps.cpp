@@ -10,6 +10,7 @@
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store_identity.h"
+#include "trigger_guard_steps.h"
 
 #include <array>
 #include <vector>
@@ -239,6 +240,11 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+    UpgradeStep{"name the store's tables with their schema in every function, and keep the right's functions "
+                "for its holders",
+                nameTablesWithTheirSchema},
+    UpgradeStep{"refuse TRUNCATE of the employees' tables, and list the triggers to find one changed",
+                refuseTruncateAndListTriggers},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

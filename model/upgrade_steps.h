@@ -24,7 +24,11 @@ namespace salary::model {
 //      lacks, and makes again the triggers that list the table's fields (its change
 //      log's and its employees' version), so that the field is logged and its changes
 //      make the employee's results stale.
-// Several fields of one layout take one step. A field that holds a computed result
+// Several fields of one layout take one step.
+// On PostgreSQL a step that makes a function names the store's tables with their
+// schema (PgTables), as every function has since the layout that made them so; after
+// the last step the store lists its triggers as made (listTriggersAsMade), so a step
+// that changes a trigger needs nothing more for the check at open. A field that holds a computed result
 // is not added this way yet: the lists of results (kSalaryResultColumns,
 // kHistoryResultColumns, the computed fields of change_log_sql.cpp) are read by
 // earlier steps as they are today, so each name in them must first carry its layout.

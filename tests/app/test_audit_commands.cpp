@@ -186,6 +186,22 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("not in the change log"), qPrintable(r.err));
     }
+
+    // A trigger gone lets changes by unlogged: verify says so though every seal holds,
+    // and a writing command is refused, naming it.
+    void verifyAndWritesFindATriggerDropped() {
+        QVERIFY(shell("DROP TRIGGER \"SALHIST_LOG_UPDATE\""));
+        auto r = testing::runSalary(withDb({"audit", "verify"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("The change log may lack changes: the trigger SALHIST_LOG_UPDATE of SALHIST is missing."),
+                 qPrintable(r.err));
+        r = testing::runSalary(withDb({"grant", "nobody"}));
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains("The store takes no changes, which could go unlogged: the trigger SALHIST_LOG_UPDATE"),
+                 qPrintable(r.err));
+        r = testing::runSalary(withDb({"audit", "--table", "SALHIST"}));
+        QCOMPARE(r.exitCode, 0);  // reads go on
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAuditCommands)

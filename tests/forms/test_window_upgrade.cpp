@@ -1,6 +1,7 @@
 #include "host/form.h"
 #include "host/form_host.h"
 #include "host/form_status_bar.h"
+#include "model/store.h"
 #include "model/upgrade_steps.h"
 
 #include <QFile>
@@ -11,7 +12,8 @@
 
 using namespace salary;
 
-// The window upgrades an older store, as the writing commands do, and says so.
+// The window upgrades an older store, as the writing commands do, and says so; and
+// says why a store whose triggers were changed takes no changes.
 class TestWindowUpgrade : public QObject {
     Q_OBJECT
 
@@ -31,6 +33,26 @@ private slots:
                  qPrintable(note));
         QVERIFY2(note.contains(old + ".before-upgrade-v2.sqlite"), qPrintable(note));
         QVERIFY(QFile::exists(old + ".before-upgrade-v2.sqlite"));
+        window->Close();
+    }
+
+    void theWindowSaysWhichTriggerKeepsChangesOut() {
+        QTemporaryDir dir;
+        const QString location = dir.filePath("store.sqlite");
+        {
+            QString error;
+            auto store = model::Store::open(location, &error);
+            QVERIFY2(store, qPrintable(error));
+            QSqlQuery q(store->database());
+            QVERIFY(q.exec("DROP TRIGGER \"SALHIST_LOG_UPDATE\""));
+        }
+        host::FormHost formHost(location, SALARY_FORMS_DIR);
+        host::Form* window = formHost.openForm("PAYDESK");
+        QVERIFY2(window, qPrintable(formHost.lastError()));
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        const QString note = window->statusBar()->storeNoteText();
+        QVERIFY2(note.contains("takes no changes") && note.contains("the trigger SALHIST_LOG_UPDATE of SALHIST is missing"),
+                 qPrintable(note));
         window->Close();
     }
 };
