@@ -1,5 +1,7 @@
 #include "record_cursor.h"
 
+#include "model/personal_values.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -351,6 +353,10 @@ QVariant RecordCursor::value(TableId table, const QString& field) const {
     if (!master_)
         return {};
     return table == layout_.master ? master_->edited.value(field) : personal_.edited.value(field);
+}
+
+bool RecordCursor::isWithheld(TableId table, const QString& field) const {
+    return master_ && table == layout_.detail && personal_.edited.withheld && model::isPersonalField(field);
 }
 
 bool RecordCursor::setValue(TableId table, const QString& field, const QVariant& v, QString* error) {

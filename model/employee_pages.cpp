@@ -1,5 +1,6 @@
 #include "employee_pages.h"
 
+#include "personal_values.h"
 #include "sql_names.h"
 
 #include <QHash>
@@ -68,7 +69,7 @@ void EmployeePages::texts() {
         columns(QStringLiteral("s"), salaryResults_) +
         QStringList{QStringLiteral("s.") + quoted(kResultsVersionColumn), QStringLiteral("s.") + quoted(kResultsForColumn)};
     const auto employees = [&](const QString& personalFrom) {
-        const QString join = joined() ? QStringLiteral(" LEFT JOIN %1 p ON p.%2 = s.%2%3").arg(quoted("SALPERS"), name, personalFrom)
+        const QString join = joined() ? QStringLiteral(" LEFT JOIN %1 p ON p.%2 = s.%2%3").arg(personalRowsSource(db_), name, personalFrom)
                                       : QString();
         return QStringLiteral("SELECT %1 FROM %2 s%3 ").arg(selected.join(QStringLiteral(", ")), quoted("SALARY"), join);
     };

@@ -39,6 +39,10 @@ QString currentSchema(QSqlQuery& q, QString* error) {
 
 }  // namespace
 
+QString pgRefuseCopySql() {
+    return QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+}
+
 bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
@@ -52,8 +56,7 @@ bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
         "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
         "AND p.\"SCHEMA_NAME\" = current_schema())")
                                 .arg(place);
-    const QString refuseCopy =
-        QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    const QString refuseCopy = pgRefuseCopySql();
     return runAll(
         q,
         {QStringLiteral("CREATE TABLE %1 (\"DATABASE_OID\" OID NOT NULL, \"DATABASE_NAME\" TEXT NOT NULL, "

@@ -20,6 +20,9 @@ namespace salary::model {
 // store at a time can hold.
 bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error);
 
+// The first statement of a function that changes a right: refused on a copy out of place.
+QString pgRefuseCopySql();
+
 // Whether the database user may act as the owner of the store's tables; *owner names
 // the owner.
 std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error);

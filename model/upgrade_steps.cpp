@@ -4,6 +4,7 @@
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
+#include "personal_values.h"
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
@@ -239,6 +240,8 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+    UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
+                keepPersonalValuesApart},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

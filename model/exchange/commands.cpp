@@ -330,6 +330,13 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
                  const MakeWriter& makeWriter, const MostRows& mostRows, QTextStream& out, QTextStream& err,
                  const Progress& progress) {
     const QString nothing = QStringLiteral(" Nothing was written.");
+    // The files carry the records whole, to be read back: never with values withheld.
+    if (!store.actingUserReadsPersonal()) {
+        err << QStringLiteral("Only a user who may read personal values may export the records; %1 may not.")
+                   .arg(store.actingUser())
+            << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
     for (const TableId id : kTables) {
         const auto most = mostRows(id);
         if (!most)
