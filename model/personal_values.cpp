@@ -124,8 +124,8 @@ QStringList pgStep(const QString& schema, int layout) {
     for (const FieldDef& f : fieldsAt(table(TableId::Salpers), layout))
         if (!isPersonalField(f.name))
             open << quoted(f.name);
-    const QString none = QStringLiteral("NULL"), ruleName = QStringLiteral("'%1'").arg(QLatin1String(kPersonalRuleTable)),
-                  accessName = QStringLiteral("'%1'").arg(QLatin1String(kPersonalAccessTable));
+    const QString none = QStringLiteral("NULL"), ruleName = QString::fromLatin1(kPersonalRuleTable),
+                  accessName = QString::fromLatin1(kPersonalAccessTable);
     return {
         // Named after the holders' role, so that a copy that takes a role of its own
         // names its readers' role after it too.

@@ -433,8 +433,10 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     });
     const QString schema = location.section(QStringLiteral("%3D"), -1);  // the test store's search_path
     for (QString grant : {QStringLiteral("GRANT USAGE ON SCHEMA {schema} TO {role}"),
-                          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"SALARY\", \"SALPERS\", "
-                                         "\"SALHIST\", \"SALARY_COUNT\" TO {role}"),
+                          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"SALARY\", \"SALHIST\", "
+                                         "\"SALARY_COUNT\" TO {role}"),
+                          // Personal values as the store gives them, restricted below.
+                          QStringLiteral("GRANT INSERT, UPDATE, DELETE ON \"SALPERS\" TO {role}"),
                           QStringLiteral("GRANT SELECT ON \"SALARY_ACCESS\", \"SALARY_SCHEMA_VERSION\" TO {role}"),
                           QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA {schema} TO {role}")}) {
         grant.replace(QStringLiteral("{role}"), role).replace(QStringLiteral("{schema}"), schema);
@@ -486,7 +488,10 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     QCOMPARE(logged.back().text(ChangeEntry::NewValue), QStringLiteral("shadowed"));
     QVERIFY(shell(*clerk, QStringLiteral("DROP TABLE pg_temp.\"SALARY_CHANGE_BULK\", pg_temp.\"SALARY_CHANGE_LOG\"")));
 
-    // The clerk's role does not hold the update right: it reads the masked view.
+    // The clerk's role does not hold the update right: it reads the masked view, which
+    // hides personal values once they are restricted.
+    bool restricted = false;
+    QVERIFY2(owner->changePersonalReaders(PersonalChange::Restrict, {}, &restricted, &error), qPrintable(error));
     auto read = readChanges(*clerk, {kName, {}, {}, QStringLiteral("SALPERS"), false}, &error);
     QVERIFY2(read, qPrintable(error));
     QCOMPARE(read->size(), std::size_t{1});
