@@ -367,6 +367,11 @@ bool RecordCursor::setValue(TableId table, const QString& field, const QVariant&
             *error = QStringLiteral("There is no %1 to change.").arg(layout_.masterNoun);
         return false;
     }
+    if (isWithheld(table, field)) {
+        if (error)
+            *error = QStringLiteral("Personal values are withheld from this user, who cannot change them.");
+        return false;
+    }
     Row& row = table == layout_.master ? *master_ : personal_;
     QVariant norm;
     if (!checkEditable(model::field(row.edited.def(), field), v, &norm, error))
