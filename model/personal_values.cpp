@@ -325,4 +325,40 @@ bool keepPersonalRuleForFields(QSqlQuery& q, SqlDialect dialect, int layout, QSt
                   error);
 }
 
+bool movePersonalReadersOfCopy(QSqlQuery& q, const QString& updateRoleBefore, QString* error) {
+    const QString sql = QStringLiteral(R"(
+DO $salary$
+DECLARE
+    old_holders text := %1;
+    old_readers text := regexp_replace(old_holders, '_update$', '_person');
+    readers text;
+    reader text;
+BEGIN
+    IF to_regprocedure('salary_personal_role()') IS NULL THEN
+        RETURN;
+    END IF;
+    readers := salary_personal_role();
+    IF readers = old_readers THEN
+        RETURN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = readers) THEN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', readers);
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = old_readers) THEN
+        FOR reader IN SELECT u.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                      JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = old_readers LOOP
+            EXECUTE format('GRANT %I TO %I', readers, reader);
+        END LOOP;
+        EXECUTE format('REVOKE SELECT ON "SALPERS" FROM %I', old_readers);
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = old_holders) THEN
+        EXECUTE format('REVOKE SELECT ON "SALPERS" FROM %I', old_holders);
+    END IF;
+    EXECUTE format('GRANT SELECT ON "SALPERS" TO %I, %I', readers, salary_update_role());
+END $salary$)")
+                            .arg(QLatin1Char('\'') + QString(updateRoleBefore).replace(u'\'', QStringLiteral("''")) +
+                                 QLatin1Char('\''));
+    return run(q, sql, {}, error);
+}
+
 }  // namespace salary::model

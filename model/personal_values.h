@@ -55,6 +55,11 @@ bool changePersonalReaders(const QSqlDatabase& db, SqlDialect dialect, const Cha
 
 // The upgrade step that makes personal values a right of their own.
 bool keepPersonalValuesApart(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
+// PostgreSQL, when a copy takes a role of its own for its holders (store_identity.h):
+// its readers of personal values take one too, with the same members, and the roles
+// it came with lose SALPERS.
+bool movePersonalReadersOfCopy(QSqlQuery& q, const QString& updateRoleBefore, QString* error);
+
 // For a step that adds fields to SALPERS: the masked view made again from its fields
 // of that layout, and on PostgreSQL the fields that are not personal given to every
 // reader.

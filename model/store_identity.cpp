@@ -1,6 +1,7 @@
 #include "store_identity.h"
 
 #include "change_log_sql.h"
+#include "personal_values.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
@@ -181,7 +182,8 @@ END $salary$)")
                              .arg(kRoleHere, holderRights(QStringLiteral("REVOKE"), QStringLiteral("old")),
                                   holderRights(QStringLiteral("GRANT"), QStringLiteral("new")),
                                   QLatin1String(kPlaceTable));
-    if (!run(q, take, {}, error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
+    if (!run(q, take, {}, error) || !movePersonalReadersOfCopy(q, before, error) ||
+        !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
         return false;
     const QString after = q.value(0).toString();
     q.finish();
