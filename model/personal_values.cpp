@@ -361,4 +361,57 @@ END $salary$)")
     return run(q, sql, {}, error);
 }
 
+bool copyPersonalReaders(const QSqlDatabase& source, SqlDialect sourceDialect, const QSqlDatabase& target,
+                         SqlDialect targetDialect, QString* error) {
+    QString unreadable;
+    // A backup from before personal values had readers of their own: read by everyone.
+    const auto readers = personalReaders(source, sourceDialect, &unreadable);
+    if (!readers)
+        return true;
+    QSqlQuery q(target);
+    q.setForwardOnly(true);
+    if (targetDialect == SqlDialect::Postgres) {
+        if (readers->restricted &&
+            !runAll(q,
+                    {QStringLiteral("REVOKE SELECT ON %1 FROM PUBLIC").arg(quoted("SALPERS")),
+                     QStringLiteral("UPDATE %1 SET \"RESTRICTED\" = 1").arg(rule())},
+                    error))
+            return false;
+        // The server quotes each name itself; a name that is no login here reads nothing.
+        for (const QString& reader : readers->allowed) {
+            if (!run(q,
+                     QStringLiteral("SELECT format('GRANT %I TO %I', salary_personal_role(), rolname) FROM pg_roles "
+                                    "WHERE rolname = ? AND rolcanlogin"),
+                     {reader}, error))
+                return false;
+            const QString grant = q.next() ? q.value(0).toString() : QString();
+            q.finish();
+            if (!grant.isEmpty() && !run(q, grant, {}, error))
+                return false;
+        }
+        return true;
+    }
+    // The copied log holds these changes already: its triggers stand aside meanwhile.
+    QStringList recreate;
+    for (const char* trigger : {"SALARY_PERSONAL_RULE_LOG_UPDATE", "SALARY_PERSONAL_ACCESS_LOG_INSERT"}) {
+        if (!run(q, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
+                 {QString::fromLatin1(trigger)}, error) ||
+            !q.next()) {
+            *error = error->isEmpty() ? QStringLiteral("the store's trigger %1 is missing.").arg(QLatin1String(trigger))
+                                      : *error;
+            return false;
+        }
+        recreate << q.value(0).toString();
+        q.finish();
+        if (!run(q, QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)), {}, error))
+            return false;
+    }
+    if (readers->restricted && !run(q, QStringLiteral("UPDATE %1 SET \"RESTRICTED\" = 1").arg(rule()), {}, error))
+        return false;
+    for (const QString& reader : readers->allowed)
+        if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(access(), user()), {reader}, error))
+            return false;
+    return runAll(q, recreate, error);
+}
+
 }  // namespace salary::model

@@ -60,6 +60,11 @@ bool keepPersonalValuesApart(QSqlQuery& q, SqlDialect dialect, int layout, QStri
 // it came with lose SALPERS.
 bool movePersonalReadersOfCopy(QSqlQuery& q, const QString& updateRoleBefore, QString* error);
 
+// A restore: the restriction and the users allowed, as the source has them, without
+// new log entries (the copied log holds them).
+bool copyPersonalReaders(const QSqlDatabase& source, SqlDialect sourceDialect, const QSqlDatabase& target,
+                         SqlDialect targetDialect, QString* error);
+
 // For a step that adds fields to SALPERS: the masked view made again from its fields
 // of that layout, and on PostgreSQL the fields that are not personal given to every
 // reader.

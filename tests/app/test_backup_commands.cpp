@@ -1,4 +1,5 @@
 #include "generated_store.h"
+#include "support/os_users.h"
 #include "support/salary_process.h"
 
 #include "model/upgrade_steps.h"
@@ -223,6 +224,17 @@ private slots:
             QSKIP("SALARY_TEST_PG names no PostgreSQL database");
         const QString tag = from + QLatin1Char('_') + to;
         const QString source = filledStore(from, QStringLiteral("src_") + tag);
+        // Who reads personal values travels with the store; users of one engine are no
+        // users of the other.
+        const bool sameUsers = from == to;
+        QString reader = testing::otherOsUser();
+        if (from == QLatin1String("postgres")) {
+            reader = QStringLiteral("backup_erin");
+            adminRun(QStringLiteral("DO $$ BEGIN CREATE ROLE backup_erin LOGIN; EXCEPTION WHEN duplicate_object THEN END $$"));
+        }
+        if (sameUsers)
+            for (const QStringList& change : {QStringList{"personal", "restrict"}, QStringList{"personal", "allow", reader}})
+                QCOMPARE(testing::runSalary(QStringList(change) << "--db" << source).exitCode, 0);
         const QString file = dir.filePath(tag + QStringLiteral(".backup"));
         const auto backedUp = testing::runSalary({"backup", file, "--db", source});
         QVERIFY2(backedUp.exitCode == 0, qPrintable(backedUp.err));
@@ -241,6 +253,11 @@ private slots:
         const auto targetLog = testing::runSalary({"audit", "--csv", "--db", target}).out.trimmed().split('\n');
         QCOMPARE(targetLog.size(), sourceLog.size() + 1);
         QVERIFY(targetLog.last().contains(QStringLiteral("restored from the backup")));
+        if (sameUsers) {
+            const auto readers = testing::runSalary({"personal", "--db", target}).out;
+            QCOMPARE(readers, testing::runSalary({"personal", "--db", source}).out);
+            QVERIFY2(readers.contains(QStringLiteral("restricted")) && readers.contains(reader), qPrintable(readers));
+        }
 
         const auto again = testing::runSalary({"restore", file, "--db", target});
         QCOMPARE(again.exitCode, 1);
