@@ -81,7 +81,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shows");
-        QTest::newRow("info") << QStringList{"info"} << 0 << "";
+        QTest::newRow("info") << QStringList{"info"} << 0 << "restricted to the holders and";
         QTest::newRow("users") << QStringList{"users"} << 0 << "";
         QTest::newRow("personal") << QStringList{"personal"} << 0 << "restricted";
         QTest::newRow("audit") << QStringList{"audit"} << 0 << "PHONE: **** -> ****";
