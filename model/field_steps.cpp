@@ -1,7 +1,7 @@
 #include "field_steps.h"
 
 #include "change_log_sql.h"
-#include "personal_values.h"
+#include "personal_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
 #include "schema_sql.h"

@@ -53,8 +53,6 @@ bool changePersonalReaders(const QSqlDatabase& db, SqlDialect dialect, const Cha
                            const QString& acting, PersonalChange change, const QString& user, bool* changed,
                            QString* error);
 
-// The upgrade step that makes personal values a right of their own.
-bool keepPersonalValuesApart(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 // PostgreSQL, when a copy takes a role of its own for its holders (store_identity.h):
 // its readers of personal values take one too, with the same members, and the roles
 // it came with lose SALPERS.
@@ -64,10 +62,5 @@ bool movePersonalReadersOfCopy(QSqlQuery& q, const QString& updateRoleBefore, QS
 // new log entries (the copied log holds them).
 bool copyPersonalReaders(const QSqlDatabase& source, SqlDialect sourceDialect, const QSqlDatabase& target,
                          SqlDialect targetDialect, QString* error);
-
-// For a step that adds fields to SALPERS: the masked view made again from its fields
-// of that layout, and on PostgreSQL the fields that are not personal given to every
-// reader.
-bool keepPersonalRuleForFields(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 }  // namespace salary::model

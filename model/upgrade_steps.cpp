@@ -4,7 +4,7 @@
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
-#include "personal_values.h"
+#include "personal_steps.h"
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
