@@ -27,6 +27,74 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
     return 0;
 }
 
+constexpr auto kPersonalUsage = "personal [restrict | unrestrict | allow USER | deny USER] [--db PATH]";
+
+int listPersonalReaders(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    auto store = openStore(o, err, StoreUse::Read);
+    if (!store)
+        return 1;
+    QString error;
+    const auto readers = store->personalReaders(&error);
+    if (!readers) {
+        err << "The store cannot be read: " << error << "\n";
+        return 1;
+    }
+    out << (readers->restricted ? "Personal values are restricted: the holders of the update right read them, and:\n"
+                                : "Personal values are read by every user of the store. Allowed once restricted:\n");
+    for (const QString& u : readers->allowed)
+        out << u << "\n";
+    return 0;
+}
+
+// personal: who reads SSN, date of birth, address and phone; changed only by a holder
+// of the update right.
+int personalValues(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    const QStringList& p = o.positional;
+    const QString verb = p.value(0);
+    const bool named = verb == QLatin1String("allow") || verb == QLatin1String("deny");
+    const bool plain = verb == QLatin1String("restrict") || verb == QLatin1String("unrestrict");
+    if (!o.flags.isEmpty() || (p.isEmpty() ? false : !(named ? p.size() == 2 : plain && p.size() == 1))) {
+        err << "Usage: salary " << kPersonalUsage << "\n";
+        return 2;
+    }
+    if (p.isEmpty())
+        return listPersonalReaders(o, out, err);
+    auto store = openStore(o, err, StoreUse::Write);
+    if (!store)
+        return 1;
+    const QString user = p.value(1);
+    if (verb == QLatin1String("allow"))
+        if (const auto why = store->whyNoGrantee(user)) {
+            err << *why << "\n";
+            return 1;
+        }
+    const model::PersonalChange change = verb == QLatin1String("restrict")     ? model::PersonalChange::Restrict
+                                         : verb == QLatin1String("unrestrict") ? model::PersonalChange::Unrestrict
+                                         : verb == QLatin1String("allow")      ? model::PersonalChange::Allow
+                                                                               : model::PersonalChange::Deny;
+    bool changed = false;
+    QString error;
+    if (!store->changePersonalReaders(change, user, &changed, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    switch (change) {
+    case model::PersonalChange::Restrict:
+        out << (changed ? "Personal values are now read only by the holders of the update right and the users allowed.\n"
+                        : "Personal values were restricted already.\n");
+        break;
+    case model::PersonalChange::Unrestrict:
+        out << (changed ? "Personal values are now read by every user of the store.\n"
+                        : "Personal values were read by every user already.\n");
+        break;
+    case model::PersonalChange::Allow:
+        out << user << (changed ? " may now read personal values.\n" : " was allowed already.\n");
+        break;
+    case model::PersonalChange::Deny: out << user << " is no longer allowed to read personal values.\n"; break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<Command> accessCommands() {
@@ -46,6 +114,10 @@ std::vector<Command> accessCommands() {
                  out << u << "\n";
              return 0;
          }},
+        {"personal", kPersonalUsage,
+         "who reads SSN, date of birth, address and phone: everyone, or once restricted the holders and the users "
+         "allowed",
+         personalValues},
     };
 }
 

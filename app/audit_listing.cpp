@@ -31,9 +31,11 @@ QString whatOf(const ChangeEntry& e) {
         return QStringLiteral("%1: %2 -> %3")
             .arg(e.text(ChangeEntry::Field), valueText(e.columns[ChangeEntry::OldValue]),
                  valueText(e.columns[ChangeEntry::NewValue]));
-    if (action == QLatin1String("delete") || action == QLatin1String("revoke"))
-        return action + QLatin1Char(' ') + e.text(ChangeEntry::OldValue);
-    return action + QLatin1Char(' ') + e.text(ChangeEntry::NewValue);
+    if (action == QLatin1String("restrict") || action == QLatin1String("unrestrict"))
+        return action + QStringLiteral(" personal values");
+    const bool taken = action == QLatin1String("delete") || action == QLatin1String("revoke") ||
+                       action == QLatin1String("deny");
+    return action + QLatin1Char(' ') + e.text(taken ? ChangeEntry::OldValue : ChangeEntry::NewValue);
 }
 
 EntryWriter::EntryWriter(Format format, QTextStream& out) : format_(format), out_(out) {

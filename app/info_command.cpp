@@ -34,6 +34,12 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
     line("Employees:", QString::number(store->employeeCount()));
     line("Update right:", holders.isEmpty() ? QStringLiteral("nobody") : holders.join(QStringLiteral(", ")));
+    const auto readers = store->personalReaders(&error);
+    line("Personal values:", !readers             ? QStringLiteral("not known: %1").arg(error)
+                             : !readers->restricted ? QStringLiteral("read by every user")
+                             : QStringLiteral("restricted to the holders and %1")
+                                   .arg(readers->allowed.isEmpty() ? QStringLiteral("nobody else")
+                                                                   : readers->allowed.join(QStringLiteral(", "))));
     // Kept as they were stored; each is one name now, which no new employee may take.
     const auto alike = store->namesAlike();
     if (!alike.empty()) {

@@ -52,7 +52,7 @@ QString exchangeCommandsHelp() {
 // shares the CSV of export-csv: both run in the exchange part.
 std::vector<Command> auditCommands() {
     return {
-        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden without the update right",
+        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden from users who may not read them",
          {}, false, kExchangePart},
         {"audit", kSealUsage,
          "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",

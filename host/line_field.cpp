@@ -3,6 +3,8 @@
 #include "field_colors.h"
 #include "form.h"
 
+#include "model/personal_values.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -38,7 +40,10 @@ void LineField::refresh() {
     const QVariant v = form_.value(options_.name);
     const QString before = text();
     const int caret = cursorPosition();
-    if (!inputMask().isEmpty() && v.isNull())
+    if (options_.binding.kind == Binding::Kind::Column &&
+        form_.cursor().isWithheld(options_.binding.table, options_.binding.column))
+        setText(QString::fromLatin1(model::kWithheldText));
+    else if (!inputMask().isEmpty() && v.isNull())
         clear();
     else
         setText(focused_ && !isReadOnly() ? focusedText(options_.format, v, options_.picture)

@@ -1,5 +1,7 @@
 #include "record_cursor.h"
 
+#include "model/personal_values.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -373,12 +375,21 @@ QVariant RecordCursor::value(TableId table, const QString& field) const {
     return table == layout_.master ? master_->edited.value(field) : personal_.edited.value(field);
 }
 
+bool RecordCursor::isWithheld(TableId table, const QString& field) const {
+    return master_ && table == layout_.detail && personal_.edited.withheld && model::isPersonalField(field);
+}
+
 bool RecordCursor::setValue(TableId table, const QString& field, const QVariant& v, QString* error) {
     if (table == layout_.history)
         return setHistoryValue(historyIndex_, field, v, error);
     if (!master_) {
         if (error)
             *error = QStringLiteral("There is no %1 to change.").arg(layout_.masterNoun);
+        return false;
+    }
+    if (isWithheld(table, field)) {
+        if (error)
+            *error = QStringLiteral("Personal values are withheld from this user, who cannot change them.");
         return false;
     }
     Row& row = table == layout_.master ? *master_ : personal_;

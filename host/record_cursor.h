@@ -69,6 +69,9 @@ public:
     bool isDirty() const;
 
     QVariant value(model::TableId table, const QString& field) const;
+    // A value of the current row that the store withheld from this user: it was never
+    // read, and a field shows model::kWithheldText in its place.
+    bool isWithheld(model::TableId table, const QString& field) const;
     // Changes a field of the current row of its table; refused outside edit mode or
     // when the value does not fit the field (*error says why).
     bool setValue(model::TableId table, const QString& field, const QVariant& v,

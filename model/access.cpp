@@ -151,13 +151,16 @@ std::optional<QString> whyNoGrantee(const QSqlDatabase& db, SqlDialect dialect, 
     const QString sql = QStringLiteral(
         "SELECT r.rolcanlogin, EXISTS (SELECT 1 FROM pg_auth_members m WHERE m.roleid = r.oid"
         " AND coalesce((to_jsonb(m) ->> 'inherit_option')::boolean OR (to_jsonb(m) ->> 'set_option')::boolean, true)),"
-        " r.rolname LIKE '%\\_salary\\_update' FROM pg_roles r WHERE r.rolname = ?");
+        " r.rolname LIKE '%\\_salary\\_update', r.rolname LIKE '%\\_salary\\_person' FROM pg_roles r"
+        " WHERE r.rolname = ?");
     if (!run(q, sql, {user}, &error))
         return error;
     if (!q.next())
         return QStringLiteral("The database has no user %1.").arg(user);
     if (q.value(2).toBool())
         return QStringLiteral("%1 is the role of a salary store's holders, not a user.").arg(user);
+    if (q.value(3).toBool())
+        return QStringLiteral("%1 is the role of a salary store's readers of personal values, not a user.").arg(user);
     if (!q.value(0).toBool())
         return QStringLiteral("%1 is a database role that cannot log in: the update right goes to a user who logs in.")
             .arg(user);

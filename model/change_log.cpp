@@ -213,7 +213,10 @@ std::optional<std::vector<NameSpan>> namesOf(const QSqlDatabase& db, const QStri
 }  // namespace
 
 bool forEachChange(const Store& store, const ChangeFilter& filter, const EachChange& each, QString* error) {
-    const bool full = store.actingUserMayUpdate() && mayReadInFull(store);
+    // On SQLite whoever may read personal values may read the file whole; on
+    // PostgreSQL the masked view shows them to those the server gives them.
+    const bool full = store.isPostgres() ? store.actingUserMayUpdate() && mayReadInFull(store)
+                                         : store.actingUserReadsPersonal();
     const QString from = quoted(full ? kChangeLogTable : kMaskedChangeLogView);
     QStringList where;
     QVariantList values;

@@ -1,6 +1,7 @@
 #include "change_log_sql.h"
 
 #include "pg_table_names.h"
+#include "personal_values.h"
 #include "schema.h"
 #include "sql_names.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::array kComputedFields{"TotalPay", "TotalNet", "Total_Paid", "WorkYear",
                                      "WorkMonth", "WorkDay",  "WorkYearCalc"};
-constexpr std::array kPersonalFields{"SSN", "DOB", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "PHONE"};
 
 template <std::size_t N>
 bool among(const std::array<const char*, N>& names, const char* field) {
@@ -73,32 +73,38 @@ QString createLogSql(SqlDialect dialect) {
 }
 
 // The masked view's value column: personal fields of SALPERS hidden, in a field entry
-// and in the fields of an inserted or deleted row alike.
-QString maskedValue(SqlDialect dialect, const char* column) {
-    const QString personal = sqlList(namesOf(kPersonalFields));
+// and in the fields of an inserted or deleted row alike, unless reveal (an SQL
+// condition; empty for never) holds.
+QString maskedValue(SqlDialect dialect, const char* column, const QString& hidden, const QString& reveal) {
+    const QString personal = sqlList(personalFieldNames());
     QString withoutPersonal;
     if (dialect == SqlDialect::Sqlite) {
         QStringList paths;
-        for (const char* f : kPersonalFields)
-            paths << QStringLiteral("'$.%1'").arg(QLatin1String(f));
+        for (const QString& f : personalFieldNames())
+            paths << QStringLiteral("'$.%1'").arg(f);
         withoutPersonal = QStringLiteral("json_remove(%1, %2)").arg(quoted(column), paths.join(QStringLiteral(", ")));
     } else {
         withoutPersonal = QStringLiteral("(%1::jsonb - ARRAY[%2])::text").arg(quoted(column), personal);
     }
-    return QStringLiteral("CASE WHEN \"TABLE_NAME\" = 'SALPERS' AND \"FIELD\" IN (%1) THEN '%2' "
+    const QString shown = reveal.isEmpty() ? QString() : QStringLiteral("WHEN %1 THEN %2 ").arg(reveal, quoted(column));
+    return QStringLiteral("CASE %5WHEN \"TABLE_NAME\" = 'SALPERS' AND \"FIELD\" IN (%1) THEN '%2' "
                           "WHEN \"TABLE_NAME\" = 'SALPERS' AND \"FIELD\" IS NULL THEN %3 ELSE %4 END AS %4")
-        .arg(personal, QLatin1String(kHiddenValue), withoutPersonal, quoted(column));
+        .arg(personal, hidden, withoutPersonal, quoted(column), shown);
 }
 
-QString createMaskedViewSql(SqlDialect dialect) {
+QString maskedViewSql(SqlDialect dialect, const QString& hidden, const QString& reveal) {
     QStringList columns;
     for (const char* c : kChangeLogColumns)
-        columns << (std::strcmp(c, "OLD_VALUE") == 0 || std::strcmp(c, "NEW_VALUE") == 0 ? maskedValue(dialect, c)
-                                                                                          : quoted(c));
+        columns << (std::strcmp(c, "OLD_VALUE") == 0 || std::strcmp(c, "NEW_VALUE") == 0
+                        ? maskedValue(dialect, c, hidden, reveal)
+                        : quoted(c));
     columns << quoted(kSealColumn);
     return QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3")
         .arg(quoted(kMaskedChangeLogView), columns.join(QStringLiteral(", ")), log());
 }
+
+// The view as the change log's first layout made it.
+QString createMaskedViewSql(SqlDialect dialect) { return maskedViewSql(dialect, QStringLiteral("(hidden)"), {}); }
 
 // --- SQLite: one trigger per table and change, reading the context row.
 
@@ -409,7 +415,6 @@ QStringList pgSchema(const QString& schema, int layout) {
 }  // namespace
 
 bool isComputedField(const char* field) { return among(kComputedFields, field); }
-bool isPersonalField(const char* field) { return among(kPersonalFields, field); }
 
 QString pgRowChangeFunctionSql(const QString& schema) { return pgRowFunction(pgDefiner(schema), PgTables()); }
 
@@ -436,6 +441,27 @@ QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& t, i
     for (const QString& trigger : kSqliteLogTriggerSuffixes)
         sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoted(name + trigger));
     return sql << sqliteTableTriggers(t, layout);
+}
+
+QString maskedChangeLogViewSql(SqlDialect dialect, const QString& reveal) {
+    return maskedViewSql(dialect, QString::fromLatin1(kWithheldText), reveal);
+}
+
+QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
+                          const QString& newValue) {
+    return QStringLiteral("INSERT INTO %1 %2 VALUES (%3, %4, %5, '%6', NULL, %7, NULL, %8, %9, %10)")
+        .arg(log(), insertColumns(SqlDialect::Sqlite), kSqliteNow, sqliteWho(), sqliteSource(), table, rowKey, action,
+             oldValue)
+        .arg(newValue);
+}
+
+QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action,
+                      const QString& oldValue, const QString& newValue) {
+    return QStringLiteral("%1 INSERT INTO %2 %3 VALUES (%4, %5, %6, session_user, %7, '%8', NULL, %9, NULL, %10, %11, "
+                          "%12);")
+        .arg(pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres), pgNextId(t), kPgNow, kPgWho, kPgSource,
+             table, rowKey)
+        .arg(action, oldValue, newValue);
 }
 
 }  // namespace salary::model

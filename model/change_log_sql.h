@@ -25,8 +25,6 @@ inline constexpr const char* kChangeOrderTable = "SALARY_CHANGE_LOG_ORDER";
 // entries. Only the owner's functions write it, and a transaction listed here cannot
 // commit without its summary entry: no role can change rows unlogged.
 inline constexpr const char* kBulkWritesTable = "SALARY_CHANGE_BULK";
-// The text that stands for a hidden personal value.
-inline constexpr const char* kHiddenValue = "(hidden)";
 
 // The log's columns in the order a seal covers them, the seal itself last.
 inline constexpr const char* kChangeLogColumns[] = {
@@ -37,8 +35,6 @@ inline constexpr const char* kSealColumn = "SEAL";
 
 // Fields that follow from the entered fields and are not logged one by one.
 bool isComputedField(const char* field);
-// Fields whose old and new values only holders of the update right may read.
-bool isPersonalField(const char* field);
 
 // The log, its context, its triggers on the three tables (logging their fields of
 // that layout) and the access table, the refusal of every change of the log but a
@@ -61,5 +57,16 @@ QString pgOwnersRights(const QString& schema);
 // WHEN clause; PostgreSQL: its opposite, for a function's body.
 QString sqliteNotBulkCondition();
 QString pgInBulkCondition(const PgTables& t = {});
+
+// The masked view made again: personal values of SALPERS shown as kWithheldText
+// unless reveal, an SQL condition evaluated for the reader, holds (empty: never).
+QString maskedChangeLogViewSql(SqlDialect dialect, const QString& reveal);
+// One entry of a change of the store's rights, written by a trigger (SQLite) or a
+// function of the owner (PostgreSQL, lock included). table is a literal; rowKey,
+// action, oldValue and newValue are SQL expressions.
+QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
+                          const QString& newValue);
+QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
+                      const QString& newValue);
 
 }  // namespace salary::model

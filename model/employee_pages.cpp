@@ -1,5 +1,6 @@
 #include "employee_pages.h"
 
+#include "personal_values.h"
 #include "sql_names.h"
 
 #include <QHash>
@@ -54,7 +55,11 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       range_(db),
       historyQuery_(db),
       firstBasis_(db),
-      afterBasis_(db) {}
+      afterBasis_(db) {
+    // Asked before any query of the pages runs: a read in parts holds the connection.
+    if (joined())
+        personalFrom_ = personalRowsSource(db_);
+}
 
 void EmployeePages::texts() {
     const QString name = quoted("NAME");
@@ -68,7 +73,7 @@ void EmployeePages::texts() {
         columns(QStringLiteral("s"), salaryResults_) +
         QStringList{QStringLiteral("s.") + quoted(kResultsVersionColumn), QStringLiteral("s.") + quoted(kResultsForColumn)};
     const auto employees = [&](const QString& personalFrom) {
-        const QString join = joined() ? QStringLiteral(" LEFT JOIN %1 p ON p.%2 = s.%2%3").arg(quoted("SALPERS"), name, personalFrom)
+        const QString join = joined() ? QStringLiteral(" LEFT JOIN %1 p ON p.%2 = s.%2%3").arg(personalFrom_, name, personalFrom)
                                       : QString();
         return QStringLiteral("SELECT %1 FROM %2 s%3 ").arg(selected.join(QStringLiteral(", ")), quoted("SALARY"), join);
     };

@@ -63,6 +63,7 @@ private:
     int pageSize_;
     QByteArray basisKey_;  // UTF-8, as the engine gives it
     std::vector<const FieldDef*> salary_, personal_, history_, salaryResults_, historyResults_;
+    QString personalFrom_;  // SALPERS, or its masked view for a user who may not read personal values
     DirectQuery first_, after_, named_, range_, historyQuery_, firstBasis_, afterBasis_;
     int dateColumn_ = 0;     // of historyQuery_: the history's order field, its date
     int resultsColumn_ = 0;  // of historyQuery_: the first stored result

@@ -1,6 +1,7 @@
 #include "field_steps.h"
 
 #include "change_log_sql.h"
+#include "personal_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
 #include "schema_sql.h"
@@ -43,6 +44,8 @@ bool addFieldsOfLayout(QSqlQuery& q, SqlDialect dialect, int layout, QString* er
                               replaceChangeLogTriggersSql(dialect, t, layout) +
                                   replaceInputsVersionTriggerSql(dialect, id, layout),
                               error))
+            return false;
+        if (gained && id == TableId::Salpers && !keepPersonalRuleForFields(q, dialect, layout, error))
             return false;
     }
     return true;

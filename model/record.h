@@ -13,6 +13,7 @@ struct Record {
     TableId table = TableId::Salary;
     std::vector<QVariant> values;  // one per field of table(table)
     qint64 rowId = 0;              // SALHIST only: the store's own row id, never shown or exported
+    bool withheld = false;         // read without its personal values: the reader may not read them
 
     static Record blank(TableId id);
     const TableDef& def() const { return model::table(table); }

@@ -5,6 +5,7 @@
 #include "change_log.h"
 #include "name_find.h"
 #include "name_positions.h"
+#include "personal_values.h"
 #include "record_check.h"
 #include "row_sql.h"
 #include "row_writer.h"
@@ -568,7 +569,16 @@ std::optional<QString> Store::employeeStartingWith(const QString& prefix, const 
 }
 
 std::optional<Record> Store::personalOf(const QString& name) const {
-    return d->oneRow(TableId::Salpers, QStringLiteral("WHERE %1 = ?").arg(nameColumn()), {name});
+    const bool reads = readsPersonal(d->db());
+    QSqlQuery q(d->db());
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(selectColumns(TableId::Salpers), quoted(reads ? "SALPERS" : kMaskedPersonalView),
+                                 nameColumn());
+    if (!d->read(q, sql, {name}) || !q.next())
+        return std::nullopt;
+    Record r = readRecord(q, TableId::Salpers);
+    r.withheld = !reads;
+    return r;
 }
 
 std::vector<Record> Store::historyOf(const QString& name) const {
@@ -670,6 +680,17 @@ std::optional<QString> Store::whyNoGrantee(const QString& user) const {
 }
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
+
+bool Store::actingUserReadsPersonal() const { return readsPersonal(d->db()); }
+
+std::optional<PersonalReaders> Store::personalReaders(QString* error) const {
+    return model::personalReaders(d->db(), d->dialect, error);
+}
+
+bool Store::changePersonalReaders(PersonalChange change, const QString& user, bool* changed, QString* error) {
+    return model::changePersonalReaders(d->db(), d->dialect, changeContext(false), actingUser(), change, user, changed,
+                                        error);
+}
 
 QString Store::missingRightMessage(const QString& action) const {
     return model::missingRightMessage(actingUser(), action);

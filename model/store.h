@@ -1,5 +1,6 @@
 #pragma once
 
+#include "personal_values.h"
 #include "record.h"
 
 #include <QSqlDatabase>
@@ -18,6 +19,7 @@ namespace salary::model {
 
 struct ChangeContext;
 class BulkLoad;
+
 
 // What became of a write: stored whole, refused (a value or key the store will not
 // take; nothing written), or a conflict (another program changed a row after it was
@@ -242,6 +244,13 @@ public:
     // in (no group, no store's role). The grant itself checks only what the store keeps.
     std::optional<QString> whyNoGrantee(const QString& user) const;
     bool actingUserMayUpdate() const;
+    // Whether the acting user reads personal values (see personal_values.h); a user who
+    // may not reads SALPERS through its masked view, and personalOf gives a withheld row.
+    bool actingUserReadsPersonal() const;
+    std::optional<PersonalReaders> personalReaders(QString* error) const;
+    // For a holder of the update right: restricts personal values, or lifts the
+    // restriction, or allows or denies user; logged. *changed: false when it was so already.
+    bool changePersonalReaders(PersonalChange change, const QString& user, bool* changed, QString* error);
     // The refusal to tell the acting user who lacks the right, for action ("import records").
     QString missingRightMessage(const QString& action) const;
 

@@ -3,6 +3,7 @@
 #include "access.h"
 #include "audit_chain.h"
 #include "change_log_sql.h"
+#include "personal_values.h"
 #include "row_sql.h"
 #include "schema.h"
 #include "sql_names.h"
@@ -197,7 +198,9 @@ bool copyStoreContents(const QSqlDatabase& source, SqlDialect sourceDialect, con
              {}, error))
         return false;
     copied->holders = usersHavingRight(source, sourceDialect);
-    if (!copyHolders(target, targetDialect, copied, error) || !copyLog(source, target, targetDialect, copied, error))
+    if (!copyHolders(target, targetDialect, copied, error) ||
+        !copyPersonalReaders(source, sourceDialect, target, targetDialect, error) ||
+        !copyLog(source, target, targetDialect, copied, error))
         return false;
     copied->holders = usersHavingRight(target, targetDialect);
     if (!summary.isEmpty() && !logSummary(target, targetDialect, bulk, summary, error))

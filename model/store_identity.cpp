@@ -1,6 +1,7 @@
 #include "store_identity.h"
 
 #include "change_log_sql.h"
+#include "personal_values.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
@@ -40,6 +41,10 @@ QString currentSchema(QSqlQuery& q, QString* error) {
 
 }  // namespace
 
+QString pgRefuseCopySql() {
+    return QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+}
+
 QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
     const QString place = t(kPlaceTable);
     const QString inPlace = QStringLiteral(
@@ -47,8 +52,7 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
         "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
         "AND p.\"SCHEMA_NAME\" = current_schema())")
                                 .arg(place);
-    const QString refuseCopy =
-        QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    const QString refuseCopy = pgRefuseCopySql();
     return {QStringLiteral("CREATE OR REPLACE FUNCTION salary_update_role() RETURNS text LANGUAGE sql STABLE "
                            "SET search_path = %1, pg_temp AS $$ SELECT \"UPDATE_ROLE\" FROM %2 $$")
                 .arg(quoted(schema), place),
@@ -68,8 +72,7 @@ bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
         return false;
     const QString definer = pgOwnersRights(schema);
     const QString place = quoted(kPlaceTable);
-    const QString refuseCopy =
-        QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);
+    const QString refuseCopy = pgRefuseCopySql();
     const QStringList functions = pgPlaceFunctionsSql(schema, PgTables());
     return runAll(
         q,
@@ -189,7 +192,8 @@ END $salary$)")
                              .arg(kRoleHere, holderRights(QStringLiteral("REVOKE"), QStringLiteral("old")),
                                   holderRights(QStringLiteral("GRANT"), QStringLiteral("new")),
                                   QLatin1String(kPlaceTable));
-    if (!run(q, take, {}, error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
+    if (!run(q, take, {}, error) || !movePersonalReadersOfCopy(q, before, error) ||
+        !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
         return false;
     const QString after = q.value(0).toString();
     q.finish();

@@ -30,6 +30,9 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t);
 inline constexpr const char* kHolderFunctions =
     "salary_log_right(text, text), salary_grant_update(text), salary_revoke_update(text)";
 
+// The first statement of a function that changes a right: refused on a copy out of place.
+QString pgRefuseCopySql();
+
 // Whether the database user may act as the owner of the store's tables; *owner names
 // the owner.
 std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error);

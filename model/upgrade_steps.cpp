@@ -4,6 +4,7 @@
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
+#include "personal_steps.h"
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
@@ -245,6 +246,8 @@ constexpr std::array kSteps{
                 nameTablesWithTheirSchema},
     UpgradeStep{"refuse TRUNCATE of the employees' tables, and list the triggers to find one changed",
                 refuseTruncateAndListTriggers},
+    UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
+                keepPersonalValuesApart},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

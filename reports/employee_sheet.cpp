@@ -3,6 +3,7 @@
 #include "cost_report_output.h"
 
 #include "model/date_values.h"
+#include "model/personal_values.h"
 #include "rules/money.h"
 
 #include <QJsonArray>
@@ -16,8 +17,9 @@ namespace {
 const char* const kHistoryColumns[] = {"Salary_History", "PerDay", "Award_Amount", "PD#",
                                        "Remarks", "Fund_Code", "Program_Code", "Org_Code"};
 
+// A withheld value was never read: whether it is blank is not known either.
 QString masked(const QString& fieldName, bool mask, const QString& text) {
-    return mask && isPersonalField(fieldName) && !text.isEmpty() ? QString::fromLatin1(kMaskedValue) : text;
+    return mask && model::isPersonalField(fieldName) ? QString::fromLatin1(model::kWithheldText) : text;
 }
 
 // A stored value as paper shows it.
@@ -52,8 +54,8 @@ QJsonObject recordJson(const model::Record& r, bool mask) {
     for (std::size_t i = 1; i < fields.size(); ++i) {  // NAME is the sheet's own
         const model::FieldDef& f = fields[i];
         const QString name = QLatin1String(f.name);
-        const bool hide = mask && isPersonalField(name) && !r.values[i].isNull();
-        o.insert(name, hide ? QJsonValue(QLatin1String(kMaskedValue)) : jsonValue(f, r.values[i]));
+        const bool hide = mask && model::isPersonalField(name);
+        o.insert(name, hide ? QJsonValue(QLatin1String(model::kWithheldText)) : jsonValue(f, r.values[i]));
     }
     return o;
 }
@@ -65,11 +67,6 @@ Amounts paidOf(const calc::CalculatedRow& row) {
 }
 
 }  // namespace
-
-bool isPersonalField(const QString& fieldName) {
-    static const QStringList personal = {"SSN", "DOB", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "PHONE"};
-    return personal.contains(fieldName, Qt::CaseInsensitive);
-}
 
 const model::BatchFields& sheetFields() {
     static const model::BatchFields fields = [] {
@@ -129,7 +126,7 @@ bool buildEmployeeSheet(model::Store& store, const QString& name, const QDate& a
         return false;
     }
     *sheet = sheetOf(calc::rowsOf(*salary, personal ? &*personal : nullptr, history, sheetFields()), asOf,
-                     !store.actingUserMayUpdate());
+                     !store.actingUserReadsPersonal());
     return true;
 }
 

@@ -14,16 +14,12 @@
 
 namespace salary::reports {
 
-// The fields a user without the update right sees masked.
-bool isPersonalField(const QString& fieldName);
-inline constexpr auto kMaskedValue = "****";
-
 // One employee's record for the file: the stored rows, with the results computed as
 // of the day by the calculation the forms run (never the stored results, which may
 // be stale).
 struct EmployeeSheet {
     QDate asOf, fiscalStart, fiscalStop;
-    bool masked = false;  // personal values left out: the user lacks the update right
+    bool masked = false;  // personal values withheld: the user may not read them
     model::Record salary;
     std::optional<model::Record> personal;
     std::vector<model::Record> history;
@@ -34,7 +30,8 @@ struct EmployeeSheet {
 const model::BatchFields& sheetFields();
 
 // The sheet of rows holding sheetFields(), as a form's snapshot of the employee shown
-// gives them, its edits not yet stored included. masked: the user lacks the update right.
+// gives them, its edits not yet stored included. masked: the user may not read
+// personal values (model::mayReadPersonal).
 EmployeeSheet sheetOf(const model::EmployeeRows& rows, const QDate& asOf, bool masked);
 
 // The sheet of the employee as stored. False with *error set when there is no such

@@ -157,7 +157,7 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
         }
         // The employee shown, edits not yet stored included, as the calculations read it.
         const reports::EmployeeSheet sheet =
-            reports::sheetOf(snapshotOf(cursor, reports::sheetFields()).rows, today, !store.actingUserMayUpdate());
+            reports::sheetOf(snapshotOf(cursor, reports::sheetFields()).rows, today, !store.actingUserReadsPersonal());
         return reports::sheetPages(sheet, locale, made);
     }
     }

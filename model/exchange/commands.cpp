@@ -403,6 +403,13 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     QElapsedTimer since;
     since.start();
     const QString nothing = QStringLiteral(" Nothing was written.");
+    // The files carry the records whole, to be read back: never with values withheld.
+    if (!store.actingUserReadsPersonal()) {
+        err << QStringLiteral("Only a user who may read personal values may export the records; %1 may not.")
+                   .arg(store.actingUser())
+            << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
     qint64 allRows = 0;
     for (const TableId id : kTables) {
         const auto most = mostRows(id);

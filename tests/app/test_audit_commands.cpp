@@ -78,16 +78,18 @@ private slots:
         QVERIFY(r.err.contains("Usage"));
     }
 
-    void personalValuesAreHiddenWithoutTheRight() {
+    void personalValuesAreHiddenFromUsersNotAllowed() {
         QVERIFY(shell("UPDATE \"SALPERS\" SET \"SSN\" = '000-00-0002', \"REASON\" = 'moved'"));
         QString error;
+        bool changed = false;
+        QVERIFY(data->store->changePersonalReaders(model::PersonalChange::Restrict, {}, &changed, &error));
         // The last holder keeps the right: another holds it first.
         QVERIFY(data->store->grant(QStringLiteral("clerk"), &error));
         QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
         const auto r = testing::runSalary(withDb({"audit", "--table", "SALPERS"}));
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(!r.out.contains("000-00-000") && !r.out.contains("Demoville"), qPrintable(r.out));
-        QVERIFY2(r.out.contains("SSN: (hidden) -> (hidden)") && r.out.contains("REASON: hired -> moved"),
+        QVERIFY2(r.out.contains("SSN: **** -> ****") && r.out.contains("REASON: hired -> moved"),
                  qPrintable(r.out));
         const auto exported = testing::runSalary(withDb({"export-audit", data->dir.filePath("out")}));
         QCOMPARE(exported.exitCode, 1);

@@ -1,4 +1,5 @@
 #include "generated_store.h"
+#include "support/os_users.h"
 #include "support/salary_process.h"
 
 #include "model/upgrade_steps.h"
@@ -223,6 +224,17 @@ private slots:
             QSKIP("SALARY_TEST_PG names no PostgreSQL database");
         const QString tag = from + QLatin1Char('_') + to;
         const QString source = filledStore(from, QStringLiteral("src_") + tag);
+        // Who reads personal values travels with the store; users of one engine are no
+        // users of the other.
+        const bool sameUsers = from == to;
+        QString reader = testing::otherOsUser();
+        if (from == QLatin1String("postgres")) {
+            reader = QStringLiteral("backup_erin");
+            adminRun(QStringLiteral("DO $$ BEGIN CREATE ROLE backup_erin LOGIN; EXCEPTION WHEN duplicate_object THEN END $$"));
+        }
+        if (sameUsers)
+            for (const QStringList& change : {QStringList{"personal", "restrict"}, QStringList{"personal", "allow", reader}})
+                QCOMPARE(testing::runSalary(QStringList(change) << "--db" << source).exitCode, 0);
         const QString file = dir.filePath(tag + QStringLiteral(".backup"));
         const auto backedUp = testing::runSalary({"backup", file, "--db", source});
         QVERIFY2(backedUp.exitCode == 0, qPrintable(backedUp.err));
@@ -241,6 +253,11 @@ private slots:
         const auto targetLog = testing::runSalary({"audit", "--csv", "--db", target}).out.trimmed().split('\n');
         QCOMPARE(targetLog.size(), sourceLog.size() + 1);
         QVERIFY(targetLog.last().contains(QStringLiteral("restored from the backup")));
+        if (sameUsers) {
+            const auto readers = testing::runSalary({"personal", "--db", target}).out;
+            QCOMPARE(readers, testing::runSalary({"personal", "--db", source}).out);
+            QVERIFY2(readers.contains(QStringLiteral("restricted")) && readers.contains(reader), qPrintable(readers));
+        }
 
         const auto again = testing::runSalary({"restore", file, "--db", target});
         QCOMPARE(again.exitCode, 1);
@@ -330,12 +347,13 @@ private slots:
         if (bins.isEmpty())
             QSKIP("no pg_dump in /usr/lib/postgresql");
         const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(bins.last());
-        for (const char* login : {"backup_alice", "backup_bob"})
+        for (const char* login : {"backup_alice", "backup_bob", "backup_dave"})
             adminRun(QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN duplicate_object THEN END $$")
                          .arg(QLatin1String(login)));
         const QString live = newLocation(QStringLiteral("postgres"), QStringLiteral("live"));
         QCOMPARE(testing::runSalary({"init", "--db", live}).exitCode, 0);
         QCOMPARE(testing::runSalary({"grant", "backup_alice", "--db", live}).exitCode, 0);
+        QCOMPARE(testing::runSalary({"personal", "allow", "backup_dave", "--db", live}).exitCode, 0);
 
         const QUrl url(pgUrl());
         const QString schema = schemas.last();
@@ -362,6 +380,25 @@ private slots:
         QVERIFY(!testing::runSalary({"users", "--db", live}).out.split('\n').contains(QStringLiteral("backup_bob")));
         const auto bobOnLive = testing::runSalary({"revoke", "backup_alice", "--db", pgLocation(schema, {}, "backup_bob")});
         QCOMPARE(bobOnLive.exitCode, 1);
+        // The copy's readers of personal values are its own too: denied there, still allowed here.
+        QCOMPARE(testing::runSalary({"personal", "deny", "backup_dave", "--db", copy}).exitCode, 0);
+        QCOMPARE(testing::runSalary({"personal", "restrict", "--db", copy}).exitCode, 0);
+        QVERIFY(!testing::runSalary({"personal", "--db", copy}).out.contains(QStringLiteral("backup_dave")));
+        QVERIFY(testing::runSalary({"personal", "--db", live}).out.contains(QStringLiteral("backup_dave")));
+        QSqlDatabase asDave = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("backup_dave"));
+        asDave.setHostName(url.host());
+        asDave.setPort(url.port(5432));
+        asDave.setUserName(QStringLiteral("backup_dave"));
+        asDave.setDatabaseName(copyDb);
+        QVERIFY(asDave.open());
+        QSqlQuery readSsn(asDave);
+        QVERIFY(!readSsn.exec(QStringLiteral("SELECT \"SSN\" FROM %1.\"SALPERS\"").arg(schema)));
+        QVERIFY2(readSsn.lastError().text().contains(QStringLiteral("permission denied")),
+                 qPrintable(readSsn.lastError().text()));
+        readSsn = QSqlQuery();
+        asDave.close();
+        asDave = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("backup_dave"));
         QCOMPARE(testing::runSalary({"audit", "verify", "--db", copy}).exitCode, 0);
     }
 };

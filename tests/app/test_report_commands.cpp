@@ -305,8 +305,10 @@ private slots:
                                      "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998"})
             QVERIFY2(holderPages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + holderPages));
 
-        // Without the update right: the personal values are masked; the rest is shown.
+        // Restricted, and without the update right: the personal values are masked; the rest is shown.
         QString error;
+        bool restricted = false;
+        QVERIFY(data->store->changePersonalReaders(model::PersonalChange::Restrict, {}, &restricted, &error));
         QVERIFY(data->store->grant("boss", &error));
         QVERIFY(data->store->revoke(model::Store::currentOsUser(), &error));
         const QJsonObject maskedSheet = json({"report", "sheet", name, "--as-of", "1998-03-16", "--json"});
@@ -314,7 +316,7 @@ private slots:
         const QJsonObject personal = maskedSheet.value("personal").toObject();
         for (const char* field : {"SSN", "DOB", "CITY", "PHONE"})
             QCOMPARE(personal.value(QLatin1String(field)).toString(), QString("****"));
-        QVERIFY(personal.value("ADDRESS1").isNull());  // blank stays blank
+        QCOMPARE(personal.value("ADDRESS1").toString(), QString("****"));  // withheld: not even whether blank
         QCOMPARE(personal.value("EOD").toString(), QString("1990-06-15"));
         QCOMPARE(personal.value("REASON").toString(), QString("none"));
 

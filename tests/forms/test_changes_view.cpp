@@ -129,8 +129,10 @@ private slots:
         QCOMPARE(fields, QStringList({"history row added", "personal data added", "employee added"}));
     }
 
-    void theViewingFormHidesPersonalValuesWithoutTheRight() {
+    void theViewingFormHidesPersonalValuesFromUsersNotAllowed() {
         QString error;
+        bool restricted = false;
+        QVERIFY(f->data.store->changePersonalReaders(model::PersonalChange::Restrict, {}, &restricted, &error));
         // The last holder keeps the right: another holds it first.
         QVERIFY(f->data.store->grant(QStringLiteral("clerk"), &error));
         QVERIFY(f->data.store->revoke(model::Store::currentOsUser(), &error));

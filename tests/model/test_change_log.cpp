@@ -83,7 +83,7 @@ private slots:
     void bulkWritesLogOneSummaryEach();
     void verifyFindsAnEntryChangedBehindTheTriggers();
     void verifyWithHeadFindsATruncatedLog();
-    void readersWithoutTheRightSeePersonalValuesHidden();
+    void readersNotAllowedSeePersonalValuesHidden();
     void anotherRoleWritesTheLogOnlyThroughTheTriggers();
     void aBatchWaitingForAnotherWriterSealsAfterIt();
 
@@ -375,7 +375,7 @@ void ChangeLogTest::verifyWithHeadFindsATruncatedLog() {
     QVERIFY(!check.intact());
 }
 
-void ChangeLogTest::readersWithoutTheRightSeePersonalValuesHidden() {
+void ChangeLogTest::readersNotAllowedSeePersonalValuesHidden() {
     auto store = storeWithEmployee();
     QVERIFY(store);
     const Record personal = row(TableId::Salpers, kName, {{"SSN", QStringLiteral("000-00-0001")},
@@ -392,19 +392,21 @@ void ChangeLogTest::readersWithoutTheRightSeePersonalValuesHidden() {
     QCOMPARE(described(*full).size(), 3);
     QVERIFY(described(*full).join(u'\n').contains(QLatin1String("000-00-0002")));
 
+    bool changed = false;
+    QVERIFY2(store->changePersonalReaders(PersonalChange::Restrict, {}, &changed, &error), qPrintable(error));
     // The last holder keeps the right: another holds it first.
     ensureDatabaseUser(QStringLiteral("clerk"));
     QVERIFY(store->grant(QStringLiteral("clerk"), &error));
     QVERIFY(store->revoke(store->actingUser(), &error));
-    if (store->actingUserMayUpdate())
-        QSKIP("the test server's superuser is a member of every role; the masking is tested with a clerk's role");
+    if (store->actingUserReadsPersonal())
+        QSKIP("the test server's superuser reads every column; the masking is tested with a clerk's role");
     auto masked = readChanges(*store, salpers, &error);
     QVERIFY2(masked, qPrintable(error));
     const QStringList lines = described(*masked);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(!lines.join(u'\n').contains(QLatin1String("000-00-000")), qPrintable(lines.join(u'\n')));
     QVERIFY(lines[0].contains(QLatin1String("moved")));  // the row's other fields stay
-    QCOMPARE(lines[1], QStringLiteral("SALPERS.SSN update (hidden) -> (hidden)"));
+    QCOMPARE(lines[1], QStringLiteral("SALPERS.SSN update **** -> ****"));
     QCOMPARE(lines[2], QStringLiteral("SALPERS.REASON update moved -> returned"));
     // Newest first, only what the filter names.
     const ChangeFilter newest{kName, QDateTime::currentDateTimeUtc().date(), QDateTime::currentDateTimeUtc().date(),
@@ -431,8 +433,10 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     });
     const QString schema = location.section(QStringLiteral("%3D"), -1);  // the test store's search_path
     for (QString grant : {QStringLiteral("GRANT USAGE ON SCHEMA {schema} TO {role}"),
-                          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"SALARY\", \"SALPERS\", "
-                                         "\"SALHIST\", \"SALARY_COUNT\" TO {role}"),
+                          QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON \"SALARY\", \"SALHIST\", "
+                                         "\"SALARY_COUNT\" TO {role}"),
+                          // Personal values as the store gives them, restricted below.
+                          QStringLiteral("GRANT INSERT, UPDATE, DELETE ON \"SALPERS\" TO {role}"),
                           QStringLiteral("GRANT SELECT ON \"SALARY_ACCESS\", \"SALARY_SCHEMA_VERSION\" TO {role}"),
                           QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA {schema} TO {role}")}) {
         grant.replace(QStringLiteral("{role}"), role).replace(QStringLiteral("{schema}"), schema);
@@ -484,7 +488,10 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
     QCOMPARE(logged.back().text(ChangeEntry::NewValue), QStringLiteral("shadowed"));
     QVERIFY(shell(*clerk, QStringLiteral("DROP TABLE pg_temp.\"SALARY_CHANGE_BULK\", pg_temp.\"SALARY_CHANGE_LOG\"")));
 
-    // The clerk's role does not hold the update right: it reads the masked view.
+    // The clerk's role does not hold the update right: it reads the masked view, which
+    // hides personal values once they are restricted.
+    bool restricted = false;
+    QVERIFY2(owner->changePersonalReaders(PersonalChange::Restrict, {}, &restricted, &error), qPrintable(error));
     auto read = readChanges(*clerk, {kName, {}, {}, QStringLiteral("SALPERS"), false}, &error);
     QVERIFY2(read, qPrintable(error));
     QCOMPARE(read->size(), std::size_t{1});
