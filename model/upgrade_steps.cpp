@@ -1,5 +1,6 @@
 #include "upgrade_steps.h"
 
+#include "analyst_views.h"
 #include "change_log_sql.h"
 #include "field_steps.h"
 #include "layout_for_tests.h"
@@ -239,6 +240,7 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+    UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
 };
 
 // The steps with those a test added after them; empty while no test adds one.
