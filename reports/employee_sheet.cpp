@@ -2,6 +2,7 @@
 
 #include "cost_report_output.h"
 
+#include "model/change_log_sql.h"
 #include "model/date_values.h"
 #include "rules/money.h"
 
@@ -67,8 +68,8 @@ Amounts paidOf(const calc::CalculatedRow& row) {
 }  // namespace
 
 bool isPersonalField(const QString& fieldName) {
-    static const QStringList personal = {"SSN", "DOB", "ADDRESS1", "ADDRESS2", "CITY", "STATE", "ZIP", "PHONE"};
-    return personal.contains(fieldName, Qt::CaseInsensitive);
+    // The store's one list, whose names are all in capitals.
+    return model::isPersonalField(fieldName.toUpper().toLatin1().constData());
 }
 
 const model::BatchFields& sheetFields() {
