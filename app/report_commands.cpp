@@ -1,4 +1,5 @@
 #include "parts.h"
+#include "progress_line.h"
 #include "report_usage.h"
 
 #include "reports/cost_report.h"
@@ -180,6 +181,35 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
     return 1;
 }
 
+// A report's progress while it reads the employees, on a terminal only, and one line
+// of what it did once it is delivered.
+class ReportProgress {
+public:
+    ReportProgress(const CommonOptions& o, QTextStream& err)
+        : quiet_(o.quiet), err_(err), line_(err, o.quiet, QStringLiteral("employees")) {}
+
+    reports::Progress reading() {
+        return [this](qint64 done, qint64 of) {
+            line_.show(done, of > 0 ? static_cast<double>(done) / static_cast<double>(of) : 1.0);
+            return true;
+        };
+    }
+    // Before the report says anything or writes its output.
+    void read() { line_.clear(); }
+    int delivered(int status, const char* what, const QDate& day, qint64 employees) {
+        line_.clear();
+        if (status == 0 && !quiet_)
+            err_ << what << " as of " << day.toString(Qt::ISODate) << ": " << employees
+                 << (employees == 1 ? " employee" : " employees") << " read, in " << line_.elapsedText() << ".\n";
+        return status;
+    }
+
+private:
+    bool quiet_;
+    QTextStream& err_;
+    ProgressLine line_;
+};
+
 // The day the report is made for: --fiscal-year YYYY is September 30 of YYYY, else
 // --as-of (or SALARY_AS_OF), else today.
 std::optional<QDate> reportDay(const CommonOptions& o, const ReportArgs& a, QString* why) {
@@ -219,17 +249,21 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
     if (!store)
         return 1;
     reports::CostReport report;
-    if (!reports::buildCostReport(*store, *day, *depth, &report, &why)) {
+    ReportProgress progress(o, err);
+    const bool built = reports::buildCostReport(*store, *day, *depth, &report, &why, progress.reading());
+    progress.read();
+    if (!built) {
         err << why << "\n";
         return 1;
     }
     const QLocale locale = paperLocale();
     using Sink = reports::TextSink;
-    return deliver(*store, *output,
+    return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeCostJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
                     [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
-                   out, err);
+                   out, err),
+                              "Cost report", *day, report.employees);
 }
 
 int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
@@ -255,17 +289,22 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
     if (!store)
         return 1;
     reports::DueReport report;
-    if (!reports::buildDueReport(*store, o.asOf.value_or(QDate::currentDate()), within, &report, &why)) {
+    ReportProgress progress(o, err);
+    const QDate day = o.asOf.value_or(QDate::currentDate());
+    const bool built = reports::buildDueReport(*store, day, within, &report, &why, progress.reading());
+    progress.read();
+    if (!built) {
         err << why << "\n";
         return 1;
     }
     const QLocale locale = paperLocale();
     using Sink = reports::TextSink;
-    return deliver(*store, *output,
+    return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeDueJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
                     [&] { return reports::duePages(report, locale, QDate::currentDate()); }},
-                   out, err);
+                   out, err),
+                              "Due report", day, report.employees);
 }
 
 int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
@@ -284,19 +323,22 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
     if (!store)
         return 1;
     reports::EmployeeSheet sheet;
-    if (!reports::buildEmployeeSheet(*store, a.positional[1], o.asOf.value_or(QDate::currentDate()), &sheet, &why)) {
+    ReportProgress progress(o, err);  // one employee: its summary only
+    const QDate day = o.asOf.value_or(QDate::currentDate());
+    if (!reports::buildEmployeeSheet(*store, a.positional[1], day, &sheet, &why)) {
         err << why << "\n";
         return 1;
     }
     const QLocale locale = paperLocale();
-    return deliver(*store, *output,
+    return progress.delivered(deliver(*store, *output,
                    {[&](const reports::TextSink& sink, QString* e) {
                         e->clear();
                         return sink(QJsonDocument(reports::sheetJson(sheet)).toJson(QJsonDocument::Indented));
                     },
                     {},  // the sheet has no CSV form
                     [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }},
-                   out, err);
+                   out, err),
+                              "Employee sheet", day, 1);
 }
 
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {

@@ -1,5 +1,6 @@
 #include "upgrade_steps.h"
 
+#include "analyst_views.h"
 #include "change_log_sql.h"
 #include "field_steps.h"
 #include "layout_for_tests.h"
@@ -248,6 +249,7 @@ constexpr std::array kSteps{
                 refuseTruncateAndListTriggers},
     UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
                 keepPersonalValuesApart},
+    UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

@@ -24,6 +24,9 @@ namespace salary::model {
 //      lacks, and makes again the triggers that list the table's fields (its change
 //      log's and its employees' version), so that the field is logged and its changes
 //      make the employee's results stale.
+//   3. give it its label and unit in field_labels.cpp: the comment on its column. On
+//      PostgreSQL the analysts' views (analyst_views.h) show the fields of the layout
+//      that made them; a step that makes them again shows the new one.
 // Several fields of one layout take one step.
 // On PostgreSQL a step that makes a function names the store's tables with their
 // schema (PgTables), as every function has since the layout that made them so; after

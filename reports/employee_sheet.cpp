@@ -2,6 +2,7 @@
 
 #include "cost_report_output.h"
 
+#include "model/change_log_sql.h"
 #include "model/date_values.h"
 #include "model/personal_values.h"
 #include "rules/money.h"

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a new user meets it: unpacked into a
 # throwaway root (dpkg -x), the program runs from there with its own libraries and
-# plug-ins, makes a new store and recomputes it, and opens the viewing form offscreen;
-# the package depends on the SQL driver it loads, and lintian finds no error in it.
+# plug-ins, makes a new store and recomputes it, and opens the viewing form offscreen
+# on the store an office's settings file names (a schema of the PostgreSQL database
+# SALARY_TEST_PG names, when it names one, else an SQLite file), with no --db and no
+# SALARY_DB; the package depends on the SQL driver it loads, and lintian finds no
+# error in it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/.." && pwd)"
 deb="$("$here/package.sh" | tail -n1)"
 root="$(mktemp -d)"
 form=""
+schema=""
 cleanup() {
   [ -z "$form" ] || kill "$form" 2>/dev/null || true
+  [ -z "$schema" ] || psql -X -q -d "$SALARY_TEST_PG" -c "DROP SCHEMA $schema CASCADE" >/dev/null 2>&1 || true
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -84,9 +89,24 @@ if "${run[@]}" LD_DEBUG=libs "$salary" recompute --db new.sqlite --as-of 2026-01
   fail "recompute loaded the window's libraries"
 fi
 
+# The office's settings file alone names the store, as /etc/salary/salary.conf does
+# for a window started from the menu.
+if [ -n "${SALARY_TEST_PG:-}" ] && command -v psql >/dev/null; then
+  schema="salary_package_$$"
+  psql -X -q -d "$SALARY_TEST_PG" -c "CREATE SCHEMA $schema" || fail "could not make a schema for the office store"
+  office="$SALARY_TEST_PG?options=-csearch_path%3D$schema" engine=PostgreSQL
+else
+  office="$root/office/salary.sqlite" engine=SQLite
+  mkdir "$root/office"
+fi
+printf 'db=%s\n' "$office" >"$root/salary.conf"
+settings=(SALARY_SYSTEM_CONFIG="$root/salary.conf")
+"${run[@]}" "${settings[@]}" "$salary" init || fail "init of the store the settings file names"
+"${run[@]}" "${settings[@]}" "$salary" info | grep -q "^Store: *$engine " || fail "info does not name the $engine store"
+
 # The viewing form, offscreen: it has opened when the form's library has.
-"${run[@]}" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="salary.library.debug=true" \
-  "$salary" --db new.sqlite 2>"$root/form.log" &
+"${run[@]}" "${settings[@]}" QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="salary.library.debug=true;salary.store.debug=true" \
+  "$salary" 2>"$root/form.log" &
 form=$!
 for _ in $(seq 120); do
   grep -q 'opened ":VOR:VarLib"' "$root/form.log" && break
@@ -95,6 +115,7 @@ for _ in $(seq 120); do
 done
 grep -q "opened \":VOR:VarLib\" from \"$private/vor/VarLib.so\"" "$root/form.log" ||
   fail "the viewing form did not open its library from the package: $(cat "$root/form.log")"
+grep -q "opened $engine " "$root/form.log" || fail "the viewing form did not open the $engine store: $(cat "$root/form.log")"
 # The running program's own libraries come from the package, none from this checkout
 # or its build folders.
 mapped="$(awk '$6 ~ /^\// {print $6}' "/proc/$form/maps")" || fail "the viewing form ended at once"

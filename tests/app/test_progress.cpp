@@ -78,6 +78,12 @@ class TestProgress : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        // As in a desktop session: else the report's page layout says it lacks one.
+        static QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
     void init() {
         data = std::make_unique<testing::TestStore>();
         for (const char* name : {"ABLE, ANN", "BAKER, BEN", "CROW, CY"}) {
@@ -93,6 +99,8 @@ private slots:
         QTest::addColumn<QString>("summary");
         QTest::newRow("recompute") << QStringList{"recompute", "--as-of", "1998-03-16"} << " employees, "
                                    << "Recomputed as of 1998-03-16: 3 employees read, ";
+        QTest::newRow("report") << QStringList{"report", "cost", "--csv", "%dir", "--as-of", "1998-03-16"}
+                                << " employees, " << "Cost report as of 1998-03-16: 3 employees read, in ";
         QTest::newRow("export-csv") << QStringList{"export-csv", "%dir"} << " rows written, "
                                     << "SALARY.csv: 3 rows written; SALPERS.csv: 0 rows written; SALHIST.csv: 3 rows "
                                        "written; into ";

@@ -1,5 +1,6 @@
 #include "forms/salary/contents_layout.h"
 #include "host/check_field.h"
+#include "model/field_labels.h"
 #include "host/record_list.h"
 #include "host/history_table.h"
 #include "host/line_field.h"
@@ -96,6 +97,23 @@ private slots:
         f->data.addHistory("Abbot, Ben", QDate(1998, 1, 11), {{"Salary_History", 33000.0}, {"Award_Amount", 250.0}});
     }
     void cleanup() { f.reset(); }
+
+    // The store's comments name each field as the form does.
+    void theStoresLabelsAreTheFormsCaptions() {
+        f->open();
+        int compared = 0;
+        for (std::size_t i = 0; i < model::tables().size(); ++i) {
+            const auto table = static_cast<model::TableId>(i);
+            for (const model::FieldDef& field : model::tables()[i].fields) {
+                const QString caption = f->form->captionOf(table, QLatin1String(field.name));
+                if (caption == QLatin1String(field.name) && QLatin1String(field.name) == QLatin1String("NAME"))
+                    continue;  // a detail table's link field, which no form shows
+                QCOMPARE(QString::fromUtf8(model::fieldLabel(table, field.name).label), caption);
+                ++compared;
+            }
+        }
+        QCOMPARE(compared, 45);
+    }
 
     void objectsStandInTheirPlaces_data() {
         QTest::addColumn<QString>("object");

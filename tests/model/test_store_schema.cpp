@@ -239,6 +239,9 @@ void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened() {
         auto store = openStore(location);
         QVERIFY(store);
         QSqlQuery q(store->database());
+        // PostgreSQL refuses the change while the analysts' view of SALHIST depends on it.
+        if (backend() == Backend::Postgres)
+            QVERIFY(q.exec(QStringLiteral("DROP VIEW salary_history")));
         QVERIFY2(q.exec(change), qPrintable(change));
     }
     QString error;
