@@ -7,6 +7,7 @@
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
+#include "seal_batch_steps.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store_identity.h"
@@ -239,6 +240,7 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+    UpgradeStep{"seal the change log a batch at a time", sealInBatches},
 };
 
 // The steps with those a test added after them; empty while no test adds one.
