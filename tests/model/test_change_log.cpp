@@ -79,6 +79,7 @@ private slots:
     void grantAndRevokeAreLogged();
     void shellChangeIsLoggedAndSealedByTheNextWrite();
     void aBacklogOfSeveralBatchesIsSealedInOrder();
+    void aWriteOfComputedResultsOnlyLeavesTheBacklog();
     void logRefusesUpdateAndDelete();
     void bulkWritesLogOneSummaryEach();
     void verifyFindsAnEntryChangedBehindTheTriggers();
@@ -275,6 +276,29 @@ void ChangeLogTest::aBacklogOfSeveralBatchesIsSealedInOrder() {
     QVERIFY(check.intact());
     QCOMPARE(check.unsealed, 0);
     QCOMPARE(check.head, *entriesAfter(*store, lastEntry(*store) - 1).front().seal);
+}
+
+// Computed results are not logged: their write neither waits for a backlog nor seals
+// one, which the next logged write seals with its own entries.
+void ChangeLogTest::aWriteOfComputedResultsOnlyLeavesTheBacklog() {
+    auto store = storeWithEmployee();
+    QVERIFY(store);
+    QVERIFY(shell(*store, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'Chief'")));
+    const auto employee = [&] { return *store->employeeNamed(kName); };
+    Record results = employee();
+    results.setValue(QStringLiteral("WorkYearCalc"), 0.5);
+    results.setValue(QStringLiteral("TotalPay"), 1200.0);
+    QVERIFY(store->apply({updated(employee(), results)}).ok());
+    QCOMPARE(store->employeeNamed(kName)->value(QStringLiteral("WorkYearCalc")), QVariant(0.5));
+    QCOMPARE(chainOf(*store).unsealed, 1);
+
+    Record entered = employee();
+    entered.setValue(QStringLiteral("POSITION"), QStringLiteral("Clerk"));
+    entered.setValue(QStringLiteral("TotalPay"), 1300.0);
+    QVERIFY(store->apply({updated(employee(), entered)}).ok());
+    const ChainCheck check = chainOf(*store);
+    QVERIFY(check.intact());
+    QCOMPARE(check.unsealed, 0);
 }
 
 void ChangeLogTest::logRefusesUpdateAndDelete() {
