@@ -80,6 +80,7 @@ private slots:
     void shellChangeIsLoggedAndSealedByTheNextWrite();
     void aBacklogOfSeveralBatchesIsSealedInOrder();
     void aWriteOfComputedResultsOnlyLeavesTheBacklog();
+    void anEntrySealedByHandStopsNoWrite();
     void logRefusesUpdateAndDelete();
     void bulkWritesLogOneSummaryEach();
     void verifyFindsAnEntryChangedBehindTheTriggers();
@@ -299,6 +300,23 @@ void ChangeLogTest::aWriteOfComputedResultsOnlyLeavesTheBacklog() {
     const ChainCheck check = chainOf(*store);
     QVERIFY(check.intact());
     QCOMPARE(check.unsealed, 0);
+}
+
+// The store's owner may seal an entry by hand, ahead of the chain: the writes go on,
+// and verify finds the entry broken.
+void ChangeLogTest::anEntrySealedByHandStopsNoWrite() {
+    auto store = storeWithEmployee();
+    QVERIFY(store);
+    const qint64 before = lastEntry(*store);
+    QVERIFY(shell(*store, QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\") VALUES ('E1'), ('E2'), ('E3')")));
+    QVERIFY(shell(*store, QStringLiteral("UPDATE \"SALARY_CHANGE_LOG\" SET \"SEAL\" = 'by hand' WHERE \"ENTRY_ID\" = %1")
+                              .arg(before + 2)));
+    ensureDatabaseUser(QStringLiteral("zoe"));
+    QString error;
+    QVERIFY2(store->grant(QStringLiteral("zoe"), &error), qPrintable(error));
+    const ChainCheck check = chainOf(*store);
+    QCOMPARE(check.brokenEntry, std::optional<qint64>(before + 2));
+    QVERIFY(entriesAfter(*store, lastEntry(*store) - 1).front().seal);  // the grant's own entry
 }
 
 void ChangeLogTest::logRefusesUpdateAndDelete() {
