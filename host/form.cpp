@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "backlog_sealing.h"
 #include "conflict_dialog.h"
 #include "focus_outline.h"
 #include "form_status_bar.h"
@@ -104,6 +105,7 @@ Form::Form(QString formName, model::Store& store, TableLayout tables)
     // lost its notices.
     refreshTimer_->setInterval(watch_->hearsOfChanges() ? 30'000 : 3000);
     connect(refreshTimer_, &QTimer::timeout, this, &Form::lookForChangesElsewhere);
+    backlogSealing_ = new BacklogSealing(store, this);
 }
 
 void Form::setMenuBar(QMenuBar* bar) { window_->layout()->setMenuBar(bar); }
@@ -514,8 +516,10 @@ bool Form::open() {
         if (!r.ok())
             tellRefused(r);
         opened_ = r.ok();
-        if (opened_)
+        if (opened_) {
             refreshTimer_->start();
+            backlogSealing_->start();
+        }
     });
     dispatchFormEvent(info);
     if (!info.defaultDisabled())

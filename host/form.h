@@ -25,6 +25,7 @@ class QTimer;
 
 namespace salary::host {
 
+class BacklogSealing;
 class FormStatusBar;
 class StoreWatch;
 
@@ -227,6 +228,7 @@ private:
     FocusRegions* regions_ = nullptr;
     std::unique_ptr<StoreWatch> watch_;
     QTimer* refreshTimer_ = nullptr;
+    BacklogSealing* backlogSealing_ = nullptr;
     bool looking_ = false;
     bool changedElsewhere_ = false;
     int holdDepth_ = 0;

@@ -86,6 +86,15 @@ constexpr Comment kStoreComments[] = {
     {"SALARY_CHANGE_LOG_ORDER", "NOTHING", "holds no value"},
     {"SALARY_CHANGE_BULK", nullptr, "The transactions of bulk writers (recompute, import), each logged by one summary entry"},
     {"SALARY_CHANGE_BULK", "TX", "the transaction's id"},
+    {"SALARY_CHANGE_LOG_SEALED", nullptr, "Where the change log's chain of seals ends"},
+    {"SALARY_CHANGE_LOG_SEALED", "ENTRY_ID", "the last sealed entry"},
+    {"SALARY_TRIGGER_LIST", nullptr, "The store's triggers as its layout made them, to find one disabled, dropped or changed"},
+    {"SALARY_TRIGGER_LIST", "TRIGGER_NAME", "the trigger's name"},
+    {"SALARY_TRIGGER_LIST", "TABLE_NAME", "the table it is on"},
+    {"SALARY_TRIGGER_LIST", "DIGEST", "a digest of the trigger's definition and its function"},
+    {"SALARY_PERSONAL_RULE", nullptr, "Whether personal values are restricted to the holders and the users allowed"},
+    {"SALARY_PERSONAL_RULE", "RESTRICTED", "1 when restricted, 0 when every user reads them"},
+    {"SALPERS_MASKED", nullptr, "Personal data with the personal values blank for a user the server does not give them"},
 };
 
 // The log's columns, in the log, its masked view and the analysts' change_log.
@@ -170,8 +179,11 @@ QStringList storeCommentsSql(int layout) {
         for (const FieldDef& f : fieldsAt(tables()[i], layout))
             sql << commentOn("COLUMN", column(quoted(tables()[i].name), quoted(f.name)),
                              fieldComment(static_cast<TableId>(i), f.name));
+    for (const FieldDef& f : fieldsAt(table(TableId::Salpers), layout))
+        sql << commentOn("COLUMN", column(quoted(kMaskedPersonalView), quoted(f.name)),
+                         fieldComment(TableId::Salpers, f.name));
     for (const Comment& c : kStoreComments) {
-        const bool view = std::strcmp(c.table, kMaskedChangeLogView) == 0;
+        const bool view = std::strcmp(c.table, kMaskedChangeLogView) == 0 || std::strcmp(c.table, kMaskedPersonalView) == 0;
         sql << (c.column ? commentOn("COLUMN", column(quoted(c.table), quoted(c.column)), QLatin1String(c.text))
                          : commentOn(view ? "VIEW" : "TABLE", quoted(c.table), QLatin1String(c.text)));
     }

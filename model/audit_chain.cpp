@@ -1,6 +1,7 @@
 #include "audit_chain.h"
 
 #include "change_log_sql.h"
+#include "seal_batch_steps.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "write_transaction.h"
@@ -11,7 +12,7 @@ namespace salary::model {
 
 // Each column as "-" when NULL, else its length in UTF-8 bytes, ":" and its text, so
 // that no two different entries give the same material. PostgreSQL's
-// salary_seal_change_log computes the same.
+// salary_seal_change_log (seal_batch_steps.cpp) computes the same.
 QString sealOf(const QString& previousSeal, const ChangeEntry& entry) {
     QByteArray material = previousSeal.toUtf8() + '\n';
     for (const auto& column : entry.columns) {
@@ -30,11 +31,6 @@ namespace {
 // Small enough that a batch's entries take a few megabytes and its transaction holds
 // the write lock for a moment only.
 constexpr qint64 kSealBatch = 10'000;
-
-struct ChainEnd {
-    qint64 id = 0;  // the last sealed entry's ENTRY_ID, 0 when none is
-    QString seal;
-};
 
 std::optional<ChainEnd> chainEnd(const QSqlDatabase& db, QString* error) {
     QSqlQuery q(db);
@@ -72,27 +68,29 @@ std::optional<qint64> sealBatch(const QSqlDatabase& db, ChainEnd& end, QString* 
     return static_cast<qint64>(pending->size());
 }
 
+// PostgreSQL's sealing function seals a batch a call.
+std::optional<qint64> sealPgBatch(const QSqlDatabase& db, QString* error) {
+    QSqlQuery q(db);
+    if (!run(q, QStringLiteral("SELECT salary_seal_change_log()"), {}, error))
+        return std::nullopt;
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 fullBatch(SqlDialect dialect) { return dialect == SqlDialect::Postgres ? kPgSealBatch : kSealBatch; }
+
 }  // namespace
 
 bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed) {
-    QSqlQuery q(db);
-    if (dialect == SqlDialect::Postgres) {
-        if (!run(q, QStringLiteral("SELECT salary_seal_change_log()"), {}, error))
-            return false;
-        if (sealed)
-            *sealed = q.next() ? q.value(0).toLongLong() : 0;
-        return true;
-    }
-    auto end = chainEnd(db, error);
-    if (!end)
+    std::optional<ChainEnd> end;
+    if (dialect == SqlDialect::Sqlite && !(end = chainEnd(db, error)))
         return false;
     qint64 total = 0;
     for (;;) {
-        const auto batch = sealBatch(db, *end, error);
+        const auto batch = dialect == SqlDialect::Postgres ? sealPgBatch(db, error) : sealBatch(db, *end, error);
         if (!batch)
             return false;
         total += *batch;
-        if (*batch < kSealBatch)
+        if (*batch < fullBatch(dialect))
             break;
     }
     if (sealed)
@@ -100,38 +98,57 @@ bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qin
     return true;
 }
 
+BacklogSealer::BacklogSealer(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
+
+std::optional<qint64> BacklogSealer::sealNextBatch(QString* error) {
+    if (dialect_ == SqlDialect::Postgres) {
+        WriteTransaction tx(db_, dialect_);
+        if (!tx.begin(error))
+            return std::nullopt;
+        const auto batch = sealPgBatch(db_, error);
+        if (!batch || !tx.commit(error))
+            return std::nullopt;
+        return batch;
+    }
+    if (!end_ && !(end_ = chainEnd(db_, error)))
+        return std::nullopt;
+    // The entry after the chain's end: none, or unsealed while no other writer has
+    // sealed since (entries are sealed in order).
+    QSqlQuery q(db_);
+    const QString next = QStringLiteral("SELECT \"SEAL\" FROM %1 WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\" LIMIT 1")
+                             .arg(quoted(kChangeLogTable));
+    if (!run(q, next, {end_->id}, error))
+        return std::nullopt;
+    if (!q.next())
+        return 0;
+    q.finish();
+    WriteTransaction tx(db_, dialect_);
+    if (!tx.begin(error) || !run(q, next, {end_->id}, error))
+        return std::nullopt;
+    if (q.next() && !q.isNull(0) && !(end_ = chainEnd(db_, error)))
+        return std::nullopt;
+    q.finish();
+    ChainEnd end = *end_;
+    const auto batch = sealBatch(db_, end, error);
+    if (!batch || !tx.commit(error))
+        return std::nullopt;
+    end_ = end;
+    return batch;
+}
+
+bool BacklogSealer::done(qint64 batch) const { return batch < fullBatch(dialect_); }
+
 bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed) {
     if (sealed)
         *sealed = 0;
-    // PostgreSQL's sealing function seals the whole backlog in one call.
-    if (dialect == SqlDialect::Postgres)
-        return true;
-    auto end = chainEnd(db, error);
-    if (!end)
-        return false;
+    BacklogSealer sealer(db, dialect);
     for (;;) {
-        // The entry after the chain's end: none, or unsealed while no other writer
-        // has sealed since (entries are sealed in order).
-        QSqlQuery q(db);
-        const QString next = QStringLiteral("SELECT \"SEAL\" FROM %1 WHERE \"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\" LIMIT 1")
-                                 .arg(quoted(kChangeLogTable));
-        if (!run(q, next, {end->id}, error))
-            return false;
-        if (!q.next())
-            return true;
-        q.finish();
-        WriteTransaction tx(db, dialect);
-        if (!tx.begin(error) || !run(q, next, {end->id}, error))
-            return false;
-        if (q.next() && !q.isNull(0) && !(end = chainEnd(db, error)))
-            return false;
-        q.finish();
-        const auto batch = sealBatch(db, *end, error);
-        if (!batch || !tx.commit(error))
+        const auto batch = sealer.sealNextBatch(error);
+        if (!batch)
             return false;
         if (sealed)
             *sealed += *batch;
-        if (*batch < kSealBatch)
+        if (sealer.done(*batch))
             return true;
     }
 }

@@ -17,10 +17,33 @@ QString sealOf(const QString& previousSeal, const ChangeEntry& entry);
 // Inside a write transaction: seals every entry after the last sealed one, in order,
 // a batch at a time; *sealed, when given, is how many.
 bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+
+// Where the chain ends: the last sealed entry's ENTRY_ID (0 when none is) and seal.
+struct ChainEnd {
+    qint64 id = 0;
+    QString seal;
+};
+
 // Outside a transaction: seals what other writers left unsealed (the sqlite3 shell, a
 // bulk change), a batch to each short write transaction of its own, so that the
-// write that follows seals only its own entries and no desktop waits long for it.
-// *sealed, when given, is how many.
+// writes that follow seal only their own entries and no desktop waits long for it.
+// Between batches other writers go on; a window seals a batch at a time while it is
+// used.
+class BacklogSealer {
+public:
+    BacklogSealer(QSqlDatabase db, SqlDialect dialect);
+    // How many entries the next batch sealed; nullopt with *error set when it failed.
+    std::optional<qint64> sealNextBatch(QString* error);
+    // Whether a batch that sealed this many left nothing after it.
+    bool done(qint64 batch) const;
+
+private:
+    QSqlDatabase db_;
+    SqlDialect dialect_;
+    std::optional<ChainEnd> end_;  // SQLite: kept from batch to batch
+};
+
+// The whole backlog, a batch at a time; *sealed, when given, is how many.
 bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
 // The newest entry's ENTRY_ID, 0 for an empty log.
 std::optional<qint64> lastEntryId(const QSqlDatabase& db, QString* error);

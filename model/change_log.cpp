@@ -80,11 +80,11 @@ bool mayReadInFull(const Store& store) {
 void setDefaultChangeSource(const QString& source) { defaultSource() = source; }
 QString defaultChangeSource() { return defaultSource(); }
 
-LoggedWrite::LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context)
-    : db_(db), dialect_(dialect), context_(std::move(context)), tx_(db, dialect) {}
+LoggedWrite::LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context, Writes writes)
+    : db_(db), dialect_(dialect), context_(std::move(context)), writes_(writes), tx_(db, dialect) {}
 
 bool LoggedWrite::begin(QString* error, bool snapshot) {
-    if (!sealBacklog(db_, dialect_, error) || !tx_.begin(error))
+    if ((writes_ == Writes::Logged && !sealBacklog(db_, dialect_, error)) || !tx_.begin(error))
         return false;
     QSqlQuery q(db_);
     if (snapshot && dialect_ == SqlDialect::Postgres &&
@@ -120,9 +120,9 @@ bool logSummary(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext&
 
 bool LoggedWrite::commit(QString* error) {
     QSqlQuery q(db_);
-    // On SQLite a write that logged nothing (computed results only) leaves sealing to
-    // the next one that does.
-    bool logged = true;
+    // A write that logged nothing leaves sealing to the next one that does: SQLite
+    // reads whether it did; PostgreSQL's roles may not read the log.
+    bool logged = writes_ == Writes::Logged;
     if (dialect_ == SqlDialect::Sqlite) {
         const auto last = lastEntryId(db_, error);
         if (!last)

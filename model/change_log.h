@@ -31,10 +31,12 @@ QString defaultChangeSource();
 
 // A write transaction whose changes the triggers log with its context, and whose
 // entries are sealed before it commits. What other writers left unsealed is sealed
-// before it begins, in short transactions of its own.
+// before it begins, in short transactions of its own. A write of computed results
+// only logs nothing, and so neither waits for a backlog nor seals one.
 class LoggedWrite {
 public:
-    LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context);
+    enum class Writes { Logged, ComputedResultsOnly };
+    LoggedWrite(QSqlDatabase db, SqlDialect dialect, ChangeContext context, Writes writes = Writes::Logged);
     // snapshot: on PostgreSQL, every read sees the store as it was when the write
     // lock was granted (repeatable read), for a batch that reads what it writes.
     bool begin(QString* error, bool snapshot = false);
@@ -46,6 +48,7 @@ private:
     QSqlDatabase db_;
     SqlDialect dialect_;
     ChangeContext context_;
+    Writes writes_;
     WriteTransaction tx_;
     qint64 lastEntryBefore_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "row_sql.h"
 
+#include "change_log_sql.h"
 #include "sql_names.h"
 
 #include <QDate>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace salary::model {
 namespace {
@@ -88,6 +91,14 @@ QString updateSql(const Record& before, const Record& after) {
 void bindChanges(QSqlQuery& query, const Record& before, const Record& after) {
     for (const std::size_t i : changedFields(before, after))
         query.addBindValue(storedValue(after.def().fields[i], after.values[i]));
+}
+
+bool writesComputedResultsOnly(const Record& before, const Record& after) {
+    if (before.table != after.table)
+        return false;
+    const auto changed = changedFields(before, after);
+    return std::all_of(changed.begin(), changed.end(),
+                       [&after](std::size_t i) { return isComputedField(after.def().fields[i].name); });
 }
 
 QString deleteSql(const Record& before) {

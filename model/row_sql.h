@@ -16,6 +16,8 @@ QString insertSql(TableId table);
 // writes only the fields it changes; changing none, it is a query for the row.
 QString updateSql(const Record& before, const Record& after);
 QString deleteSql(const Record& before);
+// Whether the update writes computed results and nothing else, which no trigger logs.
+bool writesComputedResultsOnly(const Record& before, const Record& after);
 
 void bindFields(QSqlQuery& query, const Record& record);
 // The values bindFields binds, for a statement of many rows.

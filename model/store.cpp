@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -622,7 +623,11 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     // write: PostgreSQL cannot free them inside the failed transaction, and the
     // driver would warn of it beside the refusal.
     RowWriter writer(d->db(), d->dialect);
-    LoggedWrite tx(d->db(), d->dialect, changeContext(false));
+    const bool resultsOnly = std::all_of(changes.begin(), changes.end(), [](const RowChange& c) {
+        return c.kind == RowChange::Kind::Update && writesComputedResultsOnly(c.before, c.after);
+    });
+    LoggedWrite tx(d->db(), d->dialect, changeContext(false),
+                   resultsOnly ? LoggedWrite::Writes::ComputedResultsOnly : LoggedWrite::Writes::Logged);
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);

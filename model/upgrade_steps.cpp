@@ -9,6 +9,7 @@
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
 #include "schema.h"
+#include "seal_batch_steps.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store_identity.h"
@@ -249,6 +250,7 @@ constexpr std::array kSteps{
                 refuseTruncateAndListTriggers},
     UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
                 keepPersonalValuesApart},
+    UpgradeStep{"seal the change log a batch at a time", sealInBatches},
     UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
 };
 

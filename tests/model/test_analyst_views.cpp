@@ -132,7 +132,11 @@ private slots:
         Record changed = personal_;
         changed.setValue(QStringLiteral("SSN"), QStringLiteral("987-65-4321"));
         QVERIFY(store_->apply({updated(personal_, changed)}).ok());
-        QCOMPARE(analyst(ssn), QStringLiteral("(hidden)"));
+        QCOMPARE(analyst(ssn), QStringLiteral("987-65-4321"));  // every user reads them until restricted
+        QString error;
+        bool restricted = false;
+        QVERIFY2(store_->changePersonalReaders(PersonalChange::Restrict, {}, &restricted, &error), qPrintable(error));
+        QCOMPARE(analyst(ssn), QStringLiteral("****"));
         QCOMPARE(psqlAs(QStringLiteral("postgres"), ssn).out, QStringLiteral("987-65-4321"));
         QCOMPARE(analyst(QStringLiteral("SELECT count(*) FROM change_log WHERE changed_at > now() - interval '1 hour'")),
                  analyst(QStringLiteral("SELECT count(*) FROM change_log")));

@@ -79,6 +79,8 @@ private slots:
     void grantAndRevokeAreLogged();
     void shellChangeIsLoggedAndSealedByTheNextWrite();
     void aBacklogOfSeveralBatchesIsSealedInOrder();
+    void aWriteOfComputedResultsOnlyLeavesTheBacklog();
+    void anEntrySealedByHandStopsNoWrite();
     void logRefusesUpdateAndDelete();
     void bulkWritesLogOneSummaryEach();
     void verifyFindsAnEntryChangedBehindTheTriggers();
@@ -275,6 +277,46 @@ void ChangeLogTest::aBacklogOfSeveralBatchesIsSealedInOrder() {
     QVERIFY(check.intact());
     QCOMPARE(check.unsealed, 0);
     QCOMPARE(check.head, *entriesAfter(*store, lastEntry(*store) - 1).front().seal);
+}
+
+// Computed results are not logged: their write neither waits for a backlog nor seals
+// one, which the next logged write seals with its own entries.
+void ChangeLogTest::aWriteOfComputedResultsOnlyLeavesTheBacklog() {
+    auto store = storeWithEmployee();
+    QVERIFY(store);
+    QVERIFY(shell(*store, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'Chief'")));
+    const auto employee = [&] { return *store->employeeNamed(kName); };
+    Record results = employee();
+    results.setValue(QStringLiteral("WorkYearCalc"), 0.5);
+    results.setValue(QStringLiteral("TotalPay"), 1200.0);
+    QVERIFY(store->apply({updated(employee(), results)}).ok());
+    QCOMPARE(store->employeeNamed(kName)->value(QStringLiteral("WorkYearCalc")), QVariant(0.5));
+    QCOMPARE(chainOf(*store).unsealed, 1);
+
+    Record entered = employee();
+    entered.setValue(QStringLiteral("POSITION"), QStringLiteral("Clerk"));
+    entered.setValue(QStringLiteral("TotalPay"), 1300.0);
+    QVERIFY(store->apply({updated(employee(), entered)}).ok());
+    const ChainCheck check = chainOf(*store);
+    QVERIFY(check.intact());
+    QCOMPARE(check.unsealed, 0);
+}
+
+// The store's owner may seal an entry by hand, ahead of the chain: the writes go on,
+// and verify finds the entry broken.
+void ChangeLogTest::anEntrySealedByHandStopsNoWrite() {
+    auto store = storeWithEmployee();
+    QVERIFY(store);
+    const qint64 before = lastEntry(*store);
+    QVERIFY(shell(*store, QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\") VALUES ('E1'), ('E2'), ('E3')")));
+    QVERIFY(shell(*store, QStringLiteral("UPDATE \"SALARY_CHANGE_LOG\" SET \"SEAL\" = 'by hand' WHERE \"ENTRY_ID\" = %1")
+                              .arg(before + 2)));
+    ensureDatabaseUser(QStringLiteral("zoe"));
+    QString error;
+    QVERIFY2(store->grant(QStringLiteral("zoe"), &error), qPrintable(error));
+    const ChainCheck check = chainOf(*store);
+    QCOMPARE(check.brokenEntry, std::optional<qint64>(before + 2));
+    QVERIFY(entriesAfter(*store, lastEntry(*store) - 1).front().seal);  // the grant's own entry
 }
 
 void ChangeLogTest::logRefusesUpdateAndDelete() {
