@@ -23,6 +23,9 @@ struct ChangeContext {
     QString osUser;
     QString source;  // the form or the command: "PAYDESK", "import-csv", ...
     bool bulk = false;
+    // A bulk writer that may write entered values logs their digest before and after
+    // (value_digest.h); one that writes computed results only, or no table, need not.
+    bool entered = true;
 };
 
 // The source a store of this process names until told otherwise ("unknown" at first).
@@ -38,7 +41,8 @@ public:
     // snapshot: on PostgreSQL, every read sees the store as it was when the write
     // lock was granted (repeatable read), for a batch that reads what it writes.
     bool begin(QString* error, bool snapshot = false);
-    // The one entry of a bulk command: what it did, and how many rows it touched.
+    // The one entry of a bulk command: what it did, and how many rows it touched;
+    // with the digests of the entered values before and after it wrote.
     bool summary(const QString& text, QString* error);
     bool commit(QString* error);
 
@@ -48,6 +52,7 @@ private:
     ChangeContext context_;
     WriteTransaction tx_;
     qint64 lastEntryBefore_ = 0;
+    std::optional<std::array<quint64, 3>> digestsBefore_;
 };
 
 // Inside a write transaction: tells the triggers the context, and takes it back

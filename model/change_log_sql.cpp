@@ -424,3 +424,20 @@ QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& t, i
 }
 
 }  // namespace salary::model
+
+namespace salary::model {
+
+QString pgLogDigestFunctionSql(const QString& schema) {
+    return QStringLiteral(
+               "CREATE FUNCTION salary_log_digest(tbl text, before text, after text) RETURNS void %1 AS $$ BEGIN "
+               "IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') OR NOT %2 "
+               "OR tbl NOT IN ('SALARY', 'SALPERS', 'SALHIST') THEN RAISE EXCEPTION "
+               "'The digest of the entered values is logged by a bulk write of a holder of the update right only.'; "
+               "END IF; %3 "
+               "INSERT INTO %4 %5 VALUES (%6, %7, %8, session_user, %9, tbl, NULL, NULL, NULL, 'digest', before, after); "
+               "END $$")
+        .arg(pgDefiner(schema), pgInBulkCondition(), kPgLock, log(), insertColumns(SqlDialect::Postgres), kPgNextId,
+             kPgNow, kPgWho, kPgSource);
+}
+
+}  // namespace salary::model

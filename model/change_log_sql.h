@@ -57,5 +57,8 @@ QString pgOwnersRights(const QString& schema);
 // WHEN clause; PostgreSQL: its opposite, for a function's body.
 QString sqliteNotBulkCondition();
 QString pgInBulkCondition();
+// PostgreSQL: the function a bulk writer logs the digests of the entered values
+// through (value_digest.h), in the transaction of its write.
+QString pgLogDigestFunctionSql(const QString& schema);
 
 }  // namespace salary::model

@@ -17,6 +17,7 @@
 #include "store_location.h"
 #include "upgrade.h"
 #include "upgrade_steps.h"
+#include "value_digest.h"
 #include "write_results.h"
 
 #include <QFile>
@@ -181,6 +182,7 @@ bool Store::Impl::connect(const StoreLocation& where, QString* error) {
     // A double-quoted name of no column would be read as a string, the column's name
     // in every row: an error instead.
     sqliteRefuseQuotedStrings(db);
+    sqliteAddDigestFunction(db);
     lockWait.limit = kLockWait;
     sqliteWaitForLocks(db, &lockWait);
     return isOurs(error);

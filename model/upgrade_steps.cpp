@@ -1,6 +1,7 @@
 #include "upgrade_steps.h"
 
 #include "change_log_sql.h"
+#include "digest_steps.h"
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
@@ -239,6 +240,8 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+    UpgradeStep{"keep a digest of the entered values, so that a change behind the log's back is found",
+                keepValueDigests},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

@@ -105,8 +105,12 @@ private slots:
         QCOMPARE(testing::runSalary(withDb({"import-csv", dir, "--replace"})).exitCode, 0);
         QCOMPARE(testing::runSalary(withDb({"recompute", "--as-of", "2025-03-31"})).exitCode, 0);
         const QJsonArray all = listed({});
-        QCOMPARE(all.size(), before + 2);
-        const QJsonObject import = all[before].toObject(), recompute = all[before + 1].toObject();
+        // The import's digests of the entered values, three, before its summary; a
+        // recompute writes none.
+        QCOMPARE(all.size(), before + 5);
+        for (qsizetype i = before; i < before + 3; ++i)
+            QCOMPARE(all[i].toObject()["action"].toString(), QString("digest"));
+        const QJsonObject import = all[before + 3].toObject(), recompute = all[before + 4].toObject();
         QCOMPARE(import["source"].toString(), QString("import-csv"));
         QCOMPARE(import["action"].toString(), QString("summary"));
         const QString summary = import["newValue"].toString();

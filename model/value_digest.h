@@ -1,0 +1,67 @@
+#pragma once
+
+#include "change_log.h"
+#include "schema.h"
+#include "sql_dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace salary::model {
+
+// A digest of a table's entered values that does not depend on the order of its rows:
+// the sum, modulo 2^64, of a hash of each value that is not blank, taken together with
+// its table, its row's key (NAME, or ROW_ID for SALHIST) and its field. A change of
+// one value moves it by the difference of two hashes, which the log's old and new
+// values give; a value changed where the log did not see it leaves a digest that the
+// log does not lead to. Computed results are not in it.
+using ValueDigest = quint64;
+using TableDigests = std::array<ValueDigest, 3>;  // in TableId order
+
+// The log's entries that carry a table's digest: a bulk writer's, with the digest
+// before it wrote (OLD_VALUE) and after (NEW_VALUE); or one that starts the log's
+// account of a store that had rows before it, with NEW_VALUE only.
+inline constexpr const char* kDigestAction = "digest";
+
+// The entered fields of a table, as the layout has them.
+std::vector<FieldDef> digestedFields(const TableDef& table, int layout);
+
+// The hash of one value, given as an engine's text of it (a logged value, or a
+// column read as text); nullopt stands for blank and hashes to 0.
+ValueDigest valueHash(const TableDef& table, const QString& rowKey, const FieldDef& field,
+                      const std::optional<QString>& text);
+
+// The hashes of a row's fields as an inserted or deleted row's entry holds them (a
+// JSON object of its entered fields), summed.
+ValueDigest rowHash(const TableDef& table, const QString& rowKey, const QString& json);
+// The same JSON object read as each field's text; blank fields left out.
+std::vector<std::pair<const FieldDef*, QString>> rowValues(const TableDef& table, const QString& json);
+
+QString digestText(ValueDigest digest);
+std::optional<ValueDigest> digestOf(const QString& text);
+
+// SQLite: the aggregate the digest queries use, made known to the connection. Every
+// connection of a store has it.
+void sqliteAddDigestFunction(const QSqlDatabase& db);
+
+// A query that gives the table's digest, computed by the engine; fields: those of the
+// layout. On PostgreSQL it reads numbers as the text PostgreSQL gives with
+// extra_float_digits at 0 (see tableDigests).
+QString tableDigestSql(SqlDialect dialect, const TableDef& table, const std::vector<FieldDef>& fields);
+
+// Inside a transaction: the three tables' digests as they are now, of their fields of
+// the layout.
+std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
+
+// Inside a bulk writer's transaction: one digest entry per table, with the digests
+// before and after it wrote. On PostgreSQL a function of the store's owner writes
+// them, and only in a bulk write of a holder of the update right.
+bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,
+                const TableDigests& after, QString* error);
+
+}  // namespace salary::model
