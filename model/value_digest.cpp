@@ -176,8 +176,9 @@ QString tableDigestSql(SqlDialect dialect, const TableDef& t, const std::vector<
                                 "%4), 1, 16))::bit(64)::bigint::numeric, 0)")
                      .arg(literal(t.name), key, literal(f.name), pgValueText(f));
     // The sum of signed hashes, brought to 0 .. 2^64 - 1.
-    return QStringLiteral("SELECT ((coalesce(sum(%1), 0) % 18446744073709551616) + 18446744073709551616) "
-                          "% 18446744073709551616 FROM %2")
+    // As text: the client would read a numeric as a double.
+    return QStringLiteral("SELECT (((coalesce(sum(%1), 0) % 18446744073709551616) + 18446744073709551616) "
+                          "% 18446744073709551616)::text FROM %2")
         .arg(parts.join(QStringLiteral(" + ")), quoted(t.name));
 }
 
