@@ -59,7 +59,7 @@ struct Rename {
 
 struct TableAccount {
     ValueDigest carried = 0;
-    qint64 since = 0;  // the last digest entry, 0 for none
+    qint64 since = 0;  // the last digest entry that changed the table, 0 for none
     std::vector<Rename> renames;  // since then
 };
 
@@ -138,12 +138,18 @@ bool Checker::readLog(QString* error) {
 
 void Checker::add(const Entry& e, const TableDef& t, TableAccount& account) {
     if (e.action == QLatin1String(kDigestAction)) {
-        const auto before = e.oldValue ? digestOf(*e.oldValue) : std::nullopt;
+        // The first entry of a store's account has no digest before it.
+        const bool start = !e.oldValue;
+        const ValueDigest before = start ? 0 : digestOf(*e.oldValue).value_or(0);
+        const ValueDigest after = e.newValue ? digestOf(*e.newValue).value_or(0) : 0;
         // A rename before it moved values whose digest the log cannot give here.
-        if (e.oldValue && account.renames.empty() && before != account.carried)
+        if (!start && account.renames.empty() && before != account.carried)
             mismatches_.push_back({QString::fromLatin1(t.name), e.id, {}});
-        account.carried = e.newValue ? digestOf(*e.newValue).value_or(0) : 0;
-        account.since = e.id;
+        // What the log says of each row holds across a bulk write that left the
+        // table as it was.
+        if (start || before != after)
+            account.since = e.id;
+        account.carried = after;
         account.renames.clear();
     } else if (e.action == QLatin1String("insert") && e.newValue) {
         account.carried += rowHash(t, e.rowKey, *e.newValue);
@@ -176,10 +182,12 @@ bool Checker::rekey(const TableDef& t, const Rename& r, TableAccount& account, Q
         QSqlQuery q(db_);
         q.setForwardOnly(true);
         if (!salary::model::run(q,
-                                QStringLiteral("SELECT %1 FROM %2 WHERE \"EMPLOYEE\" = ? AND \"TABLE_NAME\" = ? AND "
-                                               "\"ENTRY_ID\" > ? ORDER BY \"ENTRY_ID\"")
+                                // A rename is logged under the new name.
+                                QStringLiteral("SELECT %1 FROM %2 WHERE \"TABLE_NAME\" = ? AND \"ENTRY_ID\" > ? AND "
+                                               "(\"EMPLOYEE\" = ? OR (\"FIELD\" = 'NAME' AND \"OLD_VALUE\" = ?)) "
+                                               "ORDER BY \"ENTRY_ID\"")
                                     .arg(kEntryColumns, quoted(kChangeLogTable)),
-                                {name, QString::fromLatin1(t.name), after}, error))
+                                {QString::fromLatin1(t.name), after, name, name}, error))
             return false;
         std::vector<Entry> entries;
         while (q.next())
@@ -189,7 +197,7 @@ bool Checker::rekey(const TableDef& t, const Rename& r, TableAccount& account, Q
         for (const Entry& e : entries) {
             if (e.action == QLatin1String("update")) {
                 values.try_emplace(e.field, e.oldValue);
-                if (e.field == QLatin1String("NAME")) {
+                if (e.field == QLatin1String("NAME") && e.oldValue == name) {
                     name = e.newValue.value_or(QString());
                     after = e.id;
                     renamed = true;
