@@ -13,7 +13,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace salary::model {
 namespace {
@@ -26,8 +25,9 @@ bool isNumeric(FieldType type) { return type != FieldType::Alpha && type != Fiel
 // with extra_float_digits at 0, so that a value logged as text hashes as it is stored.
 QByteArray numberText(double d) {
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.15g", d);
-    return QByteArray(text, n);
+    // As printf's %.15g has it.
+    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+    return QByteArray(text, static_cast<qsizetype>(written.ptr - text));
 }
 
 // A number's text as a number; any other text as it is.
@@ -43,19 +43,19 @@ QByteArray canonical(bool numeric, const QByteArray& text) {
 }
 
 ValueDigest hashOf(const QByteArray& table, const QByteArray& key, const QByteArray& field, const QByteArray& value) {
-    QByteArray material;
-    material.reserve(table.size() + key.size() + field.size() + value.size() + 3);
-    material += table;
-    material += kSeparator;
-    material += key;
-    material += kSeparator;
-    material += field;
-    material += kSeparator;
-    material += value;
-    const QByteArray md5 = QCryptographicHash::hash(material, QCryptographicHash::Md5);
+    // One hasher per thread, reset for each value: a verify hashes millions.
+    thread_local QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.reset();
+    const char separator = kSeparator;
+    for (const QByteArray* piece : {&table, &key, &field}) {
+        md5.addData(*piece);
+        md5.addData(QByteArrayView(&separator, 1));
+    }
+    md5.addData(value);
+    const QByteArrayView digest = md5.resultView();
     ValueDigest h = 0;
     for (int i = 0; i < 8; ++i)
-        h = (h << 8) | static_cast<unsigned char>(md5[i]);
+        h = (h << 8) | static_cast<unsigned char>(digest[i]);
     return h;
 }
 
