@@ -36,6 +36,7 @@ private slots:
     void aChangeBehindTheLogsBackIsFound();
     void aChangeBeforeABulkWriteIsFoundAfterIt();
     void anUpgradedStoreStartsItsAccountAtTheUpgrade();
+    void onlyAHoldersBulkWriteLogsADigest();
 
 private:
     std::unique_ptr<Store> office();
@@ -215,6 +216,32 @@ void ValueDigestTest::anUpgradedStoreStartsItsAccountAtTheUpgrade() {
     QCOMPARE(found.size(), std::size_t{1});
     QVERIFY2(found.front().rows.join(QLatin1Char(' ')).startsWith(first.name() + QStringLiteral(" (POSITION)")),
              qPrintable(found.front().rows.join(QLatin1Char(' '))));
+}
+
+// A digest entry is what the log's account starts again from: no other role or
+// transaction may write one.
+void ValueDigestTest::onlyAHoldersBulkWriteLogsADigest() {
+    if (sqlite())
+        QSKIP("on SQLite the file's permissions are the boundary");
+    const QString location = newLocation();
+    auto owner = openStore(location);
+    QVERIFY(owner);
+    ensureDatabaseUser(QStringLiteral("clerk"));
+    auto clerk = openStore(locationAs(location, QStringLiteral("clerk")));
+    QVERIFY(clerk);
+    const QString forged = QStringLiteral("SELECT salary_log_digest('SALARY', '0', '1')");
+    QSqlQuery q(owner->database());
+    QVERIFY(!q.exec(forged));  // a holder, outside a bulk write
+    QVERIFY2(q.lastError().text().contains(QLatin1String("bulk write")), qPrintable(q.lastError().text()));
+    QSqlDatabase db = clerk->database();
+    QVERIFY(db.transaction());
+    QSqlQuery c(db);
+    // Whether or not the clerk may mark the transaction as a bulk write, the digest
+    // stays refused: the clerk holds no right.
+    c.exec(QStringLiteral("SELECT salary_begin_bulk()"));
+    QVERIFY(!c.exec(forged));
+    db.rollback();
+    QVERIFY(mismatches(*owner).empty());
 }
 
 }  // namespace
