@@ -33,6 +33,9 @@ QString whatOf(const ChangeEntry& e) {
                  valueText(e.columns[ChangeEntry::NewValue]));
     if (action == QLatin1String("delete") || action == QLatin1String("revoke"))
         return action + QLatin1Char(' ') + e.text(ChangeEntry::OldValue);
+    // A bulk write's digest of the table before and after it; the first has no before.
+    if (action == QLatin1String("digest") && e.columns[ChangeEntry::OldValue])
+        return QStringLiteral("digest %1 -> %2").arg(e.text(ChangeEntry::OldValue), e.text(ChangeEntry::NewValue));
     return action + QLatin1Char(' ') + e.text(ChangeEntry::NewValue);
 }
 
