@@ -80,8 +80,8 @@ std::vector<DigestMismatch> ValueDigestTest::mismatches(const Store& store) {
 
 bool ValueDigestTest::behindTheLogsBack(const Store& store, const QString& table, const QString& sql) {
     if (!sqlite())
-        return exec(store, QStringLiteral("ALTER TABLE \"%1\" DISABLE TRIGGER USER").arg(table)) && exec(store, sql) &&
-               exec(store, QStringLiteral("ALTER TABLE \"%1\" ENABLE TRIGGER USER").arg(table));
+        return exec(store, QStringLiteral("ALTER TABLE \"%1\" DISABLE TRIGGER ALL").arg(table)) && exec(store, sql) &&
+               exec(store, QStringLiteral("ALTER TABLE \"%1\" ENABLE TRIGGER ALL").arg(table));
     QSqlQuery q(store.database());
     if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = '%1'").arg(table)))
         return false;
