@@ -127,7 +127,8 @@ int verifyValues(const model::Store& store, QTextStream& out, QTextStream& err) 
         return 1;
     }
     for (const model::DigestMismatch& m : *mismatches) {
-        err << "The entered values of " << m.table << " were changed behind the change log's back";
+        err << "The entered values of " << m.table << " (" << m.fields.join(QStringLiteral(", "))
+            << ") were changed behind the change log's back";
         if (m.beforeEntry)
             err << ", before the bulk write of entry " << m.beforeEntry;
         else if (!m.rows.isEmpty())

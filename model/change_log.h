@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,7 +53,7 @@ private:
     ChangeContext context_;
     WriteTransaction tx_;
     qint64 lastEntryBefore_ = 0;
-    std::optional<std::array<quint64, 3>> digestsBefore_;
+    std::optional<std::array<std::map<QString, quint64>, 3>> digestsBefore_;  // TableDigests
 };
 
 // Inside a write transaction: tells the triggers the context, and takes it back

@@ -58,7 +58,7 @@ struct Rename {
 };
 
 struct TableAccount {
-    ValueDigest carried = 0;
+    FieldDigests carried;
     qint64 since = 0;  // the last digest entry that changed the table, 0 for none
     std::vector<Rename> renames;  // since then
 };
@@ -106,9 +106,12 @@ std::optional<std::vector<DigestMismatch>> Checker::run(QString* error) {
         for (const Rename& r : account.renames)
             if (!(ok = rekey(t, r, account, error)))
                 break;
-        if (!ok || account.carried == (*digests)[i])
+        if (!ok)
+            break;
+        const QStringList fields = differingFields(account.carried, (*digests)[i]);
+        if (fields.isEmpty())
             continue;
-        DigestMismatch m{QString::fromLatin1(t.name), 0, {}};
+        DigestMismatch m{QString::fromLatin1(t.name), fields, 0, {}};
         ok = nameRows(t, account.since, &m.rows, error);
         mismatches_.push_back(m);
     }
@@ -140,21 +143,22 @@ void Checker::add(const Entry& e, const TableDef& t, TableAccount& account) {
     if (e.action == QLatin1String(kDigestAction)) {
         // The first entry of a store's account has no digest before it.
         const bool start = !e.oldValue;
-        const ValueDigest before = start ? 0 : digestOf(*e.oldValue).value_or(0);
-        const ValueDigest after = e.newValue ? digestOf(*e.newValue).value_or(0) : 0;
+        const FieldDigests before = start ? FieldDigests{} : digestsOf(*e.oldValue).value_or(FieldDigests{});
+        const FieldDigests after = digestsOf(e.newValue.value_or(QString())).value_or(FieldDigests{});
         // A rename before it moved values whose digest the log cannot give here.
-        if (!start && account.renames.empty() && before != account.carried)
-            mismatches_.push_back({QString::fromLatin1(t.name), e.id, {}});
+        const QStringList fields = differingFields(before, account.carried);
+        if (!start && account.renames.empty() && !fields.isEmpty())
+            mismatches_.push_back({QString::fromLatin1(t.name), fields, e.id, {}});
         // What the log says of each row holds across a bulk write that left the
         // table as it was.
-        if (start || before != after)
+        if (start || !differingFields(before, after).isEmpty())
             account.since = e.id;
         account.carried = after;
         account.renames.clear();
     } else if (e.action == QLatin1String("insert") && e.newValue) {
-        account.carried += rowHash(t, e.rowKey, *e.newValue);
+        addRow(account.carried, t, e.rowKey, *e.newValue, false);
     } else if (e.action == QLatin1String("delete") && e.oldValue) {
-        account.carried -= rowHash(t, e.rowKey, *e.oldValue);
+        addRow(account.carried, t, e.rowKey, *e.oldValue, true);
     } else if (e.action == QLatin1String("update")) {
         const FieldDef* f = enteredField(t, e.field);
         if (!f)
@@ -162,11 +166,11 @@ void Checker::add(const Entry& e, const TableDef& t, TableAccount& account) {
         if (keyedByName(t) && e.field == QLatin1String("NAME")) {
             // The row's key changes with it: its other values are moved by rekey.
             const QString from = e.oldValue.value_or(QString()), to = e.newValue.value_or(QString());
-            account.carried += valueHash(t, to, *f, e.newValue) - valueHash(t, from, *f, e.oldValue);
+            account.carried[e.field] += valueHash(t, to, *f, e.newValue) - valueHash(t, from, *f, e.oldValue);
             account.renames.push_back({e.id, from, to});
             return;
         }
-        account.carried += valueHash(t, e.rowKey, *f, e.newValue) - valueHash(t, e.rowKey, *f, e.oldValue);
+        account.carried[e.field] += valueHash(t, e.rowKey, *f, e.newValue) - valueHash(t, e.rowKey, *f, e.oldValue);
     }
 }
 
@@ -227,7 +231,7 @@ bool Checker::rekey(const TableDef& t, const Rename& r, TableAccount& account, Q
     for (const auto& [field, text] : values) {
         const FieldDef* f = enteredField(t, field);
         if (f && field != QLatin1String("NAME"))
-            account.carried += valueHash(t, r.to, *f, text) - valueHash(t, r.from, *f, text);
+            account.carried[field] += valueHash(t, r.to, *f, text) - valueHash(t, r.from, *f, text);
     }
     return true;
 }

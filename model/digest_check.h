@@ -14,6 +14,7 @@ namespace salary::model {
 // A table whose entered values are not what its log leads to.
 struct DigestMismatch {
     QString table;
+    QStringList fields;  // whose digests differ
     // The entry of the bulk write whose digest before it wrote did not match: the
     // change came before it. 0: the table as it is now does not match.
     qint64 beforeEntry = 0;

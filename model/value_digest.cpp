@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -94,7 +95,7 @@ void digestStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 void digestFinal(sqlite3_context* context) {
     auto* sum = static_cast<ValueDigest*>(sqlite3_aggregate_context(context, 0));
-    const QByteArray text = digestText(sum ? *sum : 0).toLatin1();
+    const QByteArray text = QByteArray::number(sum ? *sum : ValueDigest{0});
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -139,21 +140,49 @@ std::vector<std::pair<const FieldDef*, QString>> rowValues(const TableDef& t, co
     return values;
 }
 
-ValueDigest rowHash(const TableDef& t, const QString& rowKey, const QString& json) {
-    ValueDigest sum = 0;
-    for (const auto& [f, text] : rowValues(t, json))
-        sum += valueHash(t, rowKey, *f, text);
-    return sum;
+void addRow(FieldDigests& digests, const TableDef& t, const QString& rowKey, const QString& json, bool removed) {
+    for (const auto& [f, text] : rowValues(t, json)) {
+        ValueDigest& d = digests[QString::fromLatin1(f->name)];
+        const ValueDigest h = valueHash(t, rowKey, *f, text);
+        d = removed ? d - h : d + h;
+    }
 }
 
-QString digestText(ValueDigest digest) { return QString::number(digest); }
+QString digestText(const FieldDigests& digests) {
+    QJsonObject object;
+    for (const auto& [field, d] : digests)
+        if (d != 0)
+            object.insert(field, QString::number(d));
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
 
-std::optional<ValueDigest> digestOf(const QString& text) {
-    bool ok = false;
-    const ValueDigest d = text.toULongLong(&ok);
-    if (!ok)
+std::optional<FieldDigests> digestsOf(const QString& text) {
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
         return std::nullopt;
-    return d;
+    FieldDigests digests;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool ok = false;
+        const ValueDigest d = it.value().toString().toULongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        digests[it.key()] = d;
+    }
+    return digests;
+}
+
+QStringList differingFields(const FieldDigests& a, const FieldDigests& b) {
+    QStringList fields;
+    const auto at = [](const FieldDigests& d, const QString& f) {
+        const auto it = d.find(f);
+        return it == d.end() ? ValueDigest{0} : it->second;
+    };
+    for (const FieldDigests* side : {&a, &b})
+        for (const auto& [field, d] : *side)
+            if (at(a, field) != at(b, field) && !fields.contains(field))
+                fields << field;
+    return fields;
 }
 
 void sqliteAddDigestFunction(const QSqlDatabase& db) {
@@ -164,22 +193,22 @@ void sqliteAddDigestFunction(const QSqlDatabase& db) {
 
 QString tableDigestSql(SqlDialect dialect, const TableDef& t, const std::vector<FieldDef>& fields) {
     const QString key = keyColumn(t);
-    QStringList parts;
-    if (dialect == SqlDialect::Sqlite) {
-        parts << literal(t.name) << key;
-        for (const FieldDef& f : fields)
-            parts << literal(f.name) << QString::number(isNumeric(f.type) ? 1 : 0) << quoted(f.name);
-        return QStringLiteral("SELECT salary_digest(%1) FROM %2").arg(parts.join(QStringLiteral(", ")), quoted(t.name));
+    QStringList sums;
+    for (const FieldDef& f : fields) {
+        if (dialect == SqlDialect::Sqlite) {
+            sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
+                        .arg(literal(t.name), key, literal(f.name), QString::number(isNumeric(f.type) ? 1 : 0),
+                             quoted(f.name));
+            continue;
+        }
+        // The sum of signed hashes brought to 0 .. 2^64 - 1, as text: the client would
+        // read a numeric as a double.
+        sums << QStringLiteral("(((coalesce(sum(('x' || substr(md5(%1 || chr(31) || %2::text || chr(31) || %3 || "
+                               "chr(31) || %4), 1, 16))::bit(64)::bigint::numeric), 0) % 18446744073709551616) + "
+                               "18446744073709551616) % 18446744073709551616)::text")
+                    .arg(literal(t.name), key, literal(f.name), pgValueText(f));
     }
-    for (const FieldDef& f : fields)
-        parts << QStringLiteral("coalesce(('x' || substr(md5(%1 || chr(31) || %2::text || chr(31) || %3 || chr(31) || "
-                                "%4), 1, 16))::bit(64)::bigint::numeric, 0)")
-                     .arg(literal(t.name), key, literal(f.name), pgValueText(f));
-    // The sum of signed hashes, brought to 0 .. 2^64 - 1.
-    // As text: the client would read a numeric as a double.
-    return QStringLiteral("SELECT (((coalesce(sum(%1), 0) % 18446744073709551616) + 18446744073709551616) "
-                          "% 18446744073709551616)::text FROM %2")
-        .arg(parts.join(QStringLiteral(" + ")), quoted(t.name));
+    return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), quoted(t.name));
 }
 
 std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
@@ -196,14 +225,20 @@ std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int l
     TableDigests digests{};
     for (std::size_t i = 0; i < digests.size(); ++i) {
         const TableDef& t = tables()[i];
-        if (!run(q, tableDigestSql(dialect, t, digestedFields(t, layout)), {}, error) || !q.next())
+        const auto fields = digestedFields(t, layout);
+        if (!run(q, tableDigestSql(dialect, t, fields), {}, error) || !q.next())
             return std::nullopt;
-        const auto d = digestOf(q.value(0).toString());
-        if (!d) {
-            *error = QStringLiteral("the digest of %1 cannot be read.").arg(QLatin1String(t.name));
-            return std::nullopt;
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            bool ok = false;
+            const ValueDigest d = q.value(static_cast<int>(c)).toString().toULongLong(&ok);
+            if (!ok) {
+                *error = QStringLiteral("the digest of %1.%2 cannot be read.")
+                             .arg(QLatin1String(t.name), QLatin1String(fields[c].name));
+                return std::nullopt;
+            }
+            if (d != 0)
+                digests[i][QString::fromLatin1(fields[c].name)] = d;
         }
-        digests[i] = *d;
         q.finish();
     }
     // The setting back as it was: the rest of the transaction reads numbers in full.

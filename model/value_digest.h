@@ -9,19 +9,23 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace salary::model {
 
-// A digest of a table's entered values that does not depend on the order of its rows:
+// A digest of a field's entered values that does not depend on the order of the rows:
 // the sum, modulo 2^64, of a hash of each value that is not blank, taken together with
 // its table, its row's key (NAME, or ROW_ID for SALHIST) and its field. A change of
 // one value moves it by the difference of two hashes, which the log's old and new
 // values give; a value changed where the log did not see it leaves a digest that the
-// log does not lead to. Computed results are not in it.
+// log does not lead to. Computed results are not in it. One digest per field, so that
+// a mismatch names its field, and so that the masked view of the log hides the
+// digests of personal fields as it hides their values.
 using ValueDigest = quint64;
-using TableDigests = std::array<ValueDigest, 3>;  // in TableId order
+using FieldDigests = std::map<QString, ValueDigest>;  // a field not in it has 0
+using TableDigests = std::array<FieldDigests, 3>;  // in TableId order
 
 // The log's entries that carry a table's digest: a bulk writer's, with the digest
 // before it wrote (OLD_VALUE) and after (NEW_VALUE); or one that starts the log's
@@ -36,21 +40,25 @@ std::vector<FieldDef> digestedFields(const TableDef& table, int layout);
 ValueDigest valueHash(const TableDef& table, const QString& rowKey, const FieldDef& field,
                       const std::optional<QString>& text);
 
-// The hashes of a row's fields as an inserted or deleted row's entry holds them (a
-// JSON object of its entered fields), summed.
-ValueDigest rowHash(const TableDef& table, const QString& rowKey, const QString& json);
+// Adds (or, removed, takes away) the hashes of a row's fields as an inserted or
+// deleted row's entry holds them: a JSON object of its entered fields.
+void addRow(FieldDigests& digests, const TableDef& table, const QString& rowKey, const QString& json, bool removed);
 // The same JSON object read as each field's text; blank fields left out.
 std::vector<std::pair<const FieldDef*, QString>> rowValues(const TableDef& table, const QString& json);
 
-QString digestText(ValueDigest digest);
-std::optional<ValueDigest> digestOf(const QString& text);
+// As a digest entry holds them: a JSON object of each field's digest in decimal, the
+// fields at 0 left out; nullopt for text of another shape.
+QString digestText(const FieldDigests& digests);
+std::optional<FieldDigests> digestsOf(const QString& text);
+// The fields whose digests differ.
+QStringList differingFields(const FieldDigests& a, const FieldDigests& b);
 
 // SQLite: the aggregate the digest queries use, made known to the connection. Every
 // connection of a store has it.
 void sqliteAddDigestFunction(const QSqlDatabase& db);
 
-// A query that gives the table's digest, computed by the engine; fields: those of the
-// layout. On PostgreSQL it reads numbers as the text PostgreSQL gives with
+// A query that gives the digest of each of fields (those of a layout), in their
+// order, computed by the engine. On PostgreSQL it reads numbers as the text PostgreSQL gives with
 // extra_float_digits at 0 (see tableDigests).
 QString tableDigestSql(SqlDialect dialect, const TableDef& table, const std::vector<FieldDef>& fields);
 
@@ -58,7 +66,7 @@ QString tableDigestSql(SqlDialect dialect, const TableDef& table, const std::vec
 // the layout.
 std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
-// Inside a bulk writer's transaction: one digest entry per table, with the digests
+// Inside a bulk writer's transaction: one digest entry per table, with its digests
 // before and after it wrote. On PostgreSQL a function of the store's owner writes
 // them, and only in a bulk write of a holder of the update right.
 bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,

@@ -214,7 +214,7 @@ private slots:
         auto r = testing::runSalary(withDb({"audit", "verify"}));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains("the sealed entries are intact"), qPrintable(r.out));
-        QVERIFY2(r.err.contains("The entered values of SALPERS were changed behind the change log's back: "
+        QVERIFY2(r.err.contains("The entered values of SALPERS (SSN) were changed behind the change log's back: "
                                 "ROE, RAY (SSN) differ"),
                  qPrintable(r.err));
         QVERIFY2(!r.err.contains("999-99-9999") && !r.err.contains("000-00-0001"), qPrintable(r.err));

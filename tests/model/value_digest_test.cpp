@@ -3,6 +3,7 @@
 // found, with its table and, where the log knows the row, its employee.
 #include "test_stores.h"
 
+#include "model/change_log.h"
 #include "model/digest_check.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ std::vector<DigestMismatch> ValueDigestTest::mismatches(const Store& store) {
     const auto found = checkValueDigests(store.database(), sqlite() ? SqlDialect::Sqlite : SqlDialect::Postgres, &error);
     if (!found) {
         qWarning().noquote() << error;
-        return {{QStringLiteral("(unreadable)"), 0, {}}};
+        return {{QStringLiteral("(unreadable)"), {}, 0, {}}};
     }
     return *found;
 }
@@ -152,28 +153,30 @@ void ValueDigestTest::theProgramsWritesKeepTheValuesAgreeing() {
 
 void ValueDigestTest::aChangeBehindTheLogsBackIsFound_data() {
     QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("fields");  // whose digests no longer match
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");  // empty: the log cannot tell the row
-    QTest::newRow("a grade") << "SALARY" << "UPDATE \"SALARY\" SET \"PAY_GRADE\" = '15' WHERE \"NAME\" = 'DOE, JANE'"
+    QTest::newRow("a grade") << "SALARY" << "PAY_GRADE" << "UPDATE \"SALARY\" SET \"PAY_GRADE\" = '15' WHERE \"NAME\" = 'DOE, JANE'"
                              << "DOE, JANE (PAY_GRADE)";
-    QTest::newRow("an SSN") << "SALPERS" << "UPDATE \"SALPERS\" SET \"SSN\" = '999-99-9999'" << "DOE, JANE (SSN)";
-    QTest::newRow("a date") << "SALPERS" << "UPDATE \"SALPERS\" SET \"DOB\" = '1980-03-01'" << "DOE, JANE (DOB)";
-    QTest::newRow("an amount") << "SALHIST" << "UPDATE \"SALHIST\" SET \"PerDay\" = 9999 WHERE \"NAME\" = 'DOE, JANE'"
+    QTest::newRow("an SSN") << "SALPERS" << "SSN" << "UPDATE \"SALPERS\" SET \"SSN\" = '999-99-9999'" << "DOE, JANE (SSN)";
+    QTest::newRow("a date") << "SALPERS" << "DOB" << "UPDATE \"SALPERS\" SET \"DOB\" = '1980-03-01'" << "DOE, JANE (DOB)";
+    QTest::newRow("an amount") << "SALHIST" << "PerDay" << "UPDATE \"SALHIST\" SET \"PerDay\" = 9999 WHERE \"NAME\" = 'DOE, JANE'"
                                << "DOE, JANE (PerDay)";
-    QTest::newRow("a blank filled") << "SALARY" << "UPDATE \"SALARY\" SET \"POSITION\" = 'Chief' WHERE \"NAME\" = 'ROE, RAY'"
+    QTest::newRow("a blank filled") << "SALARY" << "POSITION" << "UPDATE \"SALARY\" SET \"POSITION\" = 'Chief' WHERE \"NAME\" = 'ROE, RAY'"
                                     << "ROE, RAY (POSITION)";
-    QTest::newRow("grades swapped") << "SALARY"
+    QTest::newRow("grades swapped") << "SALARY" << "PAY_GRADE"
                                     << "UPDATE \"SALARY\" SET \"PAY_GRADE\" = CASE \"NAME\" WHEN 'DOE, JANE' THEN '09' "
                                        "ELSE '12' END WHERE \"NAME\" IN ('DOE, JANE', 'ROE, RAY')"
                                     << "DOE, JANE (PAY_GRADE); ROE, RAY (PAY_GRADE)";
     QTest::newRow("an imported employee's grade")
-        << "SALARY" << "UPDATE \"SALARY\" SET \"PAY_GRADE\" = '01' WHERE \"NAME\" = 'IMP, ORTED'" << "";
-    QTest::newRow("a history row removed") << "SALHIST" << "DELETE FROM \"SALHIST\" WHERE \"NAME\" = 'IMP, ORTED'" << "";
+        << "SALARY" << "PAY_GRADE" << "UPDATE \"SALARY\" SET \"PAY_GRADE\" = '01' WHERE \"NAME\" = 'IMP, ORTED'" << "";
+    QTest::newRow("a history row removed") << "SALHIST" << "NAME, PerDay" << "DELETE FROM \"SALHIST\" WHERE \"NAME\" = 'IMP, ORTED'" << "";
 }
 
 void ValueDigestTest::aChangeBehindTheLogsBackIsFound() {
     QFETCH(QString, table);
     QFETCH(QString, sql);
+    QFETCH(QString, fields);
     QFETCH(QString, named);
     auto store = office();
     QVERIFY(store);
@@ -181,6 +184,7 @@ void ValueDigestTest::aChangeBehindTheLogsBackIsFound() {
     const auto found = mismatches(*store);
     QCOMPARE(found.size(), std::size_t{1});
     QCOMPARE(found.front().table, table);
+    QCOMPARE(found.front().fields.join(QStringLiteral(", ")), fields);
     QCOMPARE(found.front().beforeEntry, 0);
     QCOMPARE(found.front().rows.join(QStringLiteral("; ")), named);
 }
@@ -241,6 +245,25 @@ void ValueDigestTest::onlyAHoldersBulkWriteLogsADigest() {
     c.exec(QStringLiteral("SELECT salary_begin_bulk()"));
     QVERIFY(!c.exec(forged));
     db.rollback();
+
+    // A reader without the right reads the digest entries through the masked view,
+    // without the digests of personal fields.
+    QVERIFY(owner->load({row(TableId::Salary, kJane), row(TableId::Salpers, kJane, {{"SSN", QStringLiteral("1")},
+                                                                                    {"REASON", QStringLiteral("hired")}})},
+                        false, QStringLiteral("SALARY.csv"))
+                .ok());
+    QString error;
+    const auto entries = readChanges(*clerk, {}, &error);
+    QVERIFY2(entries, qPrintable(error));
+    bool seen = false;
+    for (const ChangeEntry& e : *entries)
+        if (e.text(ChangeEntry::Action) == QLatin1String("digest") && e.text(ChangeEntry::Table) == QLatin1String("SALPERS")) {
+            QVERIFY2(e.text(ChangeEntry::NewValue).contains(QLatin1String("REASON")) &&
+                         !e.text(ChangeEntry::NewValue).contains(QLatin1String("SSN")),
+                     qPrintable(e.text(ChangeEntry::NewValue)));
+            seen = true;
+        }
+    QVERIFY(seen);
     QVERIFY(mismatches(*owner).empty());
 }
 
