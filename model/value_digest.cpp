@@ -86,9 +86,13 @@ void digestStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
         if (type == SQLITE_NULL)
             continue;
         const bool numeric = sqlite3_value_int(argv[i + 1]) != 0;
-        const QByteArray text = numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-                                    ? numberText(sqlite3_value_double(value))
-                                    : canonical(numeric, QByteArray(sqliteText(value), sqlite3_value_bytes(value)));
+        QByteArray text;
+        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            text = numberText(sqlite3_value_double(value));
+        } else {
+            const char* utf8 = sqliteText(value);  // before its length, as SQLite asks
+            text = canonical(numeric, QByteArray(utf8, sqlite3_value_bytes(value)));
+        }
         *sum += hashOf(table, key, QByteArray(sqliteText(argv[i])), text);
     }
 }
