@@ -113,12 +113,8 @@ bool LoggedWrite::begin(QString* error, bool snapshot) {
 
 // The digests first: on PostgreSQL the summary ends the bulk write.
 bool LoggedWrite::summary(const QString& text, QString* error) {
-    if (digestsBefore_) {
-        QSqlQuery q(db_);
-        const auto after = tableDigests(q, dialect_, currentSchemaVersion(), error);
-        if (!after || !logDigests(db_, dialect_, context_, *digestsBefore_, *after, error))
-            return false;
-    }
+    if (digestsBefore_ && !logDigests(db_, dialect_, context_, *digestsBefore_, error))
+        return false;
     return logSummary(db_, dialect_, context_, text, error);
 }
 

@@ -57,8 +57,10 @@ QString pgOwnersRights(const QString& schema);
 // WHEN clause; PostgreSQL: its opposite, for a function's body.
 QString sqliteNotBulkCondition();
 QString pgInBulkCondition();
-// PostgreSQL: the function a bulk writer logs the digests of the entered values
-// through (value_digest.h), in the transaction of its write.
+// PostgreSQL: the digests of a table's entered values (value_digest.h) as they are,
+// computed by the server with the caller's rights; and the function a bulk writer
+// logs them through, in the transaction of its write.
+QString pgValueDigestsFunctionSql(const QString& schema);
 QString pgLogDigestFunctionSql(const QString& schema);
 
 }  // namespace salary::model

@@ -44,7 +44,7 @@ bool keepValueDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* err
         q.finish();
         if (!runAll(q,
                     {QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)),
-                     pgLogDigestFunctionSql(schema)},
+                     pgValueDigestsFunctionSql(schema), pgLogDigestFunctionSql(schema)},
                     error))
             return false;
     }

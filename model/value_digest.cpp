@@ -4,6 +4,7 @@
 #include "sql_names.h"
 #include "sql_query.h"
 #include "sqlite_handle.h"
+#include "upgrade_steps.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -107,15 +108,6 @@ QString literal(const char* text) { return QLatin1Char('\'') + QLatin1String(tex
 
 QString keyColumn(const TableDef& t) { return quoted(t.manyPerEmployee ? kRowIdColumn : "NAME"); }
 
-QString pgValueText(const FieldDef& f) {
-    const QString column = quoted(f.name);
-    if (f.type == FieldType::Date)
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
-    if (isNumeric(f.type))
-        return QStringLiteral("%1::float8::text").arg(column);
-    return column + QStringLiteral("::text");
-}
-
 }  // namespace
 
 std::vector<FieldDef> digestedFields(const TableDef& t, int layout) {
@@ -195,79 +187,66 @@ void sqliteAddDigestFunction(const QSqlDatabase& db) {
                                    digestStep, digestFinal, nullptr);
 }
 
-QString tableDigestSql(SqlDialect dialect, const TableDef& t, const std::vector<FieldDef>& fields) {
-    const QString key = keyColumn(t);
+namespace {
+
+QString sqliteTableDigestSql(const TableDef& t, const std::vector<FieldDef>& fields) {
     QStringList sums;
-    for (const FieldDef& f : fields) {
-        if (dialect == SqlDialect::Sqlite) {
-            sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
-                        .arg(literal(t.name), key, literal(f.name), QString::number(isNumeric(f.type) ? 1 : 0),
-                             quoted(f.name));
-            continue;
-        }
-        // The sum of signed hashes brought to 0 .. 2^64 - 1, as text: the client would
-        // read a numeric as a double.
-        sums << QStringLiteral("(((coalesce(sum(('x' || substr(md5(%1 || chr(31) || %2::text || chr(31) || %3 || "
-                               "chr(31) || %4), 1, 16))::bit(64)::bigint::numeric), 0) % 18446744073709551616) + "
-                               "18446744073709551616) % 18446744073709551616)::text")
-                    .arg(literal(t.name), key, literal(f.name), pgValueText(f));
-    }
+    for (const FieldDef& f : fields)
+        sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
+                    .arg(literal(t.name), keyColumn(t), literal(f.name), QString::number(isNumeric(f.type) ? 1 : 0),
+                         quoted(f.name));
     return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), quoted(t.name));
 }
 
+}  // namespace
+
 std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
-    QString floatDigits;
-    if (dialect == SqlDialect::Postgres) {
-        if (!run(q, QStringLiteral("SELECT current_setting('extra_float_digits'), "
-                                   "set_config('extra_float_digits', '0', true)"),
-                 {}, error) ||
-            !q.next())
-            return std::nullopt;
-        floatDigits = q.value(0).toString();
-        q.finish();
-    }
     TableDigests digests{};
     for (std::size_t i = 0; i < digests.size(); ++i) {
         const TableDef& t = tables()[i];
+        const QString name = QString::fromLatin1(t.name);
         const auto fields = digestedFields(t, layout);
-        if (!run(q, tableDigestSql(dialect, t, fields), {}, error) || !q.next())
-            return std::nullopt;
-        for (std::size_t c = 0; c < fields.size(); ++c) {
-            bool ok = false;
-            const ValueDigest d = q.value(static_cast<int>(c)).toString().toULongLong(&ok);
-            if (!ok) {
-                *error = QStringLiteral("the digest of %1.%2 cannot be read.")
-                             .arg(QLatin1String(t.name), QLatin1String(fields[c].name));
+        if (dialect == SqlDialect::Postgres) {
+            if (!run(q, QStringLiteral("SELECT salary_value_digests(?)"), {name}, error) || !q.next())
+                return std::nullopt;
+            const auto read = digestsOf(q.value(0).toString());
+            if (!read) {
+                *error = QStringLiteral("the digests of %1 cannot be read.").arg(name);
                 return std::nullopt;
             }
-            if (d != 0)
-                digests[i][QString::fromLatin1(fields[c].name)] = d;
+            digests[i] = *read;
+        } else {
+            if (!run(q, sqliteTableDigestSql(t, fields), {}, error) || !q.next())
+                return std::nullopt;
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                digests[i][QString::fromLatin1(fields[c].name)] = q.value(static_cast<int>(c)).toString().toULongLong();
         }
         q.finish();
+        // Zeros left out, as a digest entry has them.
+        std::erase_if(digests[i], [](const auto& d) { return d.second == 0; });
     }
-    // The setting back as it was: the rest of the transaction reads numbers in full.
-    if (dialect == SqlDialect::Postgres &&
-        !run(q, QStringLiteral("SELECT set_config('extra_float_digits', ?, true)"), {floatDigits}, error))
-        return std::nullopt;
-    q.finish();
     return digests;
 }
 
 bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,
-                const TableDigests& after, QString* error) {
+                QString* error) {
     QSqlQuery q(db);
+    std::optional<TableDigests> after;
+    if (dialect == SqlDialect::Sqlite && !(after = tableDigests(q, dialect, currentSchemaVersion(), error)))
+        return false;
     const QString sql =
         dialect == SqlDialect::Postgres
-            ? QStringLiteral("SELECT salary_log_digest(?, ?, ?)")
+            ? QStringLiteral("SELECT salary_log_digest(?, ?)")
             : QStringLiteral("INSERT INTO %1 (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"TABLE_NAME\", \"ACTION\", "
                              "\"OLD_VALUE\", \"NEW_VALUE\") VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, ?, ?, "
                              "'%2', ?, ?)")
                   .arg(quoted(kChangeLogTable), QLatin1String(kDigestAction));
     for (std::size_t i = 0; i < before.size(); ++i) {
         const QString table = QString::fromLatin1(tables()[i].name);
-        QVariantList values{table, digestText(before[i]), digestText(after[i])};
-        if (dialect == SqlDialect::Sqlite)
-            values = QVariantList{context.osUser, context.source} + values;
+        const QVariantList values = dialect == SqlDialect::Postgres
+                                        ? QVariantList{table, digestText(before[i])}
+                                        : QVariantList{context.osUser, context.source, table, digestText(before[i]),
+                                                       digestText((*after)[i])};
         if (!run(q, sql, values, error))
             return false;
     }

@@ -57,19 +57,16 @@ QStringList differingFields(const FieldDigests& a, const FieldDigests& b);
 // connection of a store has it.
 void sqliteAddDigestFunction(const QSqlDatabase& db);
 
-// A query that gives the digest of each of fields (those of a layout), in their
-// order, computed by the engine. On PostgreSQL it reads numbers as the text PostgreSQL gives with
-// extra_float_digits at 0 (see tableDigests).
-QString tableDigestSql(SqlDialect dialect, const TableDef& table, const std::vector<FieldDef>& fields);
-
 // Inside a transaction: the three tables' digests as they are now, of their fields of
-// the layout.
+// the layout, computed by the engine (on PostgreSQL by salary_value_digests, with the
+// caller's rights).
 std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
-// Inside a bulk writer's transaction: one digest entry per table, with its digests
-// before and after it wrote. On PostgreSQL a function of the store's owner writes
-// them, and only in a bulk write of a holder of the update right.
+// Inside a bulk writer's transaction, after it wrote: one digest entry per table, with
+// its digests before (as tableDigests gave them when the write began) and as they
+// are now. On PostgreSQL a function of the store's owner computes those now and writes
+// the entries, and only in a bulk write of a holder of the update right.
 bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,
-                const TableDigests& after, QString* error);
+                QString* error);
 
 }  // namespace salary::model

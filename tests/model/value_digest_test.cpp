@@ -233,7 +233,7 @@ void ValueDigestTest::onlyAHoldersBulkWriteLogsADigest() {
     ensureDatabaseUser(QStringLiteral("clerk"));
     auto clerk = openStore(locationAs(location, QStringLiteral("clerk")));
     QVERIFY(clerk);
-    const QString forged = QStringLiteral("SELECT salary_log_digest('SALARY', '0', '1')");
+    const QString forged = QStringLiteral("SELECT salary_log_digest('SALARY', '{}')");
     QSqlQuery q(owner->database());
     QVERIFY(!q.exec(forged));  // a holder, outside a bulk write
     QVERIFY2(q.lastError().text().contains(QLatin1String("bulk write")), qPrintable(q.lastError().text()));
