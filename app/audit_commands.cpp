@@ -5,6 +5,7 @@
 
 #include "model/audit_chain.h"
 #include "model/change_log.h"
+#include "model/digest_check.h"
 #include "model/export_files.h"
 #include "model/store.h"
 
@@ -116,6 +117,32 @@ int seal(model::Store& store, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// The tables' entered values against what the log leads to.
+int verifyValues(const model::Store& store, QTextStream& out, QTextStream& err) {
+    QString error;
+    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
+    const auto mismatches = model::checkValueDigests(store.database(), dialect, &error);
+    if (!mismatches) {
+        err << "The entered values cannot be checked against the change log: " << error << "\n";
+        return 1;
+    }
+    for (const model::DigestMismatch& m : *mismatches) {
+        err << "The entered values of " << m.table << " (" << m.fields.join(QStringLiteral(", "))
+            << ") were changed behind the change log's back";
+        if (m.beforeEntry)
+            err << ", before the bulk write of entry " << m.beforeEntry;
+        else if (!m.rows.isEmpty())
+            err << ": " << m.rows.join(QStringLiteral("; ")) << " differ from what the log last gave them";
+        else
+            err << "; the log does not show which row";
+        err << ".\n";
+    }
+    if (!mismatches->empty())
+        return 1;
+    out << "The entered values agree with the change log.\n";
+    return 0;
+}
+
 int verify(const model::Store& store, const QString& head, QTextStream& out, QTextStream& err) {
     const auto result = check(store, head, err);
     if (!result)
@@ -136,7 +163,7 @@ int verify(const model::Store& store, const QString& head, QTextStream& out, QTe
     if (!store.changedTriggers().isEmpty())
         return 1;
     out << result->entries << " entries, " << result->unsealed << " unsealed; the sealed entries are intact.\n";
-    return 0;
+    return verifyValues(store, out, err);
 }
 
 }  // namespace

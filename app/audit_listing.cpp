@@ -33,6 +33,9 @@ QString whatOf(const ChangeEntry& e) {
                  valueText(e.columns[ChangeEntry::NewValue]));
     if (action == QLatin1String("restrict") || action == QLatin1String("unrestrict"))
         return action + QStringLiteral(" personal values");
+    // A bulk write's digest of the table before and after it; the first has no before.
+    if (action == QLatin1String("digest") && e.columns[ChangeEntry::OldValue])
+        return QStringLiteral("digest %1 -> %2").arg(e.text(ChangeEntry::OldValue), e.text(ChangeEntry::NewValue));
     const bool taken = action == QLatin1String("delete") || action == QLatin1String("revoke") ||
                        action == QLatin1String("deny");
     return action + QLatin1Char(' ') + e.text(taken ? ChangeEntry::OldValue : ChangeEntry::NewValue);

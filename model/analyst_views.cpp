@@ -14,7 +14,6 @@
 namespace salary::model {
 namespace {
 
-QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
 // Amounts as the program reads them to the cent: the shortest decimal that gives the
 // stored double back (PostgreSQL's text of it), rounded half away from zero.
@@ -32,7 +31,7 @@ QString amount(const QString& column) {
 QString masked(const QString& value, const FieldDef& f) {
     return QStringLiteral("CASE WHEN %1 IS NULL OR has_column_privilege('\"SALPERS\"'::regclass, %2, 'SELECT') "
                           "THEN %3 ELSE '%4' END")
-        .arg(quoted(f.name), literal(QString::fromLatin1(f.name)), value, QLatin1String(kMaskedPersonalValue));
+        .arg(quoted(f.name), sqlLiteral(QString::fromLatin1(f.name)), value, QLatin1String(kMaskedPersonalValue));
 }
 
 bool personal(TableId table, const FieldDef& f) { return table == TableId::Salpers && isPersonalField(f.name); }
@@ -127,7 +126,7 @@ constexpr View kViews[] = {
 };
 
 QString commentOn(const char* what, const QString& object, const QString& text) {
-    return QStringLiteral("COMMENT ON %1 %2 IS %3").arg(QLatin1String(what), object, literal(text));
+    return QStringLiteral("COMMENT ON %1 %2 IS %3").arg(QLatin1String(what), object, sqlLiteral(text));
 }
 
 QString column(const QString& relation, const QString& name) { return relation + QLatin1Char('.') + name; }

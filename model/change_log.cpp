@@ -5,6 +5,8 @@
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store.h"
+#include "upgrade_steps.h"
+#include "value_digest.h"
 
 #include <QSqlRecord>
 
@@ -92,6 +94,11 @@ bool LoggedWrite::begin(QString* error, bool snapshot) {
         return false;
     if (!setChangeContext(q, dialect_, context_, error))
         return false;
+    if (context_.bulk && context_.entered) {
+        digestsBefore_ = tableDigests(q, dialect_, currentSchemaVersion(), error);
+        if (!digestsBefore_)
+            return false;
+    }
     // Read under SQLite's write lock: no other writer adds entries until this one
     // commits. PostgreSQL's roles may not read the log; its sealing function finds
     // for itself whether anything waits.
@@ -104,7 +111,12 @@ bool LoggedWrite::begin(QString* error, bool snapshot) {
     return true;
 }
 
-bool LoggedWrite::summary(const QString& text, QString* error) { return logSummary(db_, dialect_, context_, text, error); }
+// The digests first: on PostgreSQL the summary ends the bulk write.
+bool LoggedWrite::summary(const QString& text, QString* error) {
+    if (digestsBefore_ && !logDigests(db_, dialect_, context_, *digestsBefore_, error))
+        return false;
+    return logSummary(db_, dialect_, context_, text, error);
+}
 
 bool logSummary(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const QString& text,
                 QString* error) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct ChangeContext {
     QString osUser;
     QString source;  // the form or the command: "PAYDESK", "import-csv", ...
     bool bulk = false;
+    // A bulk writer that may write entered values logs their digest before and after
+    // (value_digest.h); one that writes computed results only, or no table, need not.
+    bool entered = true;
 };
 
 // The source a store of this process names until told otherwise ("unknown" at first).
@@ -40,7 +44,8 @@ public:
     // snapshot: on PostgreSQL, every read sees the store as it was when the write
     // lock was granted (repeatable read), for a batch that reads what it writes.
     bool begin(QString* error, bool snapshot = false);
-    // The one entry of a bulk command: what it did, and how many rows it touched.
+    // The one entry of a bulk command: what it did, and how many rows it touched;
+    // with the digests of the entered values before and after it wrote.
     bool summary(const QString& text, QString* error);
     bool commit(QString* error);
 
@@ -51,6 +56,7 @@ private:
     Writes writes_;
     WriteTransaction tx_;
     qint64 lastEntryBefore_ = 0;
+    std::optional<std::array<std::map<QString, quint64>, 3>> digestsBefore_;  // TableDigests
 };
 
 // Inside a write transaction: tells the triggers the context, and takes it back

@@ -466,3 +466,58 @@ QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& ro
 }
 
 }  // namespace salary::model
+
+namespace salary::model {
+
+QString pgValueDigestsFunctionSql(const QString& schema) {
+    // Found from the catalog when called, so that a field added later is in it; a
+    // column of the store's own added later must join the skipped ones here, as it
+    // does in salary_log_row_change.
+    return QStringLiteral(
+               "CREATE FUNCTION salary_value_digests(tbl text) RETURNS text LANGUAGE plpgsql STABLE "
+               "SET search_path = %1, pg_temp SET extra_float_digits = 0 AS $$ "
+               "DECLARE skipped text[] := ARRAY[%2]; "
+               "keyed text := CASE WHEN tbl = 'SALHIST' THEN '\"ROW_ID\"::text' ELSE '\"NAME\"::text' END; "
+               "sums text[] := '{}'; c record; v text; result text; "
+               "BEGIN "
+               "IF tbl NOT IN ('SALARY', 'SALPERS', 'SALHIST') THEN RAISE EXCEPTION 'There is no table % to digest.', tbl; "
+               "END IF; "
+               "FOR c IN SELECT a.attname::text AS name, format_type(a.atttypid, NULL) AS type FROM pg_attribute a "
+               "WHERE a.attrelid = format('%I.%I', %3, tbl)::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+               "AND NOT (a.attname::text = ANY (skipped)) ORDER BY a.attnum LOOP "
+               "v := CASE WHEN c.type = 'date' THEN format('to_char(%I, ''YYYY-MM-DD'')', c.name) "
+               "WHEN c.type IN ('smallint', 'integer', 'bigint', 'real', 'double precision', 'numeric') "
+               "THEN format('%I::float8::text', c.name) ELSE format('%I::text', c.name) END; "
+               // The sum of signed hashes brought to 0 .. 2^64 - 1, as text.
+               "sums := sums || format('%L, (((coalesce(sum((''x'' || substr(md5(%L || chr(31) || %s || chr(31) || %L "
+               "|| chr(31) || %s), 1, 16))::bit(64)::bigint::numeric), 0) %% 18446744073709551616) + "
+               "18446744073709551616) %% 18446744073709551616)::text', c.name, tbl, keyed, c.name, v); "
+               "END LOOP; "
+               "EXECUTE format('SELECT json_build_object(%s)::text FROM %I.%I', array_to_string(sums, ', '), %3, tbl) "
+               "INTO result; RETURN result; END $$")
+        .arg(quoted(schema),
+             sqlList(namesOf(kComputedFields) + QStringList{QString::fromLatin1(kRowIdColumn),
+                                                             QString::fromLatin1(kRowVersionColumn),
+                                                             QString::fromLatin1(kResultsVersionColumn),
+                                                             QString::fromLatin1(kResultsForColumn)}),
+             sqlLiteral(schema));
+}
+
+// The digest after the write is the server's own; the one before, the program read
+// from salary_value_digests when the write began.
+QString pgLogDigestFunctionSql(const QString& schema) {
+    const PgTables t(schema);
+    return QStringLiteral(
+               "CREATE FUNCTION salary_log_digest(tbl text, before text) RETURNS void %1 AS $$ BEGIN "
+               "IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') OR NOT %2 "
+               "OR tbl NOT IN ('SALARY', 'SALPERS', 'SALHIST') THEN RAISE EXCEPTION "
+               "'The digest of the entered values is logged by a bulk write of a holder of the update right only.'; "
+               "END IF; %3 "
+               "INSERT INTO %4 %5 VALUES (%6, %7, %8, session_user, %9, tbl, NULL, NULL, NULL, 'digest', before, "
+               "salary_value_digests(tbl)); "
+               "END $$")
+        .arg(pgDefiner(schema), pgInBulkCondition(t), pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres),
+             pgNextId(t), kPgNow, kPgWho, kPgSource);
+}
+
+}  // namespace salary::model

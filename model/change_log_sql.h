@@ -68,5 +68,10 @@ QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QSt
                           const QString& newValue);
 QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
                       const QString& newValue);
+// PostgreSQL: the digests of a table's entered values (value_digest.h) as they are,
+// computed by the server with the caller's rights; and the function a bulk writer
+// logs them through, in the transaction of its write.
+QString pgValueDigestsFunctionSql(const QString& schema);
+QString pgLogDigestFunctionSql(const QString& schema);
 
 }  // namespace salary::model

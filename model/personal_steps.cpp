@@ -16,9 +16,7 @@ QString user() { return quoted(kAccessUserColumn); }
 
 QString pgReaderMay(const QString& schema) {
     return QStringLiteral("(SELECT has_column_privilege(%1::regclass, '%2', 'SELECT'))")
-        .arg(QLatin1Char('\'') + QString(quoted(schema) + QLatin1Char('.') + quoted("SALPERS")).replace(u'\'', QStringLiteral("''")) +
-                 QLatin1Char('\''),
-             personalFieldNames().first());
+        .arg(sqlLiteral(quoted(schema) + QLatin1Char('.') + quoted("SALPERS")), personalFieldNames().first());
 }
 
 QString maskedPersonalViewSql(SqlDialect dialect, int layout, const QString& reveal) {

@@ -82,7 +82,9 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             return failedWrite(error);
     }
 
-    LoggedWrite tx(db, dialect, changeContext(true));
+    ChangeContext context = changeContext(true);
+    context.entered = false;  // computed results only
+    LoggedWrite tx(db, dialect, context);
     if (!tx.begin(&error))
         return failedWrite(error);
     for (int attempt = 0;; ++attempt) {

@@ -47,6 +47,11 @@ inline QString quoted(QString identifier) {
     return QLatin1Char('"') + identifier.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 inline QString quoted(const char* identifier) { return quoted(QString::fromLatin1(identifier)); }
+// Text as an SQL string literal, for the statements that make the store (never for a
+// value a user gives: those are bound).
+inline QString sqlLiteral(QString text) {
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 // The names quoted, joined for a column list.
 template <std::size_t N>

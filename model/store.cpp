@@ -19,6 +19,7 @@
 #include "trigger_check.h"
 #include "upgrade.h"
 #include "upgrade_steps.h"
+#include "value_digest.h"
 #include "write_results.h"
 
 #include <QFile>
@@ -221,6 +222,7 @@ bool Store::Impl::connect(const StoreLocation& where, GroupUmask& umask, QString
     // A double-quoted name of no column would be read as a string, the column's name
     // in every row: an error instead.
     sqliteRefuseQuotedStrings(db);
+    sqliteAddDigestFunction(db);
     lockWait.limit = kLockWait;
     sqliteWaitForLocks(db, &lockWait);
     return isOurs(error);

@@ -154,6 +154,7 @@ bool takeOwnRoleIfCopied(const QSqlDatabase& db, const ChangeContext& context, b
         return true;  // refused until the owner opens it
     ChangeContext bulk = context;
     bulk.bulk = true;
+    bulk.entered = false;  // roles only
     LoggedWrite tx(db, SqlDialect::Postgres, bulk);
     if (!tx.begin(error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
         return false;

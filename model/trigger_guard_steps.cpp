@@ -34,7 +34,6 @@ QString orReplace(QString create) {
     return create;
 }
 
-QString sqlLiteral(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 // The triggers' functions that run with the owner's rights; no one calls them.
 constexpr const char* kOwnersTriggerFunctions =

@@ -2,6 +2,7 @@
 
 #include "analyst_views.h"
 #include "change_log_sql.h"
+#include "digest_steps.h"
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
@@ -251,6 +252,8 @@ constexpr std::array kSteps{
     UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
                 keepPersonalValuesApart},
     UpgradeStep{"seal the change log a batch at a time", sealInBatches},
+    UpgradeStep{"keep a digest of the entered values, so that a change behind the log's back is found",
+                keepValueDigests},
     UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
 };
 

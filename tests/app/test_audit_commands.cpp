@@ -107,8 +107,12 @@ private slots:
         QCOMPARE(testing::runSalary(withDb({"import-csv", dir, "--replace"})).exitCode, 0);
         QCOMPARE(testing::runSalary(withDb({"recompute", "--as-of", "2025-03-31"})).exitCode, 0);
         const QJsonArray all = listed({});
-        QCOMPARE(all.size(), before + 2);
-        const QJsonObject import = all[before].toObject(), recompute = all[before + 1].toObject();
+        // The import's digests of the entered values, three, before its summary; a
+        // recompute writes none.
+        QCOMPARE(all.size(), before + 5);
+        for (qsizetype i = before; i < before + 3; ++i)
+            QCOMPARE(all[i].toObject()["action"].toString(), QString("digest"));
+        const QJsonObject import = all[before + 3].toObject(), recompute = all[before + 4].toObject();
         QCOMPARE(import["source"].toString(), QString("import-csv"));
         QCOMPARE(import["action"].toString(), QString("summary"));
         const QString summary = import["newValue"].toString();
@@ -203,6 +207,50 @@ private slots:
                  qPrintable(r.err));
         r = testing::runSalary(withDb({"audit", "--table", "SALHIST"}));
         QCOMPARE(r.exitCode, 0);  // reads go on
+    }
+
+    // The file's writer drops the log's triggers, changes a value and makes them
+    // again: verify finds the value. Rewriting the value's entry as well and sealing
+    // the log anew leaves a log that agrees with itself, which only a head noted
+    // earlier shows.
+    void valuesChangedBehindTheTriggersAreFound() {
+        const QString head = testing::runSalary(withDb({"audit", "head"})).out.trimmed();
+        QSqlQuery q(data->store->database());
+        QVERIFY(q.exec("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'SALPERS'"));
+        QStringList names, made;
+        while (q.next()) {
+            names << q.value(0).toString();
+            made << q.value(1).toString();
+        }
+        q.finish();
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QVERIFY(shell(QStringLiteral("DROP TRIGGER \"%1\"").arg(name)));
+        QVERIFY(shell("UPDATE \"SALPERS\" SET \"SSN\" = '999-99-9999'"));
+        for (const QString& trigger : made)
+            QVERIFY(shell(trigger));
+        auto r = testing::runSalary(withDb({"audit", "verify"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("the sealed entries are intact"), qPrintable(r.out));
+        QVERIFY2(r.err.contains("The entered values of SALPERS (SSN) were changed behind the change log's back: "
+                                "ROE, RAY (SSN) differ"),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains("999-99-9999") && !r.err.contains("000-00-0001"), qPrintable(r.err));
+
+        QVERIFY(q.exec("SELECT sql FROM sqlite_master WHERE name = 'SALARY_CHANGE_LOG_SEAL_ONLY'") && q.next());
+        const QString sealOnly = q.value(0).toString();
+        q.finish();
+        QVERIFY(shell("DROP TRIGGER \"SALARY_CHANGE_LOG_SEAL_ONLY\""));
+        QVERIFY(shell("UPDATE \"SALARY_CHANGE_LOG\" SET \"NEW_VALUE\" = replace(\"NEW_VALUE\", '000-00-0001', "
+                      "'999-99-9999'), \"SEAL\" = NULL WHERE \"TABLE_NAME\" = 'SALPERS'"));
+        QVERIFY(shell("UPDATE \"SALARY_CHANGE_LOG\" SET \"SEAL\" = NULL WHERE \"ENTRY_ID\" > "
+                      "(SELECT \"ENTRY_ID\" FROM \"SALARY_CHANGE_LOG\" WHERE \"TABLE_NAME\" = 'SALPERS')"));
+        QVERIFY(shell(sealOnly));  // as it was: the store takes writes again
+        QCOMPARE(testing::runSalary(withDb({"audit", "seal"})).exitCode, 0);
+        QCOMPARE(testing::runSalary(withDb({"audit", "verify"})).exitCode, 0);
+        r = testing::runSalary(withDb({"audit", "verify", "--head", head}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("not in the change log"), qPrintable(r.err));
     }
 };
 

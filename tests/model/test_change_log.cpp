@@ -348,10 +348,17 @@ void ChangeLogTest::bulkWritesLogOneSummaryEach() {
                                    row(TableId::Salhist, QStringLiteral("A"), {{"PerDay", 10.0}})};
     QVERIFY(store->load(rows, true, QStringLiteral("SALARY.csv sha256 00")).ok());
     Entries entries = entriesAfter(*store, before);
-    QCOMPARE(described(entries),
+    // Each table's digest of its entered values before and after, then the summary.
+    QCOMPARE(entries.size(), std::size_t{4});
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(entries[i].text(ChangeEntry::Action), QStringLiteral("digest"));
+        QCOMPARE(entries[i].text(ChangeEntry::Table), QString::fromLatin1(tables()[i].name));
+    }
+    QVERIFY(entries[0].columns[ChangeEntry::OldValue] != entries[0].columns[ChangeEntry::NewValue]);
+    QCOMPARE(described({entries.back()}),
              QStringList{QStringLiteral(". summary <null> -> SALARY.csv sha256 00; 3 inserted, 0 changed, 2 deleted")});
-    QCOMPARE(entries[0].text(ChangeEntry::Source), QStringLiteral("import-csv"));
-    QVERIFY(entries[0].seal);
+    QCOMPARE(entries.back().text(ChangeEntry::Source), QStringLiteral("import-csv"));
+    QVERIFY(entries.back().seal);
 
     store->setChangeSource(QStringLiteral("recompute"));
     before = lastEntry(*store);

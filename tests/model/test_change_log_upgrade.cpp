@@ -175,14 +175,18 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         QString error;
         auto entries = readChangesAfter(store->database(), 0, std::numeric_limits<qint64>::max(), &error);
         QVERIFY2(entries, qPrintable(error));
-        QVERIFY(entries->empty());  // the upgrade itself changes no row
+        // The upgrade changes no row; it notes each table's digest, which later
+        // entries carry forward.
+        QCOMPARE(entries->size(), std::size_t{3});
+        for (const ChangeEntry& e : *entries)
+            QCOMPARE(e.text(ChangeEntry::Action), QStringLiteral("digest"));
         const Record employee = *store->employeeNamed(QStringLiteral("AX, AL"));
         Record after = employee;
         after.setValue(QStringLiteral("POSITION"), QStringLiteral("Analyst"));
         QVERIFY(store->apply({updated(employee, after)}).ok());
         entries = readChangesAfter(store->database(), 0, std::numeric_limits<qint64>::max(), &error);
-        QCOMPARE(entries->size(), std::size_t{1});
-        QCOMPARE(entries->front().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
+        QCOMPARE(entries->size(), std::size_t{4});
+        QCOMPARE(entries->back().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
     }
     const Beside db(location);
     const QStringList after = db.rows();
