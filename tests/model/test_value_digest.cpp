@@ -283,4 +283,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "value_digest_test.moc"
+#include "test_value_digest.moc"

@@ -281,4 +281,4 @@ int main(int argc, char** argv) {
     return failures == 0 ? 0 : 1;
 }
 
-#include "log_triggers_test.moc"
+#include "test_log_triggers.moc"
