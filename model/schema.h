@@ -31,10 +31,12 @@ constexpr FieldDef addedIn(int layout, FieldDef field) {
 }
 
 // The ranges of new values. Typed amounts (salary, rates, awards) stay far below any
-// sum the pay totals can reach from them, and the computed amounts keep every cent
-// exact in the 8-byte floating point of a money field (below 2^53 cents).
+// sum the pay totals can reach from them, and the computed amounts stay where the
+// 8-byte floating point of a money field still tells every cent from the next: below
+// 2^45 dollars its step is 1/128 of a dollar; from 2^46 on it is 1/64, and two cents
+// would be stored as one value.
 inline constexpr double kLargestTypedAmount = 999'999'999.99;
-inline constexpr double kLargestComputedAmount = 90'000'000'000'000.00;
+inline constexpr double kLargestComputedAmount = 35'000'000'000'000.00;
 inline constexpr double kLargestPercentage = 100;
 
 struct TableDef {

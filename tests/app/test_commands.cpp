@@ -215,7 +215,7 @@ private slots:
         addPayEmployee("PF a rate out of range", {{QDate(1997, 6, 2), 1e17, QVariant()}});
         const Run run = recompute();
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("PF a rate out of range: TotalPay takes amounts from -90"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("PF a rate out of range: TotalPay takes amounts from -35,000,000,000,000.00"), qPrintable(run.err));
         QCOMPARE(run.out, QString());
         QVERIFY(!run.err.contains("inf") && !run.err.contains("nan"));
         QVERIFY(stored("P1 one rate", "TotalPay").isNull());

@@ -76,9 +76,9 @@ private slots:
         QTest::newRow("half cent up") << "1.005" << "1.01";
         QTest::newRow("binary half cent") << "0.125" << "0.13";
         QTest::newRow("negative half cent") << "-0.125" << "-0.13";
-        QTest::newRow("below 2^45") << "35184372088831.99" << "35184372088831.99";
-        QTest::newRow("top of the range") << "89999999999999.98" << "89999999999999.98";
-        QTest::newRow("negative top") << "-89999999999999.98" << "-89999999999999.98";
+        QTest::newRow("top of the range") << "34999999999999.99" << "34999999999999.99";
+        QTest::newRow("negative top") << "-34999999999999.99" << "-34999999999999.99";
+        QTest::newRow("just beyond the range") << "35000000000000.01" << "";
         QTest::newRow("beyond any field") << "1e20" << "";
         QTest::newRow("not a number") << "'NaN'" << "";
     }

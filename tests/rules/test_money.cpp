@@ -69,6 +69,21 @@ private slots:
         }
     }
 
+    // The stored amounts are doubles of dollars: up to the largest computed amount a
+    // field takes (35,000,000,000,000.00) every cent reads back as itself; from 2^46
+    // dollars on, a double's step is 1/64 of a dollar and neighbouring cents meet.
+    void everyCentOfTheComputedRangeIsADoubleOfItsOwn()
+    {
+        const std::int64_t top = 3'500'000'000'000'000;
+        for (std::int64_t c = top - 10'000; c <= top; ++c)
+            if (ToCents(FromCents(c)) != c || ToCents(FromCents(-c)) != -c)
+                QFAIL(qPrintable(QString::number(c)));
+        int lost = 0;
+        for (std::int64_t c = 9'000'000'000'000'000 - 1'000; c <= 9'000'000'000'000'000; ++c)
+            lost += ToCents(FromCents(c)) != c ? 1 : 0;
+        QVERIFY(lost > 0);
+    }
+
     void centsTimesTakesTheProductOnTheDecimal()
     {
         QCOMPARE(CentsTimes(100.005, 2), std::int64_t{20001});  // 200.01, though 100.005 x 2 in binary lies below
