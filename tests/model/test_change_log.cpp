@@ -587,13 +587,7 @@ void ChangeLogTest::aBatchWaitingForAnotherWriterSealsAfterIt() {
 
 int main(int argc, char** argv) {
     using namespace salary::model::testing;
-    QCoreApplication app(argc, argv);
-    int failures = 0;
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        ChangeLogTest test(backend);
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runOnEachBackend<ChangeLogTest>(argc, argv);
 }
 
 #include "test_change_log.moc"

@@ -236,13 +236,7 @@ void ChangeLogUpgradeTest::storeOfANewerLayoutIsRefusedUntouched() {
 
 int main(int argc, char** argv) {
     using namespace salary::model::testing;
-    QCoreApplication app(argc, argv);
-    int failures = 0;
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        ChangeLogUpgradeTest test(backend);
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runOnEachBackend<ChangeLogUpgradeTest>(argc, argv);
 }
 
 #include "test_change_log_upgrade.moc"

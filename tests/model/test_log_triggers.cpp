@@ -272,13 +272,7 @@ void LogTriggersTest::aLogWithAColumnDroppedIsNotOpened() {
 
 int main(int argc, char** argv) {
     using namespace salary::model::testing;
-    QCoreApplication app(argc, argv);
-    int failures = 0;
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        LogTriggersTest test(backend);
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runOnEachBackend<LogTriggersTest>(argc, argv);
 }
 
 #include "test_log_triggers.moc"

@@ -479,14 +479,8 @@ private slots:
 }  // namespace salary::model::testing
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     using namespace salary::model::testing;
-    int failures = 0;
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        StoreResultsTest test(backend);
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runOnEachBackend<StoreResultsTest>(argc, argv);
 }
 
 #include "test_store_results.moc"

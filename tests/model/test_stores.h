@@ -2,7 +2,9 @@
 
 #include "model/store.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTest>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -77,5 +79,17 @@ bool insertAsBefore(const Store& store, const std::vector<Record>& rows);
 // every index, constraint, trigger, view, function and grant as the engine shows it.
 // On PostgreSQL the store's schema reads as <store>, so that two stores compare.
 QStringList layoutOf(const QString& location);
+
+// The main of a test whose case runs on each backend in turn, as QTEST_MAIN runs one.
+template <class Test>
+int runOnEachBackend(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
+        Test test(backend);
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
 
 }  // namespace salary::model::testing

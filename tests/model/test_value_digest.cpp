@@ -274,13 +274,7 @@ void ValueDigestTest::onlyAHoldersBulkWriteLogsADigest() {
 
 int main(int argc, char** argv) {
     using namespace salary::model::testing;
-    QCoreApplication app(argc, argv);
-    int failures = 0;
-    for (Backend backend : {Backend::Sqlite, Backend::Postgres}) {
-        ValueDigestTest test(backend);
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    return runOnEachBackend<ValueDigestTest>(argc, argv);
 }
 
 #include "test_value_digest.moc"
