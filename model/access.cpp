@@ -30,13 +30,6 @@ bool acceptable(const QString& user, QString* error) {
     return true;
 }
 
-// What a function of the store raised, without the server's decoration.
-QString serverMessage(const QSqlError& error) {
-    QString text = error.databaseText().section(u'\n', 0, 0).trimmed();
-    if (text.startsWith(QLatin1String("ERROR:")))
-        text = text.mid(6).trimmed();
-    return text.isEmpty() ? sqlErrorText(error) : text;
-}
 
 }  // namespace
 

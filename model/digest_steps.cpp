@@ -38,10 +38,9 @@ QString baselineSql(SqlDialect dialect) {
 
 bool keepValueDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
     if (dialect == SqlDialect::Postgres) {
-        if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error) || !q.next())
+        const QString schema = storeSchema(q, error);
+        if (schema.isEmpty())
             return false;
-        const QString schema = q.value(0).toString();
-        q.finish();
         if (!runAll(q,
                     {QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)),
                      pgValueDigestsFunctionSql(schema), pgLogDigestFunctionSql(schema)},

@@ -34,15 +34,6 @@ QString maskedPersonalViewSql(SqlDialect dialect, int layout, const QString& rev
         .arg(quoted(kMaskedPersonalView), columns.join(QStringLiteral(", ")), quoted("SALPERS"));
 }
 
-QString currentSchema(QSqlQuery& q, QString* error) {
-    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
-        return {};
-    const QString schema = q.next() ? q.value(0).toString() : QString();
-    q.finish();
-    if (schema.isEmpty())
-        *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
-    return schema;
-}
 
 QStringList sqliteStep(int layout) {
     const auto logged = [](const char* trigger, const char* event, const char* on, const QString& when,
@@ -160,7 +151,7 @@ QStringList pgStep(const QString& schema, int layout) {
 bool keepPersonalValuesApart(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
     if (dialect == SqlDialect::Sqlite)
         return runAll(q, sqliteStep(layout), error);
-    const QString schema = currentSchema(q, error);
+    const QString schema = storeSchema(q, error);
     return !schema.isEmpty() && runAll(q, pgStep(schema, layout), error);
 }
 
@@ -168,7 +159,7 @@ bool keepPersonalRuleForFields(QSqlQuery& q, SqlDialect dialect, int layout, QSt
     const QString drop = QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoted(kMaskedPersonalView));
     if (dialect == SqlDialect::Sqlite)
         return runAll(q, {drop, maskedPersonalViewSql(dialect, layout, {})}, error);
-    const QString schema = currentSchema(q, error);
+    const QString schema = storeSchema(q, error);
     if (schema.isEmpty())
         return false;
     QStringList open;

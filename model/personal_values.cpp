@@ -17,13 +17,6 @@ SqlDialect dialectOf(const QSqlDatabase& db) {
     return db.driverName() == qtDriverName(SqlDialect::Postgres) ? SqlDialect::Postgres : SqlDialect::Sqlite;
 }
 
-// What a function of the store raised, without the server's decoration.
-QString serverMessage(const QSqlError& error) {
-    QString text = error.databaseText().section(u'\n', 0, 0).trimmed();
-    if (text.startsWith(QLatin1String("ERROR:")))
-        text = text.mid(6).trimmed();
-    return text.isEmpty() ? sqlErrorText(error) : text;
-}
 
 // PostgreSQL: true for a reader the server gives SALPERS's personal columns; in a
 // view, evaluated once per query for the user who reads it.

@@ -42,10 +42,9 @@ namespace {
 // Its function runs with the owner's rights, as the log's do, since it writes a column
 // of SALARY that the user writing history may not.
 bool postgresSteps(QSqlQuery& q, QString* error) {
-    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+    const QString schema = storeSchema(q, error);
+    if (schema.isEmpty())
         return false;
-    const QString schema = q.next() ? q.value(0).toString() : QString();
-    q.finish();
     const QString employees = quoted("SALARY"), basis = quoted(kResultsVersionColumn);
     const QStringList functions = pgResultsWrittenFunctionsSql(schema, PgTables());
     return runAll(

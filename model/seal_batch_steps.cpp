@@ -10,10 +10,9 @@ namespace salary::model {
 bool sealInBatches(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
-    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+    const QString schema = storeSchema(q, error);
+    if (schema.isEmpty())
         return false;
-    const QString schema = q.next() ? q.value(0).toString() : QString();
-    q.finish();
     const PgTables t(schema);
     const QString log = t(kChangeLogTable), end = t("SALARY_CHANGE_LOG_SEALED");
     QStringList pieces;

@@ -53,4 +53,21 @@ bool runAll(QSqlQuery& query, const QStringList& statements, QString* error) {
     return true;
 }
 
+QString storeSchema(QSqlQuery& query, QString* error) {
+    if (!run(query, QStringLiteral("SELECT current_schema()"), {}, error))
+        return {};
+    const QString schema = query.next() ? query.value(0).toString() : QString();
+    query.finish();
+    if (schema.isEmpty())
+        *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
+    return schema;
+}
+
+QString serverMessage(const QSqlError& error) {
+    QString text = error.databaseText().section(u'\n', 0, 0).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    return text.isEmpty() ? sqlErrorText(error) : text;
+}
+
 }  // namespace salary::model

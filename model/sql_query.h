@@ -19,5 +19,10 @@ bool execute(QSqlQuery& query, QString* error);
 bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
 // Runs each statement in turn, stopping at the first that fails.
 bool runAll(QSqlQuery& query, const QStringList& statements, QString* error);
+// PostgreSQL: the schema the connection keeps the store in; empty, with *error set,
+// when its search_path names none.
+QString storeSchema(QSqlQuery& query, QString* error);
+// What a function of the store raised, without the server's decoration.
+QString serverMessage(const QSqlError& error);
 
 }  // namespace salary::model

@@ -130,10 +130,9 @@ bool copyLog(const QSqlDatabase& source, const QSqlDatabase& target, SqlDialect 
     QSqlQuery q(target);
     QString insert;
     if (dialect == SqlDialect::Postgres) {
-        if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error) || !q.next())
+        const QString schema = storeSchema(q, error);
+        if (schema.isEmpty())
             return false;
-        const QString schema = q.value(0).toString();
-        q.finish();
         if (!run(q, pgRestoreFunction(schema), {}, error))
             return false;
         QStringList marks;

@@ -31,13 +31,6 @@ QString holderRights(const QString& verb, const QString& to) {
              QLatin1String(kCountTable), QLatin1String(kChangeLogTable), QLatin1String(kHolderFunctions));
 }
 
-QString currentSchema(QSqlQuery& q, QString* error) {
-    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
-        return {};
-    const QString schema = q.next() ? q.value(0).toString() : QString();
-    q.finish();
-    return schema;
-}
 
 }  // namespace
 
@@ -67,7 +60,7 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
 bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
-    const QString schema = currentSchema(q, error);
+    const QString schema = storeSchema(q, error);
     if (schema.isEmpty())
         return false;
     const QString definer = pgOwnersRights(schema);

@@ -14,18 +14,6 @@
 namespace salary::model {
 namespace {
 
-std::optional<QString> storeSchema(QSqlQuery& q, QString* error) {
-    if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
-        return std::nullopt;
-    const QString schema = q.next() ? q.value(0).toString() : QString();
-    q.finish();
-    if (schema.isEmpty()) {
-        *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
-        return std::nullopt;
-    }
-    return schema;
-}
-
 // A function made again over the one an earlier layout made.
 QString orReplace(QString create) {
     const QString plain = QStringLiteral("CREATE FUNCTION ");
@@ -45,13 +33,13 @@ constexpr const char* kOwnersTriggerFunctions =
 bool nameTablesWithTheirSchema(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
-    const auto schema = storeSchema(q, error);
-    if (!schema)
+    const QString schema = storeSchema(q, error);
+    if (schema.isEmpty())
         return false;
-    const PgTables t(*schema);
-    QStringList functions = pgLogFunctionsSql(*schema, t);
-    functions << pgRaiseVersionFunctionSql(t) << pgCountFunctionsSql(t) << pgResultsWrittenFunctionsSql(*schema, t)
-              << pgPlaceFunctionsSql(*schema, t);
+    const PgTables t(schema);
+    QStringList functions = pgLogFunctionsSql(schema, t);
+    functions << pgRaiseVersionFunctionSql(t) << pgCountFunctionsSql(t) << pgResultsWrittenFunctionsSql(schema, t)
+              << pgPlaceFunctionsSql(schema, t);
     QStringList sql;
     for (const QString& f : functions)
         sql << orReplace(f);
@@ -66,8 +54,8 @@ bool nameTablesWithTheirSchema(QSqlQuery& q, SqlDialect dialect, int, QString* e
 bool refuseTruncateAndListTriggers(QSqlQuery& q, SqlDialect dialect, int, QString* error) {
     if (dialect != SqlDialect::Postgres)
         return true;
-    const auto schema = storeSchema(q, error);
-    if (!schema)
+    const QString schema = storeSchema(q, error);
+    if (schema.isEmpty())
         return false;
     const QString list = quoted(kTriggerListTable);
     QStringList sql{QStringLiteral(
@@ -88,7 +76,7 @@ bool refuseTruncateAndListTriggers(QSqlQuery& q, SqlDialect dialect, int, QStrin
                "coalesce(array_to_string(p.proconfig, E'\\n'), '')) "
                "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                "JOIN pg_proc p ON p.oid = t.tgfoid WHERE n.nspname = %2 AND NOT t.tgisinternal $$")
-               .arg(QLatin1String(kTriggerDigestsFunction), sqlLiteral(*schema))
+               .arg(QLatin1String(kTriggerDigestsFunction), sqlLiteral(schema))
         << QStringLiteral("CREATE TABLE %1 (\"TRIGGER_NAME\" TEXT NOT NULL, \"TABLE_NAME\" TEXT NOT NULL, "
                           "\"DIGEST\" TEXT NOT NULL, PRIMARY KEY (\"TABLE_NAME\", \"TRIGGER_NAME\"))")
                .arg(list)

@@ -160,14 +160,9 @@ END $salary$)");
 bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
     QString schema;
     if (dialect == SqlDialect::Postgres) {
-        if (!run(q, QStringLiteral("SELECT current_schema()"), {}, error))
+        schema = storeSchema(q, error);
+        if (schema.isEmpty())
             return false;
-        schema = q.next() ? q.value(0).toString() : QString();
-        q.finish();
-        if (schema.isEmpty()) {
-            *error = QStringLiteral("the connection's search_path names no schema to keep the store in.");
-            return false;
-        }
     }
     return runAll(q, changeLogSchemaSql(dialect, schema, layout), error);
 }
