@@ -31,7 +31,7 @@ QString amount(const QString& column) {
 QString masked(const QString& value, const FieldDef& f) {
     return QStringLiteral("CASE WHEN %1 IS NULL OR has_column_privilege('\"SALPERS\"'::regclass, %2, 'SELECT') "
                           "THEN %3 ELSE '%4' END")
-        .arg(quoted(f.name), sqlLiteral(QString::fromLatin1(f.name)), value, QLatin1String(kMaskedPersonalValue));
+        .arg(quoted(f.name), sqlLiteral(QString::fromLatin1(f.name)), value, QLatin1String(kWithheldText));
 }
 
 bool personal(TableId table, const FieldDef& f) { return table == TableId::Salpers && isPersonalField(f.name); }
@@ -145,7 +145,7 @@ QStringList fieldViewSql(const View& v, int layout) {
         columns << viewValue(v.table, f) + QStringLiteral(" AS ") + name;
         QString text = fieldComment(v.table, f.name);
         if (personal(v.table, f))
-            text += QStringLiteral("; %1 for a user who may not read it").arg(QLatin1String(kMaskedPersonalValue));
+            text += QStringLiteral("; %1 for a user who may not read it").arg(QLatin1String(kWithheldText));
         comments << commentOn("COLUMN", column(view, name), text);
     }
     return QStringList{QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3")

@@ -1,5 +1,7 @@
 #include "digest_steps.h"
 
+#include "store_identity.h"
+
 #include "change_log_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -42,8 +44,9 @@ bool keepValueDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* err
         if (schema.isEmpty())
             return false;
         if (!runAll(q,
-                    {QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)),
-                     pgValueDigestsFunctionSql(schema), pgLogDigestFunctionSql(schema)},
+                    QStringList{QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(quoted(kChangeOrderTable)),
+                     pgValueDigestsFunctionSql(schema), pgLogDigestFunctionSql(schema)}
+                        + holderFunctionsSql(QLatin1String(kDigestFunction)),
                     error))
             return false;
     }

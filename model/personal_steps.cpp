@@ -99,7 +99,7 @@ QStringList pgStep(const QString& schema, int layout) {
             open << quoted(f.name);
     const QString none = QStringLiteral("NULL"), ruleName = QString::fromLatin1(kPersonalRuleTable),
                   accessName = QString::fromLatin1(kPersonalAccessTable);
-    return {
+    return QStringList{
         // Named after the holders' role, so that a copy that takes a role of its own
         // names its readers' role after it too.
         QStringLiteral("CREATE FUNCTION salary_personal_role() RETURNS text LANGUAGE sql STABLE "
@@ -143,7 +143,7 @@ QStringList pgStep(const QString& schema, int layout) {
                                   "    EXECUTE format('REVOKE %I FROM %I', salary_personal_role(), grantee);\n    %2")
                        .arg(member, pgLogEntrySql(PgTables(schema), accessName, QStringLiteral("grantee"), QStringLiteral("'deny'"),
                                                   QStringLiteral("grantee"), none))),
-    };
+    } + holderFunctionsSql(QLatin1String(kPersonalRightFunctions));
 }
 
 }  // namespace

@@ -96,10 +96,16 @@ bool changePersonalReaders(const QSqlDatabase& db, SqlDialect dialect, const Cha
                            const QString& acting, PersonalChange change, const QString& who, bool* changed,
                            QString* error) {
     *changed = false;
+    // Asked here too: on PostgreSQL only the holders may run the functions at all.
+    if (!userHasRight(db, dialect, acting)) {
+        *error = missingRightMessage(acting, QStringLiteral("change who reads personal values"));
+        return false;
+    }
+    // Made before the transaction, so that it is freed after a rollback.
+    QSqlQuery q(db);
     LoggedWrite tx(db, dialect, context);
     if (!tx.begin(error))
         return false;
-    QSqlQuery q(db);
     if (dialect == SqlDialect::Postgres) {
         const bool named = change == PersonalChange::Allow || change == PersonalChange::Deny;
         const QString call = change == PersonalChange::Allow  ? QStringLiteral("SELECT salary_allow_personal(?)")

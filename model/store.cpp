@@ -438,13 +438,17 @@ QString Store::whyNoChanges() const {
 bool Store::isOwnFile(const QString& path) const {
     if (d->sqlitePath.isEmpty())
         return false;
+    // By name first: a -wal or -shm that is not there now is SQLite's to make later.
+    const QString wanted = QFileInfo(path).absoluteFilePath();
     struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
-        return false;
+    const bool there = ::stat(QFile::encodeName(path).constData(), &file) == 0;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        struct stat own {};
-        if (::stat(QFile::encodeName(d->sqlitePath + QLatin1String(suffix)).constData(), &own) == 0 &&
-            own.st_dev == file.st_dev && own.st_ino == file.st_ino)
+        const QString own = d->sqlitePath + QLatin1String(suffix);
+        if (QFileInfo(own).absoluteFilePath() == wanted)
+            return true;
+        struct stat ownFile {};
+        if (there && ::stat(QFile::encodeName(own).constData(), &ownFile) == 0 && ownFile.st_dev == file.st_dev &&
+            ownFile.st_ino == file.st_ino)
             return true;
     }
     return false;

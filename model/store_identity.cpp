@@ -28,11 +28,21 @@ QString holderRights(const QString& verb, const QString& to) {
                "EXECUTE format('%1 SELECT ON \"%6\" %3 %I', %4); "
                "EXECUTE format('%1 EXECUTE ON FUNCTION %7 %3 %I', %4);")
         .arg(verb, tables, verb == QLatin1String("GRANT") ? QStringLiteral("TO") : QStringLiteral("FROM"), to,
-             QLatin1String(kCountTable), QLatin1String(kChangeLogTable), QLatin1String(kHolderFunctions));
+             QLatin1String(kCountTable), QLatin1String(kChangeLogTable),
+             QStringList{QLatin1String(kHolderFunctions), QLatin1String(kPersonalRightFunctions),
+                         QLatin1String(kDigestFunction)}
+                 .join(QStringLiteral(", ")));
 }
 
 
 }  // namespace
+
+QStringList holderFunctionsSql(const QString& functions) {
+    return {QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(functions),
+            QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT EXECUTE ON FUNCTION %1 TO %I', salary_update_role()); "
+                           "END $$")
+                .arg(functions)};
+}
 
 QString pgRefuseCopySql() {
     return QStringLiteral("IF NOT salary_store_in_place() THEN RAISE EXCEPTION '%1'; END IF;").arg(kCopyRefused);

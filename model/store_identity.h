@@ -29,6 +29,13 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t);
 // holders' role may run (each checks its caller too).
 inline constexpr const char* kHolderFunctions =
     "salary_log_right(text, text), salary_grant_update(text), salary_revoke_update(text)";
+// Those of later layouts that only the holders may run: the personal values' right
+// and a bulk write's digest.
+inline constexpr const char* kPersonalRightFunctions =
+    "salary_restrict_personal(boolean), salary_allow_personal(text), salary_deny_personal(text)";
+inline constexpr const char* kDigestFunction = "salary_log_digest(text, text)";
+// The holders' functions, granted or revoked on a role that keeps them.
+QStringList holderFunctionsSql(const QString& functions);
 
 // The first statement of a function that changes a right: refused on a copy out of place.
 QString pgRefuseCopySql();

@@ -104,8 +104,6 @@ void digestFinal(sqlite3_context* context) {
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-QString literal(const char* text) { return QLatin1Char('\'') + QLatin1String(text) + QLatin1Char('\''); }
-
 QString keyColumn(const TableDef& t) { return quoted(t.manyPerEmployee ? kRowIdColumn : "NAME"); }
 
 }  // namespace
@@ -193,7 +191,7 @@ QString sqliteTableDigestSql(const TableDef& t, const std::vector<FieldDef>& fie
     QStringList sums;
     for (const FieldDef& f : fields)
         sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
-                    .arg(literal(t.name), keyColumn(t), literal(f.name), QString::number(isNumeric(f.type) ? 1 : 0),
+                    .arg(sqlLiteral(QLatin1String(t.name)), keyColumn(t), sqlLiteral(QLatin1String(f.name)), QString::number(isNumeric(f.type) ? 1 : 0),
                          quoted(f.name));
     return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), quoted(t.name));
 }
