@@ -91,7 +91,6 @@ public:
     // The history rows in the order of the order field (blank last), whatever order
     // the screen shows them in: the screen rows, edits not yet stored included.
     std::vector<int> historyRowsInOrder() const;
-    bool historyRowIsStored(int row) const { return row >= 0 && row < historyCount() && history_[row].original; }
     // A new row left blank, or as insert made it.
     bool historyRowIsUntouched(int row) const {
         return row >= 0 && row < historyCount() && untouchedNewRow(history_[row]);

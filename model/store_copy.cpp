@@ -1,5 +1,7 @@
 #include "store_copy.h"
 
+#include "pg_table_names.h"
+
 #include "access.h"
 #include "audit_chain.h"
 #include "change_log_sql.h"
@@ -121,8 +123,8 @@ QString pgRestoreFunction(const QString& schema) {
                           "IF (SELECT xmin::text FROM %3) <> mod(txid_current(), 4294967296)::text THEN "
                           "RAISE EXCEPTION 'A change log is restored only into a store created for it.'; END IF; "
                           "INSERT INTO %4 (%5) VALUES (%6); END $$")
-        .arg(params.join(QStringLiteral(", ")), pgOwnersRights(schema), quoted(kVersionTable),
-             quoted(kChangeLogTable), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        .arg(params.join(QStringLiteral(", ")), pgOwnersRights(schema), PgTables(schema)(kVersionTable),
+             PgTables(schema)(kChangeLogTable), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
 bool copyLog(const QSqlDatabase& source, const QSqlDatabase& target, SqlDialect dialect, StoreCopy* copied,

@@ -5,10 +5,12 @@
 
 #include "host/file_dialogs.h"
 #include "host/services.h"
+#include "model/date_values.h"
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
 #include "reports/due_report.h"
 #include "reports/employee_sheet.h"
+#include "rules/calendar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -54,8 +56,8 @@ private:
 
 QLocale paperLocale() { return QLocale(); }
 
-// The fiscal year runs from October 1 to September 30 and is named by the year it ends in.
-int fiscalYearOf(const QDate& day) { return day.month() >= 10 ? day.year() + 1 : day.year(); }
+// The last day of the fiscal year the day lies in; the year is named by it.
+QDate fiscalStopOf(const QDate& day) { return model::fromYmd(rules::FiscalYearOf(model::toYmd(day)).FiscalStop); }
 
 }  // namespace
 
@@ -89,15 +91,15 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
     day_->setDateRange(QDate(1900, 10, 1), QDate(2099, 9, 30));
     fiscalYear_->setObjectName(QStringLiteral("reportFiscalYear"));
     fiscalYear_->setRange(1901, 2099);
-    fiscalYear_->setValue(fiscalYearOf(day_->date()));
+    fiscalYear_->setValue(fiscalStopOf(day_->date()).year());
     fiscalYear_->setToolTip(QStringLiteral("The year the fiscal year ends in: a year chosen here makes the report as "
                                            "of its last day, September 30"));
     // Either one sets the other: a fiscal year is reported as of its last day.
     connect(fiscalYear_, &QSpinBox::valueChanged, this, [this](int year) {
-        if (fiscalYearOf(day_->date()) != year)
-            day_->setDate(QDate(year, 9, 30));
+        if (fiscalStopOf(day_->date()).year() != year)
+            day_->setDate(fiscalStopOf(QDate(year, 1, 1)));
     });
-    connect(day_, &QDateEdit::dateChanged, this, [this](QDate day) { fiscalYear_->setValue(fiscalYearOf(day)); });
+    connect(day_, &QDateEdit::dateChanged, this, [this](QDate day) { fiscalYear_->setValue(fiscalStopOf(day).year()); });
 
     auto* form_layout = new QFormLayout;
     form_layout->addRow(QStringLiteral("&As of:"), day_);
