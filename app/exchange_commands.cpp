@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -71,7 +72,10 @@ int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
                                   .arg(value.isEmpty() ? QString() : ", not \"" + value + '"'),
                               QStringLiteral("import-csv DIR [--replace]%1 [--db PATH]").arg(more));
         o.flags.removeOne(QStringLiteral("--delimiter"));
-        o.positional.removeOne(value);
+        // The value itself, by its place: DIR may be spelled the same.
+        const auto valueAmongPositional =
+            std::count_if(o.rest.begin(), o.rest.begin() + at + 1, [](const QString& a) { return !a.startsWith(QLatin1String("--")); });
+        o.positional.removeAt(valueAmongPositional);
     }
     return importRun("import-csv", exchange::FileFormat::Csv, separator, more)(o, out, err);
 }
