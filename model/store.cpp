@@ -3,6 +3,7 @@
 #include "access.h"
 #include "bulk_load.h"
 #include "change_log.h"
+#include "engines.h"
 #include "name_find.h"
 #include "name_positions.h"
 #include "personal_values.h"
@@ -126,6 +127,7 @@ bool createStoreFile(const QString& path, GroupUmask& umask, QString* error) {
 struct Store::Impl {
     QString connection;
     SqlDialect dialect = SqlDialect::Sqlite;
+    const Engine* engine = nullptr;  // the store's engine, loaded at open
     QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
     QStringList triggerFindings;  // found at open
@@ -394,8 +396,15 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
             *error = why;
         return nullptr;
     }
+    const Engine* engine = loadEngine(where->dialect, &why);
+    if (!engine) {
+        if (error)
+            *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
+        return nullptr;
+    }
     std::unique_ptr<Store> store(new Store);
     store->d->dialect = where->dialect;
+    store->d->engine = engine;
     store->d->presence = presence;
     if (where->dialect == SqlDialect::Sqlite)
         store->d->sqlitePath = where->sqlitePath;
@@ -420,6 +429,7 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
 }
 
 QSqlDatabase Store::database() const { return d->db(); }
+const Engine& Store::engine() const { return *d->engine; }
 
 bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 

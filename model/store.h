@@ -19,6 +19,7 @@ namespace salary::model {
 
 struct ChangeContext;
 class BulkLoad;
+class Engine;
 
 
 // What became of a write: stored whole, refused (a value or key the store will not
@@ -137,6 +138,8 @@ public:
     Store& operator=(const Store&) = delete;
 
     QSqlDatabase database() const;
+    // What differs between the engines, for the store's own readers and writers.
+    const Engine& engine() const;
     bool isPostgres() const;
     // Called, again and again, while a write waits for another program's write lock
     // (SQLite; PostgreSQL's writers wait in the server), with how long it has waited.

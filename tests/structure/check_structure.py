@@ -12,7 +12,7 @@ import sys
 FLOORS = {
     "salary_warnings": 0, "salary_version": 0,
     "rules": 0,
-    "model": 1, "exchange_reader": 1,
+    "model": 1, "model_sqlite": 1, "model_postgres": 1, "exchange_reader": 1,
     "calc": 2, "exchange": 2,
     "reports": 3, "host": 3, "VarLib": 3,
     "salary_form": 4, "salary_module": 4,
@@ -20,7 +20,7 @@ FLOORS = {
     "app_commands": 6, "salary": 6, "window_part": 6, "report_part": 6, "exchange_part": 6,
 }
 # Libraries from outside the project.
-EXTERNAL = re.compile(r"^(Qt6?|OpenGL|PostgreSQL|SQLite|Threads|Wrap\w+)::|^px$")
+EXTERNAL = re.compile(r"^(Qt6?|OpenGL|PostgreSQL|SQLite|Threads|Wrap\w+)::|^(px|dl)$")
 
 
 def layers(dot_file):
