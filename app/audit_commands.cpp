@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
 
-int usage(QTextStream& err, const QString& error, const char* text) {
+int usage(QTextStream& err, const QString& error, const QString& text) {
     if (!error.isEmpty())
         err << error << "\n";
     err << "Usage: salary " << text << "\n";
@@ -172,18 +172,18 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QString action = o.rest.value(0);
     if (action != QLatin1String("seal") && action != QLatin1String("verify") && action != QLatin1String("head"))
         return list(o, out, err);
-    QString head;
-    const QStringList args = o.rest.mid(1);
-    if (action == QLatin1String("verify") && args.size() == 2 && args[0] == QLatin1String("--head"))
-        head = args[1];
-    else if (action == QLatin1String("verify") && args == QStringList{QStringLiteral("--head")})
-        return usage(err, QStringLiteral("--head needs a value."), kSealUsage);
-    else if (!args.isEmpty())
-        return usage(err,
-                     args.first().startsWith(QLatin1String("--"))
-                         ? QStringLiteral("audit %1 does not take %2.").arg(action, args.first())
-                         : QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(args.first(), action),
-                     kSealUsage);
+    GivenOptions given;
+    QString error;
+    const auto notTaken = [&action](const QString& option) {
+        return QStringLiteral("audit %1 does not take %2.").arg(action, option);
+    };
+    if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
+                     &given, &error, notTaken))
+        return usage(err, error, auditSealUsage());
+    if (!given.positional.isEmpty())
+        return usage(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
+                     auditSealUsage());
+    const QString head = given.value(QStringLiteral("--head"));
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
         return 1;

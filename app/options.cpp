@@ -4,6 +4,8 @@
 
 #include "model/store.h"
 
+#include <algorithm>
+
 namespace salary::app {
 namespace {
 
@@ -83,6 +85,63 @@ bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizety
     if (o.positional.size() < least) {
         *error = QStringLiteral("%1 is missing.").arg(names.mid(o.positional.size(), least - o.positional.size()).join(' '));
         return false;
+    }
+    return true;
+}
+
+QString optionUsage(const OptionSpec& option) {
+    return option.value.isEmpty() ? option.name : option.name + ' ' + option.value;
+}
+
+QString optionsHelp(const std::vector<OptionSpec>& options) {
+    QString text = QStringLiteral("Options:\n");
+    for (const OptionSpec& o : options) {
+        const QString form = optionUsage(o);
+        text += QStringLiteral("  ") + form.leftJustified(19);
+        if (form.size() > 19)
+            text += '\n' + QString(21, ' ');
+        text += ' ' + o.help + '\n';
+    }
+    return text;
+}
+
+QString GivenOptions::value(const QString& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? QString() : found->second;
+}
+
+bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
+                 QString* error, const std::function<QString(const QString&)>& unknown) {
+    static const QStringList sharedValued = {"--db", "--as-of"};
+    static const QStringList sharedFlags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto spec = std::find_if(declared.begin(), declared.end(), [&](const OptionSpec& o) { return o.name == a; });
+        const bool shared = sharedValued.contains(a) || sharedFlags.contains(a);
+        const bool takesValue = shared ? sharedValued.contains(a) : spec != declared.end() && !spec->value.isEmpty();
+        if (takesValue) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value.").arg(a);
+                return false;
+            }
+            const QString& value = args[++i];
+            if (shared)
+                out->shared << a;
+            else if (!out->values.emplace(a, value).second) {
+                *error = QStringLiteral("%1 is given twice.").arg(a);
+                return false;
+            }
+        } else if (shared) {
+            out->shared << a;
+        } else if (spec != declared.end()) {
+            if (!out->flags.contains(a))
+                out->flags << a;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            *error = unknown ? unknown(a) : QStringLiteral("Unknown option %1.").arg(a);
+            return false;
+        } else {
+            out->positional << a;
+        }
     }
     return true;
 }
