@@ -30,49 +30,35 @@ struct ListingOptions {
 };
 
 std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
+    const auto unknown = [](const QString& a) { return QStringLiteral("Unknown argument %1.").arg(a); };
+    GivenOptions given;
+    if (!readOptions(args, auditListingOptions(), &given, error, unknown))
+        return std::nullopt;
+    if (!given.positional.isEmpty()) {
+        *error = unknown(given.positional.first());
+        return std::nullopt;
+    }
     ListingOptions o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value.").arg(a);
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        const auto day = [&](std::optional<QDate>* into) {
-            const auto text = value();
-            if (!text)
-                return false;
-            *into = QDate::fromString(*text, Qt::ISODate);
-            if (!into->value().isValid()) {
-                *error = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(a, *text);
-                return false;
-            }
-            return true;
-        };
-        if (a == QLatin1String("--employee") || a == QLatin1String("--table")) {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            (a == QLatin1String("--employee") ? o.filter.employee : o.filter.table) = *text;
-        } else if (a == QLatin1String("--since")) {
-            if (!day(&o.filter.since))
-                return std::nullopt;
-        } else if (a == QLatin1String("--until")) {
-            if (!day(&o.filter.until))
-                return std::nullopt;
-        } else if (a == QLatin1String("--json") || a == QLatin1String("--csv")) {
-            if (o.format != ListingOptions::Format::Table) {
-                *error = QStringLiteral("Give --json or --csv, not both.");
-                return std::nullopt;
-            }
-            o.format = a == QLatin1String("--json") ? ListingOptions::Format::Json : ListingOptions::Format::Csv;
-        } else {
-            *error = QStringLiteral("Unknown argument %1.").arg(a);
+    o.filter.employee = given.value(QStringLiteral("--employee"));
+    o.filter.table = given.value(QStringLiteral("--table"));
+    for (auto [option, into] : {std::pair{"--since", &o.filter.since}, std::pair{"--until", &o.filter.until}}) {
+        if (!given.has(QLatin1String(option)))
+            continue;
+        const QString text = given.value(QLatin1String(option));
+        *into = QDate::fromString(text, Qt::ISODate);
+        if (!into->value().isValid()) {
+            *error = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(QLatin1String(option), text);
             return std::nullopt;
         }
     }
+    if (given.flags.size() > 1) {
+        *error = QStringLiteral("Give --json or --csv, not both.");
+        return std::nullopt;
+    }
+    if (given.has(QStringLiteral("--json")))
+        o.format = ListingOptions::Format::Json;
+    else if (given.has(QStringLiteral("--csv")))
+        o.format = ListingOptions::Format::Csv;
     return o;
 }
 
@@ -80,7 +66,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
-        return usage(err, error, kAuditUsage);
+        return usage(err, error, auditUsage());
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;

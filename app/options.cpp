@@ -94,13 +94,24 @@ QString optionUsage(const OptionSpec& option) {
 }
 
 QString optionsHelp(const std::vector<OptionSpec>& options) {
+    // As the program's --help: the option, then what it does from column 22, in lines
+    // of at most 80 characters.
+    constexpr qsizetype kIndent = 22, kWidth = 80;
     QString text = QStringLiteral("Options:\n");
     for (const OptionSpec& o : options) {
-        const QString form = optionUsage(o);
-        text += QStringLiteral("  ") + form.leftJustified(19);
-        if (form.size() > 19)
-            text += '\n' + QString(21, ' ');
-        text += ' ' + o.help + '\n';
+        QString line = QStringLiteral("  ") + optionUsage(o);
+        if (line.size() > kIndent - 2) {  // no room beside it
+            text += line + '\n';
+            line.clear();
+        }
+        for (const QString& word : o.help.split(' ', Qt::SkipEmptyParts)) {
+            if (line.size() >= kIndent - 1 && line.size() + 1 + word.size() > kWidth) {
+                text += line + '\n';
+                line.clear();
+            }
+            line = line.leftJustified(line.size() < kIndent - 1 ? kIndent - 1 : line.size()) + ' ' + word;
+        }
+        text += line + '\n';
     }
     return text;
 }

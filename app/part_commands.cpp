@@ -49,6 +49,26 @@ QString exchangeCommandsHelp() {
         "with a count per field, and stores them as given.");
 }
 
+const std::vector<OptionSpec>& auditListingOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
+        {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
+        {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
+        {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
+        {"--json", {}, "list the entries as JSON"},
+        {"--csv", {}, "list the entries as CSV"},
+    };
+    return options;
+}
+
+QString auditUsage() {
+    // The filters, then the formats: one or the other.
+    QStringList filters, formats;
+    for (const OptionSpec& o : auditListingOptions())
+        (o.value.isEmpty() ? formats : filters) << optionUsage(o);
+    return QStringLiteral("audit [%1] [%2] [--db PATH]").arg(filters.join(QStringLiteral("] [")), formats.join(QStringLiteral(" | ")));
+}
+
 const std::vector<OptionSpec>& auditVerifyOptions() {
     static const std::vector<OptionSpec> options = {
         {"--head", "SEAL", "check too that the change log still holds this seal, printed by audit head earlier"}};
@@ -63,8 +83,8 @@ QString auditSealUsage() {
 // shares the CSV of export-csv: both run in the exchange part.
 std::vector<Command> auditCommands() {
     return {
-        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden from users who may not read them",
-         {}, false, kExchangePart},
+        {"audit", auditUsage(), "list the change log, oldest first; personal values hidden from users who may not read them",
+         {}, false, kExchangePart, true, auditListingOptions()},
         {"audit", auditSealUsage(),
          "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
          {}, false, kExchangePart, true, auditVerifyOptions()},
