@@ -198,6 +198,16 @@ private slots:
             }
         }
 
+        // Each value an option lists in the usage is taken: --by fund|program|org|employee.
+        for (const QStringList& group : r.options)
+            for (const QString& option : group)
+                for (const QString& value : reports::optionUsage(option).section(' ', 1).split('|'))
+                    if (value.contains(QRegularExpression("^[a-z]+$"))) {
+                        const QStringList given = {"report", r.name, option, value, "--json", "--db", f->data.location};
+                        const auto run = testing::runSalary(r.argument.isEmpty() ? given : given + QStringList{"A ONE"});
+                        QVERIFY2(run.exitCode == 0, qPrintable(given.join(' ') + ": " + run.err));
+                    }
+
         const auto help = testing::runSalary({"help", "report"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(help.out.contains("Usage: salary " + r.usage() + "\n" + r.summary + "\n"), qPrintable(help.out));
