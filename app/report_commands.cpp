@@ -17,8 +17,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-#include <algorithm>
-
 namespace salary::app {
 namespace {
 
@@ -247,7 +245,8 @@ int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QT
     if (!output)
         return usage(err, why);
     int within = 90;
-    if (const QString text = a.value(QStringLiteral("--within")); a.has(QStringLiteral("--within"))) {
+    if (a.has(QStringLiteral("--within"))) {
+        const QString text = a.value(QStringLiteral("--within"));
         bool ok = false;
         within = text.toInt(&ok);
         if (!ok || within < 0 || within > reports::kLongestDueWindow)
