@@ -117,7 +117,8 @@ bool restoreStore(const QString& file, const QString& target, BackupResult* resu
                                  QStringLiteral("restored from the backup %1").arg(QFileInfo(file).fileName()),
                                  &copied, fillError);
     };
-    if (!engineFor(where->dialect).createFilled(*where, target, rules, error))
+    const Engine* engine = loadEngine(where->dialect, error);
+    if (!engine || !engine->createFilled(*where, target, rules, error))
         return false;
     result->employees = copied.employees;
     result->entries = copied.entries;
