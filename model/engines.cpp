@@ -66,7 +66,8 @@ const Engine& engineFor(SqlDialect dialect) {
 
 SqlDialect dialectOf(const Engine& engine) {
     const QMutexLocker lock(&mutex);
-    return &engine == loaded[static_cast<std::size_t>(SqlDialect::Postgres)] ? SqlDialect::Postgres : SqlDialect::Sqlite;
+    const bool postgres = &engine == loaded[static_cast<std::size_t>(SqlDialect::Postgres)];
+    return postgres ? SqlDialect::Postgres : SqlDialect::Sqlite;
 }
 
 const Engine& engineOf(const QSqlDatabase& db) {
