@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "engines.h"
 #include "change_log.h"
 #include "employee_pages.h"
 #include "sql_names.h"
@@ -84,7 +85,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
 
     ChangeContext context = changeContext(true);
     context.entered = false;  // computed results only
-    LoggedWrite tx(db, dialect, context);
+    LoggedWrite tx(db, engineFor(dialect), context);
     if (!tx.begin(&error))
         return failedWrite(error);
     for (int attempt = 0;; ++attempt) {

@@ -1,10 +1,12 @@
 #include "store_copy.h"
 
+#include "engines.h"
 #include "pg_table_names.h"
 
 #include "access.h"
 #include "audit_chain.h"
 #include "change_log_sql.h"
+#include "postgres/postgres_change_log_sql.h"
 #include "personal_values.h"
 #include "row_sql.h"
 #include "schema.h"
@@ -183,7 +185,7 @@ bool copyStoreContents(const QSqlDatabase& source, SqlDialect sourceDialect, con
     ChangeContext bulk = context;
     bulk.bulk = true;
     QSqlQuery q(target);
-    if (!setChangeContext(q, targetDialect, bulk, error))
+    if (!engineFor(targetDialect).setChangeContext(q, bulk, error))
         return false;
     for (const TableId id : {TableId::Salary, TableId::Salpers, TableId::Salhist}) {
         qint64 rows = 0;
@@ -198,15 +200,15 @@ bool copyStoreContents(const QSqlDatabase& source, SqlDialect sourceDialect, con
                             "coalesce(max(\"ROW_ID\"), 0) + 1, false) FROM \"SALHIST\""),
              {}, error))
         return false;
-    copied->holders = usersHavingRight(source, sourceDialect);
+    copied->holders = usersHavingRight(source, engineFor(sourceDialect));
     if (!copyHolders(target, targetDialect, copied, error) ||
-        !copyPersonalReaders(source, sourceDialect, target, targetDialect, error) ||
+        !copyPersonalReaders(source, engineFor(sourceDialect), target, engineFor(targetDialect), error) ||
         !copyLog(source, target, targetDialect, copied, error))
         return false;
-    copied->holders = usersHavingRight(target, targetDialect);
-    if (!summary.isEmpty() && !logSummary(target, targetDialect, bulk, summary, error))
+    copied->holders = usersHavingRight(target, engineFor(targetDialect));
+    if (!summary.isEmpty() && !engineFor(targetDialect).logSummary(q, bulk, summary, error))
         return false;
-    return sealPending(target, targetDialect, error) && clearChangeContext(q, targetDialect, error);
+    return sealPending(target, engineFor(targetDialect), error) && engineFor(targetDialect).clearChangeContext(q, error);
 }
 
 }  // namespace salary::model
