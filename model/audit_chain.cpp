@@ -12,7 +12,7 @@ namespace salary::model {
 
 // Each column as "-" when NULL, else its length in UTF-8 bytes, ":" and its text, so
 // that no two different entries give the same material. PostgreSQL's
-// salary_seal_change_log (seal_batch_steps.cpp) computes the same.
+// salary_seal_change_log (seal_batch_steps.h) computes the same.
 QString sealOf(const QString& previousSeal, const ChangeEntry& entry) {
     QByteArray material = previousSeal.toUtf8() + '\n';
     for (const auto& column : entry.columns) {

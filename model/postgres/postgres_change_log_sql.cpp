@@ -146,7 +146,7 @@ QStringList pgBulkFunctions(const QString& definer) {
 
 // Seals every entry after the last sealed one, in ENTRY_ID order; the same material
 // as sealOf in audit_chain.cpp. The log's first sealing function: sealInBatches
-// (seal_batch_steps.cpp) replaces it with one that seals a batch a call.
+// (seal_batch_steps.h) replaces it with one that seals a batch a call.
 QString pgSealFunction(const QString& definer, const PgTables& t) {
     QStringList pieces;
     for (const char* c : kChangeLogColumns)
