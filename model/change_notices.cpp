@@ -14,7 +14,7 @@ ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(pare
     if (channel.isEmpty())
         return;
     driver_ = db.driver();
-    if (channel.isEmpty() || !driver_ || !driver_->subscribeToNotification(channel))
+    if (!driver_ || !driver_->subscribeToNotification(channel))
         return;
     channel_ = channel;
     connect(driver_, &QSqlDriver::notification, this,

@@ -6,7 +6,6 @@
 #include "sql_names.h"
 #include "sql_query.h"
 
-
 namespace salary::model {
 namespace {
 

@@ -21,8 +21,9 @@ class Engine;
 // role of its own, with the holders of the role it came with, and gives the old role
 // no right to it. The role a store uses is named after its place, which only one
 // store at a time can hold.
-inline constexpr const char* kStorePlaceTable = "SALARY_STORE_PLACE";
 bool keepStorePlace(QSqlQuery& q, const Engine& engine, QString* error);
+// The table that keeps the place and the role, one row.
+inline constexpr const char* kStorePlaceTable = "SALARY_STORE_PLACE";
 // PostgreSQL: the functions that read the place and its role, and the log's lock that
 // refuses a copy out of place, naming the store's tables as t does.
 QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t);
