@@ -3,7 +3,8 @@
 #include "audit_listing.h"
 #include "audit_usage.h"
 
-#include "model/audit_chain.h"
+#include "model/audit_log.h"
+#include "model/change_entries.h"
 #include "model/change_log.h"
 #include "model/digest_check.h"
 #include "model/export_files.h"
@@ -82,32 +83,28 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 
 std::optional<model::ChainCheck> check(const model::Store& store, const QString& head, QTextStream& err) {
     QString error;
-    auto result = model::checkChain(store.database(), head, &error);
+    auto result = model::AuditLog(store).checkChain(head, &error);
     if (!result)
         err << "The change log cannot be read: " << error << "\n";
     return result;
 }
 
 int seal(model::Store& store, QTextStream& out, QTextStream& err) {
-    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
-    model::LoggedWrite tx(store.database(), dialect,
-                          {model::Store::currentOsUser(), model::defaultChangeSource(), false});
     QString error;
-    qint64 before = 0, pending = 0;
-    if (!model::sealBacklog(store.database(), dialect, &error, &before) || !tx.begin(&error) ||
-        !model::sealPending(store.database(), dialect, &error, &pending) || !tx.commit(&error)) {
+    const auto sealed =
+        model::AuditLog(store).sealAll({model::Store::currentOsUser(), model::defaultChangeSource(), false}, &error);
+    if (!sealed) {
         err << "The change log cannot be sealed: " << error << "\n";
         return 1;
     }
-    out << "Sealed " << before + pending << " entries.\n";
+    out << "Sealed " << *sealed << " entries.\n";
     return 0;
 }
 
 // The tables' entered values against what the log leads to.
 int verifyValues(const model::Store& store, QTextStream& out, QTextStream& err) {
     QString error;
-    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
-    const auto mismatches = model::checkValueDigests(store.database(), dialect, &error);
+    const auto mismatches = model::AuditLog(store).checkValueDigests(&error);
     if (!mismatches) {
         err << "The entered values cannot be checked against the change log: " << error << "\n";
         return 1;
@@ -216,8 +213,7 @@ int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
     csv.setEncoding(QStringConverter::Utf8);
     EntryWriter writer(EntryWriter::Format::Csv, csv);
     qint64 written = 0;
-    const bool read = model::forEachLoggedChange(
-        store->database(), 0,
+    const bool read = model::AuditLog(*store).forEachEntry(
         [&](const model::ChangeEntry& e) {
             writer.add(e);
             ++written;

@@ -4,17 +4,28 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlDatabase;
+class QSqlQuery;
+class QSqlRecord;
 
 namespace salary::model {
 
 class DirectReader;
 class Store;
+struct ChainEnd;
+struct ChangeContext;
 struct OpenRules;
+struct PersonalReaders;
+enum class PersonalChange;
 struct StagedRows;
 struct StoreCopy;
 struct StoreLocation;
@@ -56,6 +67,119 @@ public:
     // ---- The schema, its upgrade path, opening and writing
 
     // ---- The change log, the audit, rights and personal values
+
+    // The change log's tables, triggers and masked view (change_log_sql.h) as the
+    // layout has them. SQLite's triggers read who writes from a table of the context;
+    // PostgreSQL's run functions of the owner, which read it from transaction-local
+    // settings. schema: the store's schema on PostgreSQL.
+    virtual QStringList changeLogSchemaSql(const QString& schema, int layout) const = 0;
+    // The triggers that log the table's rows, made again from its fields of that layout.
+    virtual QStringList replaceChangeLogTriggersSql(const TableDef& table, int layout) const = 0;
+    // The masked view made again, personal values withheld unless reveal holds.
+    virtual QString maskedChangeLogViewSql(const QString& reveal) const = 0;
+    // Inside a write transaction: tells the triggers who writes (SQLite: a row of the
+    // context table; PostgreSQL: settings, after the lock that orders the log's
+    // writers), and takes it back before the commit, so that a later writer is never
+    // logged under it.
+    virtual bool setChangeContext(QSqlQuery& q, const ChangeContext& context, QString* error) const = 0;
+    virtual bool clearChangeContext(QSqlQuery& q, QString* error) const = 0;
+    // The one entry of a bulk writer, inside its write transaction.
+    virtual bool logSummary(QSqlQuery& q, const ChangeContext& context, const QString& text,
+                            QString* error) const = 0;
+    // Every read of the write transaction sees the store as it was when the write lock
+    // was granted: SQLite's lock gives that already, PostgreSQL asks for repeatable read.
+    virtual bool takeWriteSnapshot(QSqlQuery& q, QString* error) const = 0;
+    // The same for a read transaction, which writes nothing.
+    virtual bool takeReadSnapshot(QSqlQuery& q, QString* error) const = 0;
+    // Whether the acting user reads the log whole, not its masked view: on SQLite
+    // whoever may read personal values may read the file whole; on PostgreSQL the
+    // holders of the update right whom the server gave the log itself.
+    virtual bool readsChangeLogInFull(const Store& store) const = 0;
+    // Whether a writer reads the log, and so can tell whether its write logged
+    // anything: PostgreSQL's roles may not, and its sealing function finds for itself
+    // whether anything waits.
+    virtual bool writerReadsLog() const = 0;
+
+    // Inside a write transaction: seals the next batch of entries after the chain's
+    // end, and how many it sealed (audit_chain.h). SQLite seals in the program, from
+    // end, read at the first batch and moved past each; PostgreSQL's function keeps
+    // the end beside the log.
+    virtual std::optional<qint64> sealBatch(const QSqlDatabase& db, std::optional<ChainEnd>& end,
+                                            QString* error) const = 0;
+    // Outside a transaction: the same for a batch that other writers left unsealed, in
+    // a short write transaction of its own.
+    virtual std::optional<qint64> sealBacklogBatch(const QSqlDatabase& db, std::optional<ChainEnd>& end,
+                                                   QString* error) const = 0;
+    // A batch that sealed fewer left nothing after it.
+    virtual qint64 sealBatchSize() const = 0;
+    // The step that makes PostgreSQL's sealing function seal a batch a call.
+    virtual bool sealInBatches(QSqlQuery& q, QString* error) const = 0;
+
+    // The digests of the entered values (value_digest.h). SQLite sums them with an
+    // aggregate of the program's, made known to each connection; PostgreSQL's server
+    // with functions of the store's.
+    virtual void addDigestFunction(const QSqlDatabase& db) const = 0;
+    // Inside a transaction: a table's digests of its fields of the layout, as it is now.
+    virtual bool readTableDigests(QSqlQuery& q, const TableDef& table, int layout,
+                                  std::map<QString, quint64>* digests, QString* error) const = 0;
+    // Inside a bulk writer's transaction, after it wrote: one digest entry per table,
+    // with its digests before and as they are now (on PostgreSQL computed and written
+    // by a function of the owner's).
+    virtual bool logDigests(const QSqlDatabase& db, const ChangeContext& context,
+                            const std::array<std::map<QString, quint64>, 3>& before, QString* error) const = 0;
+    // The step that starts the digests: PostgreSQL's functions; and the statement of a
+    // table's first digest entry, two bound values: the table and its digest.
+    virtual bool keepDigestFunctions(QSqlQuery& q, QString* error) const = 0;
+    virtual QString digestBaselineSql() const = 0;
+    // Runs select (its ? bound to values, each a text or a number of the program's)
+    // and hands its rows to page a page at a time, while other queries of the
+    // connection run between pages, until the rows end, page sets *stop or fails.
+    // PostgreSQL's client holds one result at a time: there a cursor of that name
+    // hands out the pages, the values written into its declaration.
+    virtual bool forEachPage(const QSqlDatabase& db, const QString& cursor, const QString& select,
+                             const QVariantList& values, int pageSize,
+                             const std::function<bool(const std::vector<QSqlRecord>& rows, bool* stop)>& page,
+                             QString* error) const = 0;
+
+    // Word of changes another connection stored: the channel PostgreSQL's notices
+    // come on (empty: none come, as on SQLite); and SQLite's count that moves when
+    // another connection commits (nullopt on PostgreSQL, whose notices tell).
+    virtual QString changeChannel(const QSqlDatabase& db) const = 0;
+    virtual std::optional<qint64> dataVersion(const QSqlDatabase& db) const = 0;
+
+    // The update right (access.h): on SQLite a row of the access table per
+    // operating-system user, on PostgreSQL the membership of the store's role. One
+    // bound value, the user: a row when the user holds the right; and the holders, by
+    // name.
+    virtual QString rightHolderSql() const = 0;
+    virtual QString rightHoldersSql() const = 0;
+    // Inside the logged write transaction, acting checked: grants the right to user
+    // or revokes it (SQLite leaving a holder; PostgreSQL's functions check that).
+    virtual bool changeRight(QSqlQuery& q, const QSqlDatabase& db, const QString& user, bool grant,
+                             QString* error) const = 0;
+    // Why user, a name of acceptable length, cannot hold the right: no account of this
+    // machine (SQLite), or no role that logs in and is no group (PostgreSQL).
+    virtual std::optional<QString> whyNoGrantee(const QSqlDatabase& db, const QString& user) const = 0;
+    // The step that keeps the place a PostgreSQL store was made for (store_identity.h).
+    virtual bool keepStorePlace(QSqlQuery& q, QString* error) const = 0;
+
+    // Personal values (personal_values.h). Asks whether user reads them: SQLite by
+    // the rule and the allowed users, PostgreSQL by the server's column privilege.
+    virtual bool askMayReadPersonal(QSqlQuery& q, const QString& user, QString* error) const = 0;
+    // Whether the user of this connection reads them.
+    virtual bool readsPersonal(const QSqlDatabase& db) const = 0;
+    // The users allowed besides the holders, by name.
+    virtual QString personalReadersSql() const = 0;
+    // Inside the logged write transaction of acting, a holder: the change, and
+    // whether it changed anything.
+    virtual std::optional<bool> changePersonalReaders(QSqlQuery& q, const QSqlDatabase& db, const QString& acting,
+                                                      PersonalChange change, const QString& user,
+                                                      QString* error) const = 0;
+    // A restore: the readers as the source had them, logging nothing new.
+    virtual bool restorePersonalReaders(QSqlQuery& q, const PersonalReaders& readers, QString* error) const = 0;
+    // The steps of personal_steps.h.
+    virtual bool keepPersonalValuesApart(QSqlQuery& q, int layout, QString* error) const = 0;
+    virtual bool keepPersonalRuleForFields(QSqlQuery& q, int layout, QString* error) const = 0;
 
     // ---- Bulk loads, staged results, direct reads, copies and backups
 

@@ -1,5 +1,6 @@
 #include "field_steps.h"
 
+#include "engines.h"
 #include "change_log_sql.h"
 #include "personal_steps.h"
 #include "row_version_steps.h"
@@ -41,11 +42,11 @@ bool addFieldsOfLayout(QSqlQuery& q, SqlDialect dialect, int layout, QString* er
         }
         const auto id = static_cast<TableId>(i);
         if (gained && !runAll(q,
-                              replaceChangeLogTriggersSql(dialect, t, layout) +
+                              engineFor(dialect).replaceChangeLogTriggersSql(t, layout) +
                                   replaceInputsVersionTriggerSql(dialect, id, layout),
                               error))
             return false;
-        if (gained && id == TableId::Salpers && !keepPersonalRuleForFields(q, dialect, layout, error))
+        if (gained && id == TableId::Salpers && !keepPersonalRuleForFields(q, engineFor(dialect), layout, error))
             return false;
     }
     return true;

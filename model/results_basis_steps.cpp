@@ -1,6 +1,8 @@
 #include "results_basis_steps.h"
 
 #include "change_log_sql.h"
+#include "postgres/postgres_change_log_sql.h"
+#include "sqlite/sqlite_change_log_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
 

@@ -222,7 +222,7 @@ bool Store::Impl::connect(const StoreLocation& where, GroupUmask& umask, QString
     // A double-quoted name of no column would be read as a string, the column's name
     // in every row: an error instead.
     sqliteRefuseQuotedStrings(db);
-    sqliteAddDigestFunction(db);
+    engine->addDigestFunction(db);
     lockWait.limit = kLockWait;
     sqliteWaitForLocks(db, &lockWait);
     return isOurs(error);
@@ -640,7 +640,7 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     const bool resultsOnly = std::all_of(changes.begin(), changes.end(), [](const RowChange& c) {
         return c.kind == RowChange::Kind::Update && writesComputedResultsOnly(c.before, c.after);
     });
-    LoggedWrite tx(d->db(), d->dialect, changeContext(false),
+    LoggedWrite tx(d->db(), *d->engine, changeContext(false),
                    resultsOnly ? LoggedWrite::Writes::ComputedResultsOnly : LoggedWrite::Writes::Logged);
     QString error;
     if (!tx.begin(&error))
@@ -667,12 +667,12 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     return result;
 }
 
-bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }
+bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), *d->engine, user); }
 
 // The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
     QString why = whyNoChanges();
-    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, true, &why);
+    const bool ok = why.isEmpty() && changeRight(d->db(), *d->engine, changeContext(false), actingUser(), user, true, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -680,7 +680,7 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why = whyNoChanges();
-    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, false, &why);
+    const bool ok = why.isEmpty() && changeRight(d->db(), *d->engine, changeContext(false), actingUser(), user, false, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -691,7 +691,7 @@ QString Store::actingUser() const {
 }
 
 std::optional<QString> Store::whyNoGrantee(const QString& user) const {
-    return model::whyNoGrantee(d->db(), d->dialect, user);
+    return model::whyNoGrantee(d->db(), *d->engine, user);
 }
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
@@ -699,11 +699,11 @@ bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
 bool Store::actingUserReadsPersonal() const { return readsPersonal(d->db()); }
 
 std::optional<PersonalReaders> Store::personalReaders(QString* error) const {
-    return model::personalReaders(d->db(), d->dialect, error);
+    return model::personalReaders(d->db(), *d->engine, error);
 }
 
 bool Store::changePersonalReaders(PersonalChange change, const QString& user, bool* changed, QString* error) {
-    return model::changePersonalReaders(d->db(), d->dialect, changeContext(false), actingUser(), change, user, changed,
+    return model::changePersonalReaders(d->db(), *d->engine, changeContext(false), actingUser(), change, user, changed,
                                         error);
 }
 
@@ -715,7 +715,7 @@ void Store::setChangeSource(const QString& source) { d->changeSource = source; }
 
 ChangeContext Store::changeContext(bool bulk) const { return {d->osUser, d->changeSource, bulk}; }
 
-QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), d->dialect); }
+QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), *d->engine); }
 
 QString Store::currentOsUser() { return effectiveOsUser(); }
 

@@ -1,6 +1,7 @@
 #include "trigger_guard_steps.h"
 
 #include "change_log_sql.h"
+#include "postgres/postgres_change_log_sql.h"
 #include "name_order_steps.h"
 #include "pg_table_names.h"
 #include "results_basis_steps.h"

@@ -1,5 +1,6 @@
 #include "upgrade.h"
 
+#include "engines.h"
 #include "access.h"
 #include "audit_chain.h"
 #include "change_log.h"
@@ -156,8 +157,8 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
                        ? run(q, QStringLiteral("SELECT salary_log_right('grant', session_user)"), {}, error)
                        : grantRight(db, creator, error);
         };
-        if (!setChangeContext(q, dialect, {creator, QStringLiteral("create"), false}, error) || !grant() ||
-            !sealPending(db, dialect, error) || !clearChangeContext(q, dialect, error))
+        if (!engineFor(dialect).setChangeContext(q, {creator, QStringLiteral("create"), false}, error) || !grant() ||
+            !sealPending(db, engineFor(dialect), error) || !engineFor(dialect).clearChangeContext(q, error))
             return false;
     }
     return tx.commit(error);

@@ -1,5 +1,6 @@
 #include "upgrade_steps.h"
 
+#include "engines.h"
 #include "analyst_views.h"
 #include "change_log_sql.h"
 #include "digest_steps.h"
@@ -164,7 +165,7 @@ bool keepChangeLog(QSqlQuery& q, SqlDialect dialect, int layout, QString* error)
         if (schema.isEmpty())
             return false;
     }
-    return runAll(q, changeLogSchemaSql(dialect, schema, layout), error);
+    return runAll(q, engineFor(dialect).changeLogSchemaSql(schema, layout), error);
 }
 
 // On PostgreSQL the employee count moves once per statement, by the rows of its
@@ -238,17 +239,26 @@ constexpr std::array kSteps{
     UpgradeStep{"index the names for finding them in any letter case", indexNamesForFind},
     UpgradeStep{"keep what each employee's results were computed from", keepResultsBasis},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
-                [](QSqlQuery& q, SqlDialect dialect, int, QString* error) { return keepStorePlace(q, dialect, error); }},
+                [](QSqlQuery& q, SqlDialect dialect, int, QString* error) {
+                    return keepStorePlace(q, engineFor(dialect), error);
+                }},
     UpgradeStep{"name the store's tables with their schema in every function, and keep the right's functions "
                 "for its holders",
                 nameTablesWithTheirSchema},
     UpgradeStep{"refuse TRUNCATE of the employees' tables, and list the triggers to find one changed",
                 refuseTruncateAndListTriggers},
     UpgradeStep{"let personal values be a right of their own, read by all until a holder restricts them",
-                keepPersonalValuesApart},
-    UpgradeStep{"seal the change log a batch at a time", sealInBatches},
+                [](QSqlQuery& q, SqlDialect d, int layout, QString* e) {
+                    return keepPersonalValuesApart(q, engineFor(d), layout, e);
+                }},
+    UpgradeStep{"seal the change log a batch at a time",
+                [](QSqlQuery& q, SqlDialect d, int layout, QString* e) {
+                    return sealInBatches(q, engineFor(d), layout, e);
+                }},
     UpgradeStep{"keep a digest of the entered values, so that a change behind the log's back is found",
-                keepValueDigests},
+                [](QSqlQuery& q, SqlDialect d, int layout, QString* e) {
+                    return keepValueDigests(q, engineFor(d), layout, e);
+                }},
     UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
 };
 

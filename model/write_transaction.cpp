@@ -1,5 +1,6 @@
 #include "write_transaction.h"
 
+#include "engine.h"
 #include "sql_query.h"
 #include "sqlite_handle.h"
 
@@ -8,6 +9,9 @@
 namespace salary::model {
 
 WriteTransaction::WriteTransaction(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
+WriteTransaction::WriteTransaction(QSqlDatabase db, const Engine& engine)
+    : WriteTransaction(std::move(db), engine.qtDriverName() == qtDriverName(SqlDialect::Postgres) ? SqlDialect::Postgres
+                                                                                                 : SqlDialect::Sqlite) {}
 
 WriteTransaction::~WriteTransaction() {
     if (open_ && stillOpen() && !db_.rollback())

@@ -7,10 +7,13 @@
 
 namespace salary::model {
 
+class Engine;
+
 // One write transaction, rolled back unless committed.
 class WriteTransaction {
 public:
     WriteTransaction(QSqlDatabase db, SqlDialect dialect);
+    WriteTransaction(QSqlDatabase db, const Engine& engine);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;

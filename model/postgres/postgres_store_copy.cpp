@@ -1,6 +1,7 @@
 #include "postgres_engine.h"
 
 #include "model/access.h"
+#include "postgres_change_log_sql.h"
 #include "model/change_log_sql.h"
 #include "model/engine.h"
 #include "model/pg_table_names.h"

@@ -22,6 +22,50 @@ public:
     // ---- The schema, its upgrade path, opening and writing
 
     // ---- The change log, the audit, rights and personal values
+    QStringList changeLogSchemaSql(const QString& schema, int layout) const override;
+    QStringList replaceChangeLogTriggersSql(const TableDef& table, int layout) const override;
+    QString maskedChangeLogViewSql(const QString& reveal) const override;
+    bool setChangeContext(QSqlQuery& q, const ChangeContext& context, QString* error) const override;
+    bool clearChangeContext(QSqlQuery& q, QString* error) const override;
+    bool logSummary(QSqlQuery& q, const ChangeContext& context, const QString& text, QString* error) const override;
+    bool takeWriteSnapshot(QSqlQuery& q, QString* error) const override;
+    bool takeReadSnapshot(QSqlQuery& q, QString* error) const override;
+    bool readsChangeLogInFull(const Store& store) const override;
+    bool writerReadsLog() const override;
+    std::optional<qint64> sealBatch(const QSqlDatabase& db, std::optional<ChainEnd>& end,
+                                    QString* error) const override;
+    std::optional<qint64> sealBacklogBatch(const QSqlDatabase& db, std::optional<ChainEnd>& end,
+                                           QString* error) const override;
+    qint64 sealBatchSize() const override;
+    bool sealInBatches(QSqlQuery& q, QString* error) const override;
+    void addDigestFunction(const QSqlDatabase& db) const override;
+    bool readTableDigests(QSqlQuery& q, const TableDef& table, int layout, std::map<QString, quint64>* digests,
+                          QString* error) const override;
+    bool logDigests(const QSqlDatabase& db, const ChangeContext& context,
+                    const std::array<std::map<QString, quint64>, 3>& before, QString* error) const override;
+    bool keepDigestFunctions(QSqlQuery& q, QString* error) const override;
+    QString digestBaselineSql() const override;
+    bool forEachPage(const QSqlDatabase& db, const QString& cursor, const QString& select,
+                     const QVariantList& values, int pageSize,
+                     const std::function<bool(const std::vector<QSqlRecord>& rows, bool* stop)>& page,
+                     QString* error) const override;
+    QString changeChannel(const QSqlDatabase& db) const override;
+    std::optional<qint64> dataVersion(const QSqlDatabase& db) const override;
+    QString rightHolderSql() const override;
+    QString rightHoldersSql() const override;
+    bool changeRight(QSqlQuery& q, const QSqlDatabase& db, const QString& user, bool grant,
+                     QString* error) const override;
+    std::optional<QString> whyNoGrantee(const QSqlDatabase& db, const QString& user) const override;
+    bool keepStorePlace(QSqlQuery& q, QString* error) const override;
+    bool askMayReadPersonal(QSqlQuery& q, const QString& user, QString* error) const override;
+    bool readsPersonal(const QSqlDatabase& db) const override;
+    QString personalReadersSql() const override;
+    std::optional<bool> changePersonalReaders(QSqlQuery& q, const QSqlDatabase& db, const QString& acting,
+                                              PersonalChange change, const QString& user,
+                                              QString* error) const override;
+    bool restorePersonalReaders(QSqlQuery& q, const PersonalReaders& readers, QString* error) const override;
+    bool keepPersonalValuesApart(QSqlQuery& q, int layout, QString* error) const override;
+    bool keepPersonalRuleForFields(QSqlQuery& q, int layout, QString* error) const override;
 
     // ---- Bulk loads, staged results, direct reads, copies and backups
     int stagingValuesPerStatement() const override;

@@ -3,7 +3,7 @@
 // is left alone.
 #include "test_stores.h"
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
 #include "model/change_log_sql.h"
 #include "model/sql_dialect.h"
 #include "model/store_location.h"
