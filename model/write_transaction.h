@@ -7,9 +7,13 @@
 
 namespace salary::model {
 
+class Engine;
+
 // One write transaction, rolled back unless committed.
 class WriteTransaction {
 public:
+    WriteTransaction(QSqlDatabase db, const Engine& engine);
+    // For the callers that still name the dialect.
     WriteTransaction(QSqlDatabase db, SqlDialect dialect);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
@@ -19,10 +23,8 @@ public:
     bool commit(QString* error);
 
 private:
-    bool stillOpen() const;
-
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     bool open_ = false;
 };
 
