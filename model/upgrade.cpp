@@ -153,9 +153,4 @@ bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString
     return tx.commit(error);
 }
 
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
-                     const UpgradeHooks& hooks) {
-    return createOrUpgrade(db, engineFor(dialect), creator, error, hooks);
-}
-
 }  // namespace salary::model

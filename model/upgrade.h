@@ -38,8 +38,5 @@ struct UpgradeHooks {
 // False with *error set, and the store as it was, when it cannot.
 bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString& creator, QString* error,
                      const UpgradeHooks& hooks = {});
-// For the callers that still name the dialect.
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
-                     const UpgradeHooks& hooks = {});
 
 }  // namespace salary::model
