@@ -18,7 +18,6 @@
 #include "store_opening.h"
 #include "upgrade.h"
 #include "upgrade_steps.h"
-#include "value_digest.h"
 #include "write_results.h"
 
 #include <QFile>
@@ -29,7 +28,6 @@
 #include <atomic>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace salary::model {
 namespace {

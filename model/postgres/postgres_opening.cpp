@@ -2,7 +2,6 @@
 #include "postgres_engine.h"
 
 #include "model/access.h"
-#include "model/sql_query.h"
 #include "model/store_identity.h"
 #include "model/store_location.h"
 #include "model/store_opening.h"
@@ -10,7 +9,6 @@
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <libpq-fe.h>
 

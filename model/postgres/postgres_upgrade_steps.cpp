@@ -3,7 +3,6 @@
 
 #include "postgres_steps.h"
 
-#include "model/access.h"
 #include "model/change_log_sql.h"
 #include "model/pg_table_names.h"
 #include "model/row_version_steps.h"
