@@ -144,6 +144,10 @@ public:
     // has no functions; nothing with *error set when it cannot be read.
     virtual std::optional<QString> functionSchema(QSqlQuery& q, QString* error) const = 0;
     // Whole steps whose work differs; a step a server alone needs does nothing on SQLite.
+    // versionEmployees: triggers raise an employee's version with every change of an
+    // entered value, so that a batch stores results only for the inputs it read.
+    // keepResultsBasis: what each employee's stored results were computed from; a
+    // write of a result by anything but a batch forgets it.
     virtual bool keepUpdateRightOnServer(QSqlQuery& q, int layout, QString* error) const = 0;
     virtual bool versionEmployees(QSqlQuery& q, int layout, QString* error) const = 0;
     virtual bool noticeChanges(QSqlQuery& q, int layout, QString* error) const = 0;

@@ -54,21 +54,28 @@ bool keepChangeLog(QSqlQuery& q, const Engine& engine, int layout, QString* erro
     return schema && runAll(q, changeLogSchemaSql(dialectOf(engine), *schema, layout), error);
 }
 
+// The employee count moves once per statement where the engine's counter row leaves a
+// dead version per update (PostgreSQL); SQLite updates the row in place, so its row
+// triggers stay.
 bool countEmployeesPerStatement(QSqlQuery& q, const Engine& engine, int, QString* error) {
     const QString count = quoted(kCountTable), n = quoted(kCountColumn), employees = quoted("SALARY");
     QStringList sql{QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %3)").arg(count, n, employees)};
     return runAll(q, sql << engine.countPerStatementSql(), error);
 }
 
+// A version of the name order beside the employee count, raised by the same triggers
+// whenever an employee comes, goes or is renamed: what is known of positions stays
+// good while it is unchanged.
 bool keepNameOrderVersion(QSqlQuery& q, const Engine& engine, int, QString* error) {
     const QString count = quoted(kCountTable), order = quoted(kNameOrderColumn);
     QStringList sql{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT NOT NULL DEFAULT 0").arg(count, order)};
     return runAll(q, sql << engine.nameOrderVersionSql(), error);
 }
 
+// An index of the names without regard to letter case, for the find box.
 bool indexNamesForFind(QSqlQuery& q, const Engine& engine, int, QString* error) {
-    return runAll(q, {QStringLiteral("CREATE INDEX %1 ON \"SALARY\" (%2)").arg(quoted(kFindIndex), engine.findIndexKeySql())},
-                  error);
+    const QString index = QStringLiteral("CREATE INDEX %1 ON \"SALARY\" (%2)");
+    return runAll(q, {index.arg(quoted(kFindIndex), engine.findIndexKeySql())}, error);
 }
 
 // A step whose work is the engine's own.

@@ -139,7 +139,8 @@ QStringList PostgresEngine::nameOrderVersionSql() const {
 
 
 QStringList PostgresEngine::replaceInputsVersionTriggerSql(TableId id, int layout) const {
-    return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(quoted(versionTriggerName(id)), quoted(table(id).name)),
+    const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2");
+    return {drop.arg(quoted(versionTriggerName(id)), quoted(table(id).name)),
             inputsTriggerSql(id, layout)};
 }
 

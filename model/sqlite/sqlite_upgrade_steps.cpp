@@ -77,7 +77,8 @@ QStringList SqliteEngine::nameOrderVersionSql() const {
     const QString employees = quoted("SALARY"), name = quoted("NAME");
     const QString raise = QStringLiteral("%1 = %1 + 1").arg(order);
     // The counter row is written once per row either way: one UPDATE for both.
-    return {QStringLiteral("DROP TRIGGER \"SALARY_COUNT_INSERT\""), QStringLiteral("DROP TRIGGER \"SALARY_COUNT_DELETE\""),
+    return {QStringLiteral("DROP TRIGGER \"SALARY_COUNT_INSERT\""),
+            QStringLiteral("DROP TRIGGER \"SALARY_COUNT_DELETE\""),
             QStringLiteral("CREATE TRIGGER \"SALARY_COUNT_INSERT\" AFTER INSERT ON %1 BEGIN "
                            "UPDATE %2 SET %3 = %3 + 1, %4; END")
                 .arg(employees, count, n, raise),
