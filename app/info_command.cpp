@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "model/engine.h"
 #include "model/store.h"
 #include "model/store_location.h"
 
@@ -27,8 +28,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto line = [&out](const char* label, const QString& value) {
         out << QString::fromLatin1(label).leftJustified(26) << value << "\n";
     };
-    line("Store:", (where->dialect == model::SqlDialect::Postgres ? QStringLiteral("PostgreSQL server ") : QStringLiteral("SQLite file ")) +
-                       where->display);
+    line("Store:", where->engine->placeKind() + u' ' + where->display);
     line("Schema version:", QString::number(stamp.layout));
     line("Created by version:", orNotRecorded(stamp.createdBy));
     line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));

@@ -135,6 +135,5 @@ bool PostgresEngine::createFilled(const StoreLocation&, const QString& target, c
     return Store::open(target, error, rules) != nullptr;
 }
 
-bool PostgresEngine::keepCopyBeforeUpgrade(const QString&, int, QString*, QString*) const { return true; }
 
 }  // namespace salary::model::postgres
