@@ -51,10 +51,6 @@ std::optional<ListingOptions> parseListing(const QStringList& args, QString* err
             return std::nullopt;
         }
     }
-    if (given.flags.size() > 1) {
-        *error = QStringLiteral("Give --json or --csv, not both.");
-        return std::nullopt;
-    }
     if (given.has(QStringLiteral("--json")))
         o.format = ListingOptions::Format::Json;
     else if (given.has(QStringLiteral("--csv")))
@@ -189,9 +185,10 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }
 
 int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
+    GivenOptions given;
+    if (!exportAuditForm().read(o, &given, err))
+        return 2;
     QString error;
-    if (!argumentsFit(o, {QStringLiteral("--force")}, 1, 1, {QStringLiteral("DIR")}, &error))
-        return usage(err, error, kExportUsage);
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -201,13 +198,13 @@ int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
         return 1;
     }
     model::ExportFiles files;
-    if (const QString target = QDir(o.positional.first()).filePath(QString::fromLatin1(kExportFile));
+    const QString& dir = given.positional.first();
+    if (const QString target = QDir(dir).filePath(QString::fromLatin1(kExportFile));
         store->isOwnFile(target)) {
         err << target << " is the store's own file: it is not replaced.\n";
         return 1;
     }
-    if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
-                     &error)) {
+    if (!files.begin(dir, {QString::fromLatin1(kExportFile)}, given.has(QStringLiteral("--force")), &error)) {
         err << error << "\n";
         return 1;
     }

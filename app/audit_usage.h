@@ -7,7 +7,7 @@
 namespace salary::app {
 
 // The audit commands' usages, shown by --help and by the commands on a mistake.
-inline constexpr char kExportUsage[] = "export-audit DIR [--force] [--db PATH]";
+const CommandForm& exportAuditForm();
 
 // audit [--employee NAME] ... [--json | --csv], with the options of the listing.
 QString auditUsage();

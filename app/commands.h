@@ -20,6 +20,14 @@ struct Command {
     std::vector<OptionSpec> options = {};  // its own options as its --help tells them
 };
 
+// The command its form declares: its usage, the options its --help lists and whether
+// it looks for a store.
+inline Command declaredCommand(const CommandForm& form, QString summary, decltype(Command::run) run,
+                               const char* part = nullptr) {
+    return {form.name, form.usage(), std::move(summary), std::move(run), form.asOf, part,
+            form.store != CommandForm::Store::None, form.helpOptions()};
+}
+
 std::vector<Command> accessCommands();
 std::vector<Command> auditCommands();
 std::vector<Command> backupCommands();
