@@ -32,7 +32,7 @@ struct ListingOptions {
 std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
     const auto unknown = [](const QString& a) { return QStringLiteral("Unknown argument %1.").arg(a); };
     GivenOptions given;
-    if (!readOptions(args, auditListingOptions(), &given, error, unknown))
+    if (!readOptions(args, auditListingForm().options, &given, error, unknown))
         return std::nullopt;
     if (!given.positional.isEmpty()) {
         *error = unknown(given.positional.first());
@@ -62,7 +62,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
-        return usage(err, error, auditUsage());
+        return usage(err, error, auditListingForm().usage());
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -161,10 +161,10 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     };
     if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
                      &given, &error, notTaken))
-        return usage(err, error, auditSealUsage());
+        return usage(err, error, auditSealForm().usage());
     if (!given.positional.isEmpty())
         return usage(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
-                     auditSealUsage());
+                     auditSealForm().usage());
     const QString head = given.value(QStringLiteral("--head"));
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)

@@ -91,15 +91,27 @@ QString GivenOptions::value(const QString& option) const {
     return found == values.end() ? QString() : found->second;
 }
 
+namespace {
+
+const QStringList& sharedValued() {
+    static const QStringList options = {"--db", "--as-of"};
+    return options;
+}
+
+}  // namespace
+
+bool isSharedOption(const QString& option) {
+    static const QStringList flags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
+    return sharedValued().contains(option) || flags.contains(option);
+}
+
 bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
                  QString* error, const std::function<QString(const QString&)>& unknown) {
-    static const QStringList sharedValued = {"--db", "--as-of"};
-    static const QStringList sharedFlags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto spec = std::find_if(declared.begin(), declared.end(), [&](const OptionSpec& o) { return o.name == a; });
-        const bool shared = sharedValued.contains(a) || sharedFlags.contains(a);
-        const bool takesValue = shared ? sharedValued.contains(a) : spec != declared.end() && !spec->value.isEmpty();
+        const bool shared = isSharedOption(a);
+        const bool takesValue = shared ? sharedValued().contains(a) : spec != declared.end() && !spec->value.isEmpty();
         if (takesValue) {
             if (i + 1 >= args.size()) {
                 *error = QStringLiteral("%1 needs a value.").arg(a);

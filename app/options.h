@@ -29,6 +29,10 @@ struct OptionSpec {
     QString oneOf = {};
 };
 
+// --db, --as-of, --help, --quiet, --verbose (and -h, -q, -v): read by
+// parseCommonOptions for every command.
+bool isSharedOption(const QString& option);
+
 // "--head SEAL"
 QString optionUsage(const OptionSpec& option);
 // The options' lines for a command's --help, each with what it does.

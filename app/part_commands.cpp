@@ -67,19 +67,19 @@ QString exchangeCommandsHelp() {
         "with a count per field, and stores them as given.");
 }
 
-const std::vector<OptionSpec>& auditListingOptions() {
-    static const std::vector<OptionSpec> options = {
-        {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
-        {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
-        {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
-        {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
-        {"--json", {}, "list the entries as JSON", "format"},
-        {"--csv", {}, "list the entries as CSV", "format"},
-    };
-    return options;
+const CommandForm& auditListingForm() {
+    static const CommandForm form{
+        .name = "audit",
+        .options = {
+            {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
+            {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
+            {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
+            {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
+            {"--json", {}, "list the entries as JSON", "format"},
+            {"--csv", {}, "list the entries as CSV", "format"},
+        }};
+    return form;
 }
-
-QString auditUsage() { return CommandForm{.name = "audit", .options = auditListingOptions()}.usage(); }
 
 const std::vector<OptionSpec>& auditVerifyOptions() {
     static const std::vector<OptionSpec> options = {
@@ -87,8 +87,11 @@ const std::vector<OptionSpec>& auditVerifyOptions() {
     return options;
 }
 
-QString auditSealUsage() {
-    return QStringLiteral("audit seal | verify [%1] | head [--db PATH]").arg(optionUsage(auditVerifyOptions().front()));
+const CommandForm& auditSealForm() {
+    // Only verify takes --head: the usage shows it there.
+    static const CommandForm form{
+        .name = "audit", .choices = QStringLiteral("seal | verify [%1] | head").arg(optionUsage(auditVerifyOptions().front()))};
+    return form;
 }
 
 const CommandForm& exportAuditForm() {
@@ -102,11 +105,13 @@ const CommandForm& exportAuditForm() {
 // shares the CSV of export-csv: both run in the exchange part.
 std::vector<Command> auditCommands() {
     return {
-        {"audit", auditUsage(), "list the change log, oldest first; personal values hidden from users who may not read them",
-         {}, false, kExchangePart, true, auditListingOptions()},
-        {"audit", auditSealUsage(),
-         "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
-         {}, false, kExchangePart, true, auditVerifyOptions()},
+        declaredCommand(auditListingForm(),
+                        "list the change log, oldest first; personal values hidden from users who may not read them", {},
+                        kExchangePart),
+        declaredCommand(auditSealForm(),
+                        "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the "
+                        "head seal",
+                        {}, kExchangePart, auditVerifyOptions()),
         declaredCommand(exportAuditForm(), "write the change log with its seals as CSV into DIR", {}, kExchangePart),
     };
 }
