@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
 
-int usage(QTextStream& err, const QString& error, const QString& text) {
-    if (!error.isEmpty())
-        err << error << "\n";
-    err << "Usage: salary " << text << "\n";
-    return 2;
-}
-
 struct ListingOptions {
     model::ChangeFilter filter;
     using Format = EntryWriter::Format;
@@ -62,7 +55,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
-        return usage(err, error, auditListingForm().usage());
+        return usageError(err, error, auditListingForm().usage());
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -161,10 +154,10 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     };
     if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
                      &given, &error, notTaken))
-        return usage(err, error, auditSealForm().usage());
+        return usageError(err, error, auditSealForm().usage());
     if (!given.positional.isEmpty())
-        return usage(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
-                     auditSealForm().usage());
+        return usageError(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
+                          auditSealForm().usage());
     const QString head = given.value(QStringLiteral("--head"));
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
