@@ -17,11 +17,14 @@
 namespace salary::app {
 namespace {
 
-const CommandForm kRecompute{.name = "recompute",
-                             .options = {{"--list", {}, "write the stored results as a table: a line per employee, an indented line per history row", "output"},
-                                         {"--json", {}, "write the stored results as one JSON document", "output"}},
-                             .asOf = true};
-const CommandForm kPayPeriod{.name = "pay-period", .arguments = {"BASE", "FIRST", "LAST"}, .store = CommandForm::Store::None};
+const CommandForm kRecompute{
+    .name = "recompute",
+    .options = {{"--list", {}, "write the stored results as a table: a line per employee, an indented line per history row",
+                 "output"},
+                {"--json", {}, "write the stored results as one JSON document", "output"}},
+    .asOf = true};
+const CommandForm kPayPeriod{
+    .name = "pay-period", .arguments = {"BASE", "FIRST", "LAST"}, .store = CommandForm::Store::None};
 
 // Standard output gets the results only when asked for them; standard error, the
 // progress on a terminal and one line of what was done.

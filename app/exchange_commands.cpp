@@ -68,7 +68,8 @@ Run exportRun(const char* name, exchange::FileFormat format) {
         QString told;
         QTextStream said(&told);
         QTextStream& refusals = progress.messages();
-        const int code = exchange::exportFiles(format, given.positional.first(), *store, given.has(QStringLiteral("--force")), said,
+        const bool force = given.has(QStringLiteral("--force"));
+        const int code = exchange::exportFiles(format, given.positional.first(), *store, force, said,
                                                refusals, {}, [&progress](qint64 n, double done) { progress.show(n, done); });
         refusals.flush();
         progress.clear();

@@ -184,7 +184,8 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
                             taken.push_back(o);
                 }
             // The command's own options first, then those every command shares.
-            std::stable_partition(taken.begin(), taken.end(), [](const auto& o) { return !salary::app::isSharedOption(o.name); });
+            std::stable_partition(taken.begin(), taken.end(),
+                                  [](const auto& o) { return !salary::app::isSharedOption(o.name); });
             if (!taken.empty())
                 out << "\n" << salary::app::optionsHelp(taken);
             return 0;

@@ -139,7 +139,8 @@ bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declare
     for (auto o = declared.begin(); o != declared.end(); ++o) {
         if (o->oneOf.isEmpty() || !out->has(o->name))
             continue;
-        const auto other = std::find_if(o + 1, declared.end(), [&](const OptionSpec& p) { return p.oneOf == o->oneOf && out->has(p.name); });
+        const auto other = std::find_if(o + 1, declared.end(),
+                                        [&](const OptionSpec& p) { return p.oneOf == o->oneOf && out->has(p.name); });
         if (other != declared.end()) {
             *error = QStringLiteral("Give %1 or %2, not both.").arg(o->name, other->name);
             return false;
