@@ -7,14 +7,14 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kInfoUsage = "info [--db PATH]";
+const CommandForm kInfo{.name = "info"};
 
 QString orNotRecorded(const QString& version) { return version.isEmpty() ? QStringLiteral("not recorded") : version; }
 
 int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (GivenOptions given; !kInfo.read(o, &given, err))
+        return 2;
     QString error;
-    if (!argumentsFit(o, {}, 0, 0, {}, &error))
-        return usageError(err, error, kInfoUsage);
     const auto where = model::parseStoreLocation(o.storeLocation, &error);
     if (!where) {
         err << error << "\n";
@@ -53,7 +53,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> infoCommands() {
-    return {{"info", kInfoUsage, "show the store's kind, versions, employee count and who may change records", info}};
+    return {declaredCommand(kInfo, "show the store's kind, versions, employee count and who may change records", info)};
 }
 
 }  // namespace salary::app
