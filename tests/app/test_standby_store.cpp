@@ -255,7 +255,29 @@ private slots:
         QCOMPARE(withoutPlace(standby.out), withoutPlace(primary.out));
     }
 
-    void anExportIsThePrimarys() {
+    void onlyTheStandbyIsAReadOnlyCopy() {
+        QString error;
+        const auto primary = model::Store::openExisting(servers->primary(), &error);
+        QVERIFY2(primary, qPrintable(error));
+        QVERIFY(!primary->isReadOnly() && !primary->isFollowingCopy());
+        QVERIFY(primary->whyNoChanges().isEmpty());
+        const auto standby = model::Store::openExisting(servers->standby(), &error);
+        QVERIFY2(standby, qPrintable(error));
+        QVERIFY(standby->isReadOnly() && standby->isFollowingCopy());
+        QCOMPARE(standby->whyNoChanges(), QString("The store is read-only: it can be viewed, not changed."));
+        QCOMPARE(standby->employeeCount(), 1);
+    }
+
+    void anExportAndABackupAreThePrimarys() {
+        QTemporaryDir backups;
+        const auto backup = testing::runSalary(on(servers->standby(), {"backup", backups.filePath("copy.sqlite")}));
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.err));
+        const auto fromBackup = testing::runSalary({"report", "cost", "--json", "--as-of", "1998-03-16", "--db",
+                                                    backups.filePath("copy.sqlite")});
+        QVERIFY2(fromBackup.exitCode == 0, qPrintable(fromBackup.err));
+        QCOMPARE(fromBackup.out, testing::runSalary(on(servers->primary(), {"report", "cost", "--json", "--as-of",
+                                                                            "1998-03-16"})).out);
+
         QTemporaryDir fromPrimary, fromStandby;
         auto r = testing::runSalary(on(servers->primary(), {"export-csv", fromPrimary.path(), "--force"}));
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -305,6 +327,7 @@ private slots:
         QCOMPARE(window->value("Employee_name").toString(), QString("BAKER, BO"));
         QCOMPARE(window->objectAs<QLineEdit>("POSITION")->text(), QString("Clerk"));
         QVERIFY2(!window->objectAs<QLineEdit>("WorkYearCalc")->text().isEmpty(), "the work year is not shown");
+        QVERIFY2(!window->window()->windowTitle().endsWith(" *"), "the work year shown waits to be stored");
         QString why;
         auto primary = model::Store::openExisting(servers->primary(), &why);
         QVERIFY2(primary, qPrintable(why));
