@@ -80,31 +80,13 @@ public:
     // The store in the database postgres, or in a schema of its own.
     QString primary(const QString& schema = {}) const { return address("p", kPrimaryPort, schema); }
     QString standby(const QString& schema = {}) const { return address("s", kStandbyPort, schema); }
-    QString folder() const { return dir_.path(); }
 
     // Until the standby has replayed everything the primary has written so far.
     bool awaitReplay() const {
-        const auto lsnOf = [](const QString& location, const char* sql) -> QString {
-            const QString name = QStringLiteral("replay-%1").arg(qHash(location));
-            QString lsn;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-                const QString sockets = location.section("host=", 1).section('&', 0, 0);
-                db.setHostName(sockets);
-                db.setPort(location.section("port=", 1).section('&', 0, 0).toInt());
-                db.setUserName("postgres");
-                db.setDatabaseName("postgres");
-                QSqlQuery q(db);
-                if (db.open() && q.exec(QLatin1String(sql)) && q.next())
-                    lsn = q.value(0).toString();
-            }
-            QSqlDatabase::removeDatabase(name);
-            return lsn;
-        };
-        const QString written = lsnOf(primary(), "SELECT pg_current_wal_insert_lsn()::text");
+        const QString written = valueOn("p", kPrimaryPort, {"SELECT pg_current_wal_insert_lsn()::text"});
         QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            const QString replayed = lsnOf(standby(), "SELECT pg_last_wal_replay_lsn()::text");
+        while (!written.isEmpty() && !deadline.hasExpired()) {
+            const QString replayed = valueOn("s", kStandbyPort, {"SELECT pg_last_wal_replay_lsn()::text"});
             if (!replayed.isEmpty() && lsnValue(replayed) >= lsnValue(written))
                 return true;
             QTest::qWait(50);
@@ -114,29 +96,35 @@ public:
 
     // Statements on the primary, as its owner.
     bool onPrimary(const QStringList& statements, QString* error) const {
-        const QString name = QStringLiteral("primary-admin");
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(dir_.filePath("p"));
-            db.setPort(kPrimaryPort);
-            db.setUserName("postgres");
-            db.setDatabaseName("postgres");
-            ok = db.open();
-            QSqlQuery q(db);
-            for (const QString& sql : statements)
-                if (ok && !q.exec(sql))
-                    ok = false;
-            if (!ok)
-                *error = q.lastError().text() + db.lastError().text();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return ok;
+        return !valueOn("p", kPrimaryPort, statements + QStringList{"SELECT 'done'"}, error).isEmpty();
     }
 
 private:
     static quint64 lsnValue(const QString& lsn) {
         return (lsn.section('/', 0, 0).toULongLong(nullptr, 16) << 32) | lsn.section('/', 1).toULongLong(nullptr, 16);
+    }
+    // Runs the statements on a server's database postgres as its owner: the first
+    // column of the last one's first row, empty when one fails.
+    QString valueOn(const char* sockets, int port, const QStringList& statements, QString* error = nullptr) const {
+        const QString name = QStringLiteral("standby-test-admin");
+        QString value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+            db.setHostName(dir_.filePath(QLatin1String(sockets)));
+            db.setPort(port);
+            db.setUserName("postgres");
+            db.setDatabaseName("postgres");
+            bool ok = db.open();
+            QSqlQuery q(db);
+            for (const QString& sql : statements)
+                ok = ok && q.exec(sql);
+            if (ok && q.next())
+                value = q.value(0).toString();
+            if (!ok && error)
+                *error = q.lastError().text() + db.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return value;
     }
     QString address(const char* sockets, int port, const QString& schema) const {
         QString a = QStringLiteral("postgresql://postgres@/postgres?host=%1&port=%2").arg(dir_.filePath(QLatin1String(sockets))).arg(port);
