@@ -72,9 +72,15 @@ std::unique_ptr<model::Store> BenchStores::fresh(QString* where) {
 void dropChangeLogTriggers(model::Store& store) {
     QSqlQuery q(store.database());
     const QStringList sql = isPostgres(store)
-                                ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
-                                              "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
-                                              "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",
+                                ? QStringList{"DROP TRIGGER \"SALARY_LOG_INSERT\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"SALARY_LOG_DELETE\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"SALARY_LOG_UPDATE\" ON \"SALARY\"",
+                                              "DROP TRIGGER \"SALPERS_LOG_INSERT\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"SALPERS_LOG_DELETE\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"SALPERS_LOG_UPDATE\" ON \"SALPERS\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_INSERT\" ON \"SALHIST\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_DELETE\" ON \"SALHIST\"",
+                                              "DROP TRIGGER \"SALHIST_LOG_UPDATE\" ON \"SALHIST\"",
                                               "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALARY\"",
                                               "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALPERS\"",
                                               "DROP TRIGGER \"LOCK_CHANGE_LOG\" ON \"SALHIST\""}

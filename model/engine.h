@@ -170,6 +170,10 @@ public:
     virtual bool nameTablesWithTheirSchema(QSqlQuery& q, int layout, QString* error) const = 0;
     virtual bool refuseTruncateAndListTriggers(QSqlQuery& q, int layout, QString* error) const = 0;
     virtual bool makeAnalystViews(QSqlQuery& q, int layout, QString* error) const = 0;
+    // logRowsPerStatement: the rows a statement inserts or deletes are logged once per
+    // statement, by the rows of its transition table (PostgreSQL); SQLite's row
+    // triggers stay.
+    virtual bool logRowsPerStatement(QSqlQuery& q, int layout, QString* error) const = 0;
 
     // ---- The change log, the audit, rights and personal values
 

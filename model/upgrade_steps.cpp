@@ -11,6 +11,7 @@
 #include "sql_query.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace salary::model {
@@ -109,6 +110,8 @@ constexpr std::array kSteps{
                 keepValueDigests},
     UpgradeStep{"make the views for analysts and comment every table and column",
                 byEngine<&Engine::makeAnalystViews>},
+    UpgradeStep{"log the rows a statement inserts or deletes once per statement",
+                byEngine<&Engine::logRowsPerStatement>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.
@@ -122,6 +125,14 @@ std::vector<UpgradeStep>& stepsWithTestOnes() {
 std::span<const UpgradeStep> upgradeSteps() {
     const auto& extended = stepsWithTestOnes();
     return extended.empty() ? std::span<const UpgradeStep>(kSteps) : std::span<const UpgradeStep>(extended);
+}
+
+int layoutLoggingRowsPerStatement() {
+    const auto steps = upgradeSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].run == &byEngine<&Engine::logRowsPerStatement>)
+            return kBaseSchemaVersion + static_cast<int>(i) + 1;
+    return std::numeric_limits<int>::max();
 }
 
 void appendStepForTests(const UpgradeStep& step) {

@@ -56,6 +56,10 @@ inline bool runUpgradeStep(std::size_t i, QSqlQuery& q, const Engine& engine, QS
     return upgradeSteps()[i].run(q, engine, kBaseSchemaVersion + static_cast<int>(i) + 1, error);
 }
 
+// The layout from which the rows a statement inserts or deletes are logged once per
+// statement: a later step that makes a table's log triggers again makes them so.
+int layoutLoggingRowsPerStatement();
+
 // For tests only: what a developer does by hand to add a field (see above), done at
 // run time, so that a test sees new and upgraded stores take a field the documented
 // way. Call before any store opens; there is no taking it back.

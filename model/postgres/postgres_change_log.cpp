@@ -1,6 +1,7 @@
 #include "postgres_engine.h"
 
 #include "postgres_change_log_sql.h"
+#include "postgres_statement_log.h"
 
 #include "model/audit_chain.h"
 #include "model/change_log_sql.h"
@@ -9,6 +10,7 @@
 #include "model/sql_query.h"
 #include "model/store.h"
 #include "store_identity.h"
+#include "model/upgrade_steps.h"
 #include "model/value_digest.h"
 #include "model/write_transaction.h"
 
@@ -48,7 +50,8 @@ QStringList PostgresEngine::changeLogSchemaSql(const QString& schema, int layout
 }
 
 QStringList PostgresEngine::replaceChangeLogTriggersSql(const TableDef& table, int layout) const {
-    return pgReplaceChangeLogTriggersSql(table, layout);
+    return layout >= layoutLoggingRowsPerStatement() ? pgReplaceUpdateLogTriggerSql(table, layout)
+                                                     : pgReplaceChangeLogTriggersSql(table, layout);
 }
 
 QString PostgresEngine::maskedChangeLogViewSql(const QString& reveal) const { return pgMaskedChangeLogViewSql(reveal); }

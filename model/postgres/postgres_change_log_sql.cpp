@@ -314,4 +314,14 @@ QString pgLogDigestFunctionSql(const QString& schema) {
              pgNextId(t), kPgNow, kPgWho, kPgSource);
 }
 
+QString pgEntryColumns() { return insertColumns(); }
+QString pgEntryTimeSql() { return kPgNow; }
+QString pgEntryOsUserSql() { return kPgWho; }
+QString pgEntrySourceSql() { return kPgSource; }
+QString pgOrderLockSql(const PgTables& t) { return pgLock(t); }
+QString pgOwnColumnsList() {
+    return sqlTextList({QString::fromLatin1(kRowIdColumn), QString::fromLatin1(kRowVersionColumn),
+                        QString::fromLatin1(kResultsVersionColumn), QString::fromLatin1(kResultsForColumn)});
+}
+
 }  // namespace salary::model

@@ -44,4 +44,16 @@ QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& ro
 QString pgValueDigestsFunctionSql(const QString& schema);
 QString pgLogDigestFunctionSql(const QString& schema);
 
+// What every entry a function of the owner's writes shares, for a function that writes
+// many in one statement (postgres_statement_log.h): the log's columns as an INSERT
+// lists them; SQL expressions of the time, the operating-system user and the source;
+// the lock that orders the log's writers, as a statement of a function's body; and
+// the store's own columns, which no entry shows, as an SQL text list.
+QString pgEntryColumns();
+QString pgEntryTimeSql();
+QString pgEntryOsUserSql();
+QString pgEntrySourceSql();
+QString pgOrderLockSql(const PgTables& t);
+QString pgOwnColumnsList();
+
 }  // namespace salary::model

@@ -63,6 +63,7 @@ public:
     bool nameTablesWithTheirSchema(QSqlQuery& q, int layout, QString* error) const override;
     bool refuseTruncateAndListTriggers(QSqlQuery& q, int layout, QString* error) const override;
     bool makeAnalystViews(QSqlQuery& q, int layout, QString* error) const override;
+    bool logRowsPerStatement(QSqlQuery& q, int layout, QString* error) const override;
 
     // ---- The change log, the audit, rights and personal values
     QStringList changeLogSchemaSql(const QString& schema, int layout) const override;

@@ -145,4 +145,7 @@ bool SqliteEngine::refuseTruncateAndListTriggers(QSqlQuery&, int, QString*) cons
 // Analysts read a server's store; a file has no views.
 bool SqliteEngine::makeAnalystViews(QSqlQuery&, int, QString*) const { return true; }
 
+// SQLite's row triggers cost no function call or order lock per row.
+bool SqliteEngine::logRowsPerStatement(QSqlQuery&, int, QString*) const { return true; }
+
 }  // namespace salary::model::sqlite

@@ -144,7 +144,7 @@ void LogTriggersTest::onlyHoldersRunTheFunctionsOfTheRight() {
         QVERIFY2(!shell(*clerk, QStringLiteral("SELECT %1").arg(QLatin1String(call)), &error), call);
         QVERIFY2(error.contains(QLatin1String("permission denied for function")), qPrintable(error));
     }
-    for (const char* function : {"salary_log_row_change()", "salary_log_access_change()",
+    for (const char* function : {"salary_log_row_change()", "salary_log_rows_change()", "salary_log_access_change()",
                                  "salary_bulk_needs_summary()", "salary_lock_change_log()",
                                  "salary_results_written()", "salary_history_results_written()"})
         for (const char* user : {"holder", "clerk"})
@@ -182,23 +182,30 @@ void LogTriggersTest::aTriggerChangedOutsideTheProgramStopsChanges_data() {
     QTest::addColumn<QStringList>("change");
     QTest::addColumn<QString>("found");
     if (postgres()) {
-        QTest::newRow("disabled") << QStringList{QStringLiteral(
-                                         "ALTER TABLE \"SALHIST\" DISABLE TRIGGER \"SALHIST_LOG_CHANGE\"")}
-                                  << QStringLiteral("the trigger SALHIST_LOG_CHANGE of SALHIST is disabled");
+        QTest::newRow("a statement's disabled")
+            << QStringList{QStringLiteral("ALTER TABLE \"SALHIST\" DISABLE TRIGGER \"SALHIST_LOG_INSERT\"")}
+            << QStringLiteral("the trigger SALHIST_LOG_INSERT of SALHIST is disabled");
+        QTest::newRow("a row's disabled")
+            << QStringList{QStringLiteral("ALTER TABLE \"SALHIST\" DISABLE TRIGGER \"SALHIST_LOG_UPDATE\"")}
+            << QStringLiteral("the trigger SALHIST_LOG_UPDATE of SALHIST is disabled");
         QTest::newRow("all of a table's disabled")
             << QStringList{QStringLiteral("ALTER TABLE \"SALPERS\" DISABLE TRIGGER USER")}
-            << QStringLiteral("the trigger SALPERS_LOG_CHANGE of SALPERS is disabled");
-        QTest::newRow("dropped") << QStringList{QStringLiteral("DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"")}
-                                 << QStringLiteral("the trigger SALPERS_LOG_CHANGE of SALPERS is missing");
+            << QStringLiteral("the trigger SALPERS_LOG_DELETE of SALPERS is disabled");
+        QTest::newRow("dropped") << QStringList{QStringLiteral("DROP TRIGGER \"SALPERS_LOG_DELETE\" ON \"SALPERS\"")}
+                                 << QStringLiteral("the trigger SALPERS_LOG_DELETE of SALPERS is missing");
         QTest::newRow("made again otherwise")
-            << QStringList{QStringLiteral("DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\""),
-                           QStringLiteral("CREATE TRIGGER \"SALARY_LOG_CHANGE\" AFTER INSERT ON \"SALARY\" "
+            << QStringList{QStringLiteral("DROP TRIGGER \"SALARY_LOG_INSERT\" ON \"SALARY\""),
+                           QStringLiteral("CREATE TRIGGER \"SALARY_LOG_INSERT\" AFTER INSERT ON \"SALARY\" "
                                           "FOR EACH ROW EXECUTE FUNCTION salary_log_row_change()")}
-            << QStringLiteral("the trigger SALARY_LOG_CHANGE of SALARY, or its function, is not as");
+            << QStringLiteral("the trigger SALARY_LOG_INSERT of SALARY, or its function, is not as");
         QTest::newRow("function replaced")
             << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_raise_version() RETURNS trigger "
                                           "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
             << QStringLiteral("the trigger SALHIST_VERSION_CHANGE of SALHIST, or its function, is not as");
+        QTest::newRow("a statement's function replaced")
+            << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_log_rows_change() RETURNS trigger "
+                                          "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
+            << QStringLiteral("the trigger SALHIST_LOG_DELETE of SALHIST, or its function, is not as");
         QTest::newRow("truncate let through")
             << QStringList{QStringLiteral("ALTER TABLE \"SALHIST\" DISABLE TRIGGER \"SALHIST_NO_TRUNCATE\"")}
             << QStringLiteral("the trigger SALHIST_NO_TRUNCATE of SALHIST is disabled");
