@@ -199,17 +199,26 @@ private slots:
         }
     }
 
-    void costCsvHasOneRecordPerLine() {
+    void costCsvHasOneHeaderPerTableAndOneRecordPerLine() {
         const QString file = data->dir.filePath("cost.csv");
         const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--by", "program", "--csv", file});
         QCOMPARE(run.exitCode, 0);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList records = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(records.first(), QString("line,Fund_Code,Program_Code,Org_Code,NAME,salary,net,award,total"));
-        QVERIFY(records.contains("row,A,P1,,,33770.00,779.50,500.00,35049.50"));
-        QVERIFY(records.contains("subtotal,A,,,,33770.00,779.50,500.00,35049.50"));
-        QCOMPARE(records.last(), QString("total,,,,,44630.00,1061.50,500.00,46191.50"));
+        const QStringList tables = QString::fromUtf8(f.readAll()).split("\r\n\r\n");
+        QCOMPARE(tables.size(), 2);
+        const QStringList lines = tables[0].split("\r\n");
+        const QString of = "cost,1998-03-16,1998,1997-10-01,1998-03-16,";
+        QCOMPARE(lines.first(), QString("report,day,fiscal_year,from,to,line,level,Fund_Code,Program_Code,Org_Code,NAME,"
+                                        "salary,net,award,total"));
+        QVERIFY(lines.contains(of + "row,program,A,P1,,,33770.00,779.50,500.00,35049.50"));
+        QVERIFY(lines.contains(of + "subtotal,fund,A,,,,33770.00,779.50,500.00,35049.50"));
+        QCOMPARE(lines.last(), of + "total,all,,,,,44630.00,1061.50,500.00,46191.50");
+        const QStringList recon = tables[1].split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(recon.first(), QString("report,day,fiscal_year,level,item,NAME,count,amount,stored,computed"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,office,employees_read,,6,,,"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,office,grand_total,,,46191.50,,"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,employee,without_history,E5 without history,,0.00,,"));
     }
 
     void costPdfCarriesTheTotals() {
@@ -375,7 +384,7 @@ private slots:
                 for (const bool force : {false, true})
                     QTest::addRow("%s %s%s", output + 2, link ? "onto a link" : "onto a file", force ? ", forced" : "")
                         << QString(output) << link << force
-                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "line," : "%PDF");
+                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "report," : "%PDF");
     }
     void aReportReplacesOnlyWhenToldAndNeverThroughALink() {
         QFETCH(QString, output);

@@ -170,7 +170,9 @@ private slots:
         QFETCH(int, entry);
         const reports::Report& r = reports::reportTable()[static_cast<std::size_t>(entry)];
         const std::map<QString, QString> samples = {
-            {"--as-of", "1998-03-16"}, {"--by", "org"}, {"--fiscal-year", "1998"}, {"--within", "30"}};
+            {"--as-of", "1998-03-16"}, {"--by", "org"}, {"--fiscal-year", "1998"}, {"--within", "30"},
+            {"--from", "1997-10-01"},  {"--to", "1998-09-30"}, {"--fund", "A"},          {"--program", "P1"},
+            {"--org", "O1"}};
         QStringList args = {"report", r.name, "--db", f->data.location};
         if (!r.argument.isEmpty())
             args << "A ONE";
