@@ -231,6 +231,70 @@ private slots:
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
     }
 
+    // Each option of the cost report sets what it covers; a year not yet ended is a
+    // projection whichever way it is asked for.
+    void costOptionsSetWhatTheReportCovers_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("today");  // SALARY_AS_OF, when set
+        QTest::addColumn<QString>("expected");  // report, as_of, from, to, parts, compared
+        QTest::newRow("year to the day") << QStringList{"--as-of", "1998-03-16"} << ""
+                                         << "cost 1998-03-16 1997-10-01..1998-03-16 0 -";
+        QTest::newRow("projection") << QStringList{"--as-of", "1998-03-16", "--projection"} << ""
+                                    << "cost projection 1998-03-16 1997-10-01..1998-09-30 2 -";
+        QTest::newRow("year not ended") << QStringList{"--fiscal-year", "1998"} << "1998-03-16"
+                                        << "cost projection 1998-03-16 1997-10-01..1998-09-30 2 -";
+        QTest::newRow("year not begun") << QStringList{"--fiscal-year", "2028"} << "2027-01-02"
+                                        << "cost projection 2027-01-02 2027-10-01..2028-09-30 2 -";
+        QTest::newRow("ended year by month") << QStringList{"--fiscal-year", "1998", "--by-month"} << "2027-01-02"
+                                             << "cost 1998-09-30 1997-10-01..1998-09-30 12 -";
+        QTest::newRow("some days, compared") << QStringList{"--from", "1997-11-01", "--to", "1998-01-31", "--compare"}
+                                             << "" << "cost 1998-01-31 1997-11-01..1998-01-31 0 1996-11-01..1997-01-31";
+    }
+    void costOptionsSetWhatTheReportCovers() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, today);
+        QFETCH(QString, expected);
+        const Run run = salary(QStringList{"report", "cost", "--json"} + args, [&today](QProcess& p) {
+            if (today.isEmpty())
+                return;
+            QProcessEnvironment env = p.processEnvironment();
+            env.insert("SALARY_AS_OF", today);
+            p.setProcessEnvironment(env);
+        });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QJsonObject r = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        const QJsonObject previous = r.value("previous").toObject();
+        QCOMPARE(QStringLiteral("%1 %2 %3..%4 %5 %6")
+                     .arg(r.value("report").toString(), r.value("as_of").toString(), r.value("from").toString(),
+                          r.value("to").toString())
+                     .arg(r.value("parts").toArray().size())
+                     .arg(previous.isEmpty() ? QStringLiteral("-")
+                                             : previous.value("from").toString() + ".." + previous.value("to").toString()),
+                 expected);
+        QCOMPARE(r.value("projection").toBool(), expected.startsWith("cost projection"));
+    }
+
+    void costProjectionSaysSoOnEveryPage() {
+        const QString file = data->dir.filePath("projection.pdf");
+        // Enough employees for more than one page.
+        for (int i = 0; i < 60; ++i) {
+            addEmployee(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+            addRow(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QDate(1997, 6, 2), 100.0, QVariant(), "A",
+                   "P1", "O1");
+        }
+        const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--projection", "--by", "employee", "--pdf", file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString pages = pdfText(file);
+        const qsizetype count = pages.count(QRegularExpression("Page \\d+ of \\d+"));
+        QVERIFY(count > 1);
+        QCOMPARE(pages.count("Fiscal-year cost projection"), count);
+        QCOMPARE(pages.count("Projection of fiscal year 10/1/1997 to 9/30/1998: cost 10/1/1997 to 3/16/1998, projected "
+                             "3/17/1998 to 9/30/1998"),
+                 count);
+        for (const char* expected : {"Reconciliation", "Control total", "E5 without history", "Projected"})
+            QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
+    }
+
     void dueListsPastAndComingIncreasesByDate() {
         const auto add = [this](const QString& name, const QDate& step, const QDate& grade, const QDate& dos = {}) {
             data->addEmployee(name, {{"DATE_NEXT_step", step.isValid() ? QVariant(step) : QVariant()},
@@ -473,6 +537,16 @@ private slots:
         QTest::newRow("sheet without name") << QStringList{"report", "sheet", "--json"} << "needs the employee's NAME";
         QTest::newRow("sheet as CSV") << QStringList{"report", "sheet", "E1", "--csv", "x.csv"} << "no CSV form";
         QTest::newRow("no such report") << QStringList{"report", "payroll", "--json"} << "There is no report";
+        QTest::newRow("days across two years")
+            << QStringList{"report", "cost", "--from", "1998-09-01", "--to", "1998-10-15", "--json"}
+            << "1998-09-01 to 1998-10-15 crosses from September 30 into October 1";
+        QTest::newRow("days backwards") << QStringList{"report", "cost", "--from", "1998-03-17", "--as-of", "1998-03-16", "--json"}
+                                        << "is after the last day";
+        QTest::newRow("bad first day") << QStringList{"report", "cost", "--from", "1998-02-30", "--json"}
+                                       << "--from expects a date as YYYY-MM-DD";
+        QTest::newRow("year and days") << QStringList{"report", "cost", "--fiscal-year", "1998", "--to", "1998-03-16", "--json"}
+                                       << "Give --fiscal-year or --from and --to, not both.";
+        QTest::newRow("due by month") << QStringList{"report", "due", "--by-month", "--json"} << "does not take --by-month";
     }
     void badArgumentsAreRefused() {
         QFETCH(QStringList, args);
