@@ -228,11 +228,6 @@ QString costDaysFault(const QDate& first, const QDate& last) {
     return {};
 }
 
-bool buildCostReport(model::Store& store, const QDate& asOf, CostDepth depth, CostReport* report, QString* error,
-                     const Progress& progress) {
-    return buildCostReport(store, CostRequest::yearTo(asOf, depth), report, error, progress);
-}
-
 bool buildCostReport(model::Store& store, const CostRequest& request, CostReport* report, QString* error,
                      const Progress& progress) {
     const rules::FiscalYear year = rules::FiscalYearOf(model::toYmd(request.last));

@@ -154,8 +154,5 @@ QString costDaysFault(const QDate& first, const QDate& last);
 // the sums cannot be set aside or progress cancels.
 bool buildCostReport(model::Store& store, const CostRequest& request, CostReport* report, QString* error,
                      const Progress& progress = {});
-// The fiscal year of asOf up to it.
-bool buildCostReport(model::Store& store, const QDate& asOf, CostDepth depth, CostReport* report, QString* error,
-                     const Progress& progress = {});
 
 }  // namespace salary::reports
