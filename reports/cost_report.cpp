@@ -264,7 +264,7 @@ bool buildCostReport(model::Store& store, const CostRequest& request, CostReport
             recon.withoutHistory = rules::AddCents(recon.withoutHistory, stored);
             return withoutHistory->add({rows.name, stored, 0}, failure);
         }
-        const calc::DueIncreases due = request.dueOf ? request.dueOf(rows, r.first, r.last) : calc::DueIncreases{};
+        const calc::DueIncreases due = request.dueOf ? request.dueOf(rows, r.fiscalStart, r.last) : calc::DueIncreases{};
         const auto between = [&](const QDate& first, const QDate& last, const calc::DueIncreases& increases) {
             return calc::RowsPaidBetween(rows, model::toYmd(first), model::toYmd(last), increases);
         };

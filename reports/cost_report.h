@@ -86,8 +86,10 @@ struct CostRequest {
     bool compare = false;  // the year before over the same days
     CostBranch branch;
     // The increases a pay schedule brings due to an employee between two days, both
-    // included, beyond what its history holds; reads the employee's rows as read with
-    // dueReads after the report's own fields. None when not set.
+    // included (the fiscal year's first day and the last day reported, so that one due
+    // before the days reported sets their rate), beyond what its history holds; reads
+    // the employee's rows as read with dueReads after the report's own fields. None
+    // when not set.
     std::function<calc::DueIncreases(const model::EmployeeRows&, const QDate& first, const QDate& last)> dueOf;
     model::BatchFields dueReads;
 
