@@ -1,6 +1,8 @@
 #pragma once
 
-#include "store.h"
+#include "write_outcome.h"
+
+#include <QString>
 
 namespace salary::model {
 
