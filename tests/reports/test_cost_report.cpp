@@ -4,7 +4,7 @@
 #include "reports/cost_report_output.h"
 #include "reports/employee_reading.h"
 #include "rules/money.h"
-#include "support/test_store.h"
+#include "model/test_stores.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,22 +50,35 @@ QString amountsText(const reports::Amounts& a) {
 }  // namespace
 
 // The cost report's amounts against the one calculation of the pay totals, run on the
-// same store for the days each part covers.
-class TestCostReport : public QObject {
+// same store for the days each part covers; on SQLite, and on PostgreSQL when
+// SALARY_TEST_PG names a database.
+class TestCostReport : public model::testing::StoreTestCase {
     Q_OBJECT
+public:
+    using StoreTestCase::StoreTestCase;
 
-    std::unique_ptr<testing::TestStore> data;
+private:
+    std::unique_ptr<model::Store> store;
 
+    void insert(model::TableId table, const QString& name, const QVariantMap& values) {
+        model::Record r = model::Record::blank(table);
+        r.setValue("NAME", name);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            r.setValue(it.key(), it.value());
+        const model::WriteResult w = store->apply({model::testing::inserted(r)});
+        if (!w.ok())
+            qFatal("cannot insert test row: %s", qPrintable(w.message));
+    }
     void addRow(const QString& name, const QDate& date, const QVariant& perDay, const QVariant& award,
                 const QString& fund, const QString& program, const QString& org) {
-        data->addHistory(name, date,
-                         {{"PerDay", perDay}, {"Award_Amount", award}, {"Fund_Code", fund},
-                          {"Program_Code", program}, {"Org_Code", org}});
+        insert(model::TableId::Salhist, name,
+               {{"Date_History", date}, {"PerDay", perDay}, {"Award_Amount", award}, {"Fund_Code", fund},
+                {"Program_Code", program}, {"Org_Code", org}});
     }
     void addEmployee(const QString& name, const QVariantMap& more = {}) {
         QVariantMap values{{"Net_Pay1", 2.0}, {"Net_Pay2", 3.0}, {"Start_Date", QDate(1998, 1, 11)}};
         values.insert(more);
-        data->addEmployee(name, values);
+        insert(model::TableId::Salary, name, values);
     }
 
     // What the pay totals give every employee for the fiscal year of day up to it, in cents.
@@ -74,7 +87,7 @@ class TestCostReport : public QObject {
         qint64 employees = 0;
         QString error;
         const bool read = reports::readEveryEmployee(
-            *data->store, calc::fields(), {}, &employees,
+            *store, calc::fields(), {}, &employees,
             [&](const model::EmployeeRows& rows, QString*) {
                 const calc::EmployeeCalc e = calc::Calculate(rows, model::toYmd(day), calc::PayTotals);
                 if (e.TotalPay)
@@ -94,7 +107,7 @@ class TestCostReport : public QObject {
     CostReport build(const CostRequest& request) const {
         CostReport report;
         QString error;
-        if (!reports::buildCostReport(*data->store, request, &report, &error))
+        if (!reports::buildCostReport(*store, request, &report, &error))
             qFatal("cannot build the report: %s", qPrintable(error));
         return report;
     }
@@ -107,7 +120,8 @@ class TestCostReport : public QObject {
 
 private slots:
     void init() {
-        data = std::make_unique<testing::TestStore>();
+        store = freshStore();
+        QVERIFY(store);
         const QVariant none;
         // Across the fiscal-year start, a raise dated ahead of March 16, 1998, paid
         // from another org, and an award.
@@ -121,7 +135,7 @@ private slots:
         addRow("B1", QDate(1998, 2, 2), 120.0, 250.0, "B", "P2", " O3");
         // Separated on June 30, 1998; a fund of spaces is blank.
         addEmployee("C1");
-        data->addPersonal("C1", {{"DOS", QDate(1998, 6, 30)}});
+        insert(model::TableId::Salpers, "C1", {{"DOS", QDate(1998, 6, 30)}});
         addRow("C1", QDate(1997, 6, 2), 90.0, none, " ", "P9", "O9");
         // Paid in the year before too, and on into the next.
         addEmployee("D1");
@@ -130,10 +144,9 @@ private slots:
         // Without history, with totals stored before.
         addEmployee("E1 without history", {{"TotalPay", 1000.0}, {"TotalNet", 20.5}});
         // Stored results of March 16, 1998: 119 workdays from October 1 at 100.00.
-        data->addEmployee("F1 current", {{"TotalPay", 11900.0}, {"TotalNet", 0.0}});
+        insert(model::TableId::Salary, "F1 current", {{"TotalPay", 11900.0}, {"TotalNet", 0.0}});
         addRow("F1 current", QDate(1997, 6, 2), 100.0, none, "A", "P1", "O1");
     }
-    void cleanup() { data.reset(); }
 
     void theYearToTheDayIsTheCalculatedTotal_data() {
         QTest::addColumn<QDate>("day");
@@ -240,7 +253,7 @@ private slots:
     void daysAcrossTwoFiscalYearsAreRefused() {
         CostReport report;
         QString error;
-        QVERIFY(!reports::buildCostReport(*data->store, days(QDate(1998, 9, 1), QDate(1998, 10, 15), QDate(1998, 10, 15),
+        QVERIFY(!reports::buildCostReport(*store, days(QDate(1998, 9, 1), QDate(1998, 10, 15), QDate(1998, 10, 15),
                                                               CostDepth::Fund),
                                           &report, &error));
         QVERIFY2(error.contains("crosses from September 30 into October 1"), qPrintable(error));
@@ -428,5 +441,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCostReport)
+int main(int argc, char** argv) { return model::testing::runOnEachBackend<TestCostReport>(argc, argv); }
 #include "test_cost_report.moc"
