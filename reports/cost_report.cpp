@@ -275,8 +275,9 @@ bool buildCostReport(model::Store& store, const CostRequest& request, CostReport
         const std::vector<rules::RowPay> previous =
             r.compare ? between(r.previousFirst, r.previousLast, {}) : std::vector<rules::RowPay>();
         // The results as the store would hold them for the day: the year to it, without
-        // any increase the history does not hold.
-        const std::vector<rules::RowPay> toTheDay = between(r.fiscalStart, r.asOf, {});
+        // any increase the history does not hold; for the year to the day, the lines' own.
+        const bool yearToTheDay = r.first == r.fiscalStart && r.last == r.asOf && due.empty();
+        const std::vector<rules::RowPay> toTheDay = yearToTheDay ? paid : between(r.fiscalStart, r.asOf, {});
 
         std::int64_t computed = 0;
         bool hasCost = false;
