@@ -46,10 +46,12 @@ std::int64_t change(const CostAmounts& c) { return rules::AddCents(c.paid.total(
 
 QJsonObject costJson(const CostReport& report, const CostAmounts& c) {
     QJsonObject o = amountsJson(c.paid);
+    // Each part's total, as the report's "parts" name them: twelve whole sets of
+    // amounts a line would make a file of a million lines ten times as long.
     if (!report.parts.empty()) {
         QJsonArray parts;
         for (const Amounts& part : c.parts)
-            parts.append(amountsJson(part));
+            parts.append(jsonAmount(part.total()));
         o.insert("parts", parts);
     }
     if (report.compare) {

@@ -437,7 +437,10 @@ private slots:
         QCOMPARE(o.value("reconciliation").toObject().value("control_total").toDouble(), 12920.50);
         const QJsonArray lines = o.value("lines").toArray();
         QCOMPARE(lines.last().toObject().value("level").toString(), QString("all"));
-        QCOMPARE(lines.last().toObject().value("parts").toArray().size(), 12);
+        const QJsonArray months = lines.last().toObject().value("parts").toArray();
+        QCOMPARE(months.size(), 12);
+        for (qsizetype m = 0; m < months.size(); ++m)
+            QCOMPARE(std::llround(months[m].toDouble() * 100), report.total.parts[static_cast<std::size_t>(m)].total());
     }
 };
 
