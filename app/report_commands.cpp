@@ -207,23 +207,68 @@ std::optional<QDate> reportDay(const CommonOptions& o, const GivenOptions& a, QS
     return QDate(year, 9, 30);
 }
 
-int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
-    QString why;
-    const auto day = reportDay(o, a, &why);
-    const auto output = outputOf(r, a, &why);
-    if (!day || !output)
-        return usage(err, why);
+// A day option's value as YYYY-MM-DD; nothing when not given, *why set when unreadable.
+std::optional<QDate> dayOption(const GivenOptions& a, const QString& option, QString* why) {
+    if (!a.has(option))
+        return std::nullopt;
+    const QDate day = QDate::fromString(a.value(option), Qt::ISODate);
+    if (!day.isValid())
+        *why = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(option, a.value(option));
+    return day;
+}
+
+// The cost report's days, depth, parts and branch as the options give them: the days
+// reported end on the report's day (September 30 of its fiscal year with --projection,
+// or --to) and start on October 1 of their fiscal year (or --from); the days after the
+// program's today, or after --as-of, are projected.
+std::optional<reports::CostRequest> costRequest(const CommonOptions& o, const GivenOptions& a, QString* why) {
     const QString by = a.has(QStringLiteral("--by")) ? a.value(QStringLiteral("--by")) : QStringLiteral("fund");
     const auto depth = reports::costDepthNamed(by);
-    if (!depth)
-        return usage(err, QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by));
+    if (!depth) {
+        *why = QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by);
+        return std::nullopt;
+    }
+    if (a.has(QStringLiteral("--fiscal-year")) && (a.has(QStringLiteral("--from")) || a.has(QStringLiteral("--to")))) {
+        *why = QStringLiteral("Give --fiscal-year or --from and --to, not both.");
+        return std::nullopt;
+    }
+    const auto day = reportDay(o, a, why);
+    const auto from = dayOption(a, QStringLiteral("--from"), why);
+    const auto to = dayOption(a, QStringLiteral("--to"), why);
+    if (!day || !why->isEmpty())
+        return std::nullopt;
+    reports::CostRequest r = reports::CostRequest::yearTo(*day, *depth);
+    r.through = std::min(*day, o.asOf.value_or(QDate::currentDate()));
+    if (a.has(QStringLiteral("--projection")))
+        r.last = reports::fiscalStopOf(*day);
+    if (to)
+        r.last = *to;
+    r.first = from ? *from : reports::fiscalStartOf(r.last);
+    *why = reports::costDaysFault(r.first, r.last);
+    if (!why->isEmpty())
+        return std::nullopt;
+    r.byMonth = a.has(QStringLiteral("--by-month"));
+    r.compare = a.has(QStringLiteral("--compare"));
+    const auto code = [&a](const char* option) {
+        return a.has(QLatin1String(option)) ? std::optional<QString>(a.value(QLatin1String(option))) : std::nullopt;
+    };
+    r.branch = {code("--fund"), code("--program"), code("--org")};
+    return r;
+}
+
+int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
+    QString why;
+    const auto request = costRequest(o, a, &why);
+    const auto output = request ? outputOf(r, a, &why) : std::nullopt;
+    if (!request || !output)
+        return usage(err, why);
 
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
     reports::CostReport report;
     ReportProgress progress(o, err);
-    const bool built = reports::buildCostReport(*store, *day, *depth, &report, &why, progress.reading());
+    const bool built = reports::buildCostReport(*store, *request, &report, &why, progress.reading());
     progress.read();
     if (!built) {
         err << why << "\n";
@@ -236,7 +281,7 @@ int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, Q
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
                     [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
                    out, err),
-                              r.done, *day, report.employees);
+                              r.done, report.asOf, report.employees);
 }
 
 int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {

@@ -147,6 +147,15 @@ int main(int argc, char** argv) {
                 arguments << file;
             report(QStringLiteral("report cost --by %1 %2").arg(by, output), arguments, file);
         }
+    // The year projected to September 30, by month beside the year before.
+    for (const QStringList& more : {QStringList{"--projection"}, QStringList{"--projection", "--by-month", "--compare"}})
+        for (const QString& output : outputs) {
+            const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
+            QStringList arguments = QStringList{"report", "cost", "--by", "employee"} + more + QStringList{output};
+            if (!file.isEmpty())
+                arguments << file;
+            report(QStringLiteral("report cost --by employee %1 %2").arg(more.join(' '), output), arguments, file);
+        }
     for (const QString& output : outputs) {
         const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
         QStringList arguments{"report", "due", "--within", "365", output};

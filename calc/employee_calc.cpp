@@ -96,6 +96,16 @@ model::EmployeeRows rowsOf(const model::Record& salary, const model::Record* per
     return rows;
 }
 
+rules::FiscalYearPayInputs PayInputsOf(const model::EmployeeRows& rows, rules::Date today) {
+    const Positions& in = at();
+    rules::FiscalYearPayInputs pay{{}, numberOf(rows.salary[in.netPay1]), numberOf(rows.salary[in.netPay2]),
+                                   dayOf(rows.salary[in.startDate]), dayOf(rows.personal[in.dos]), today};
+    pay.History.reserve(rows.history.size());
+    for (const QVariantList& h : rows.history)
+        pay.History.push_back({dayOf(h[in.date]), numberOf(h[in.perDay]), numberOf(h[in.award])});
+    return pay;
+}
+
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calculations which) {
     const Positions& in = at();
     const auto eod = dayOf(rows.personal[in.eod]);
@@ -117,12 +127,7 @@ EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today, Calcu
         e.WorkDay = served.WorkDay;
     }
     if (runs(which, PayTotals) && !rows.history.empty()) {
-        rules::FiscalYearPayInputs pay{{}, numberOf(rows.salary[in.netPay1]), numberOf(rows.salary[in.netPay2]),
-                                       dayOf(rows.salary[in.startDate]), dos, today};
-        pay.History.reserve(rows.history.size());
-        for (const QVariantList& h : rows.history)
-            pay.History.push_back({dayOf(h[in.date]), numberOf(h[in.perDay]), numberOf(h[in.award])});
-        const rules::FiscalYearPay paid = rules::CalcFiscalYearPay(pay);
+        const rules::FiscalYearPay paid = rules::CalcFiscalYearPay(PayInputsOf(rows, today));
         e.TotalPay = paid.TotalPay;
         e.TotalNet = paid.TotalNet;
         for (std::size_t i = 0; i < e.history.size(); ++i) {

@@ -46,6 +46,9 @@ struct EmployeeCalc {
     std::vector<CalculatedRow> history;                  // one per row given, same order
 };
 
+// The pay totals' inputs of rows holding fields(), closing on today.
+rules::FiscalYearPayInputs PayInputsOf(const model::EmployeeRows& rows, rules::Date today);
+
 // rows hold fields() and their history in ascending Date_History order.
 EmployeeCalc Calculate(const model::EmployeeRows& rows, rules::Date today,
                        Calculations which = AllCalculations);

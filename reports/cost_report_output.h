@@ -8,16 +8,22 @@
 
 namespace salary::reports {
 
-// Each writes the report a line at a time. False when the lines cannot be read back
-// (*error set) or out refuses them (*error empty).
-// One CSV record per line: kind (row, subtotal, total), the codes, the employee and
-// the amounts as plain numbers.
+// Each writes the report a line at a time, its reconciliation last. False when the lines
+// cannot be read back (*error set) or out refuses them (*error empty).
+// Two tables, a blank record between them, each with one header record and in every
+// record the report ("cost", or "cost projection" when days after its day are
+// reported), its day, its fiscal year and the record's level: the lines (kind row,
+// subtotal or total, the codes, the employee and the amounts as plain numbers), then
+// the reconciliation.
 bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error);
 // The report as one JSON object, indented.
 bool writeCostJson(const CostReport& report, const TextSink& out, QString* error);
 // The pages, amounts in the locale's currency format; the table's rows are read from
-// the report as the pages are laid out.
+// the report as the pages are laid out. A projection says so in the title of every page.
 PageDocument costPages(const CostReport& report, const QLocale& locale, const QDate& made);
+
+// "cost" or "cost projection"
+QString costReportName(const CostReport& report);
 
 // "Fiscal year 10/01/1997 to 09/30/1998, as of 03/16/1998"
 QString fiscalPeriodText(const QDate& start, const QDate& stop, const QDate& asOf, const QLocale& locale);

@@ -33,22 +33,29 @@ bool TextPieces::finish() {
     return !failed_;
 }
 
-StreamedJsonObject::StreamedJsonObject(const QJsonObject& fields, const QString& arrayKey, TextPieces& out)
+StreamedJsonObject::StreamedJsonObject(const QJsonObject& fields, const QStringList& arrayKeys, TextPieces& out)
     : out_(out) {
-    // The whole object with the array empty, cut where the elements go: QJsonDocument
+    // The whole object with the arrays empty, cut where the elements go: QJsonDocument
     // writes an empty array under a key of the outermost object as "[", a line break
     // and the key's indent before "]".
     QJsonObject whole = fields;
-    whole.insert(arrayKey, QJsonArray());
+    for (const QString& key : arrayKeys)
+        whole.insert(key, QJsonArray());
     const QByteArray text = QJsonDocument(whole).toJson(QJsonDocument::Indented);
-    const QByteArray opening = "\n    \"" + arrayKey.toUtf8() + "\": [\n";
-    const qsizetype at = text.indexOf(opening + "    ]") + opening.size();
-    Q_ASSERT(at > opening.size());
-    head_ = text.left(at);
-    tail_ = text.mid(at);
+    qsizetype from = 0;
+    for (const QString& key : whole.keys()) {
+        if (!arrayKeys.contains(key))
+            continue;
+        const QByteArray opening = "\n    \"" + key.toUtf8() + "\": [\n";
+        const qsizetype at = text.indexOf(opening + "    ]", from) + opening.size();
+        Q_ASSERT(at > opening.size());
+        between_.push_back(text.mid(from, at - from));
+        from = at;
+    }
+    between_.push_back(text.mid(from));
 }
 
-bool StreamedJsonObject::begin() { return out_.addUtf8(head_); }
+bool StreamedJsonObject::begin() { return out_.addUtf8(between_.front()); }
 
 bool StreamedJsonObject::element(const QJsonObject& element) {
     QByteArray text = QJsonDocument(element).toJson(QJsonDocument::Indented);
@@ -58,6 +65,15 @@ bool StreamedJsonObject::element(const QJsonObject& element) {
     return out_.addUtf8(QByteArray(first ? "" : ",\n") + kElementIndent + text);
 }
 
-bool StreamedJsonObject::end() { return out_.addUtf8(QByteArray(first_ ? "" : "\n") + tail_); }
+bool StreamedJsonObject::nextArray() {
+    Q_ASSERT(array_ + 2 < between_.size());
+    const bool first = std::exchange(first_, true);
+    return out_.addUtf8(QByteArray(first ? "" : "\n") + between_[++array_]);
+}
+
+bool StreamedJsonObject::end() {
+    Q_ASSERT(array_ + 2 == between_.size());
+    return out_.addUtf8(QByteArray(first_ ? "" : "\n") + between_.back());
+}
 
 }  // namespace salary::reports

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,18 +30,23 @@ private:
 };
 
 // A JSON object written exactly as QJsonDocument writes it indented, its keys in
-// order, with the array under one key written an element at a time in between.
+// order, with the arrays under some keys written an element at a time in between.
 class StreamedJsonObject {
 public:
-    // fields: every key but the array's.
-    StreamedJsonObject(const QJsonObject& fields, const QString& arrayKey, TextPieces& out);
-    bool begin();  // the keys before the array, and its opening
+    // fields: every key but the arrays'. The arrays are written in the order of their
+    // keys, as the object holds them.
+    StreamedJsonObject(const QJsonObject& fields, const QStringList& arrayKeys, TextPieces& out);
+    StreamedJsonObject(const QJsonObject& fields, const QString& arrayKey, TextPieces& out)
+        : StreamedJsonObject(fields, QStringList{arrayKey}, out) {}
+    bool begin();  // the keys before the first array, and its opening
     bool element(const QJsonObject& element);
-    bool end();  // the array's close and the keys after it; finish() the pieces after
+    bool nextArray();  // the array's close, the keys up to the next array, and its opening
+    bool end();  // the last array's close and the keys after it; finish() the pieces after
 
 private:
     TextPieces& out_;
-    QByteArray head_, tail_;
+    QList<QByteArray> between_;  // before the first array, between each two, after the last
+    qsizetype array_ = 0;
     bool first_ = true;
 };
 

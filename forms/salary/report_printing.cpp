@@ -147,8 +147,11 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
     case reports::ReportKind::Cost: {
         Progress progress(this, QStringLiteral("Reading the employees' history..."));
         reports::CostReport report;
-        const auto depth = static_cast<reports::CostDepth>(depth_->currentData().toInt());
-        if (reports::buildCostReport(store, today, depth, &report, &error,
+        reports::CostRequest request =
+            reports::CostRequest::yearTo(today, static_cast<reports::CostDepth>(depth_->currentData().toInt()));
+        // A day after today reports days not yet worked: a projection from tomorrow on.
+        request.through = std::min(today, host::services().Today());
+        if (reports::buildCostReport(store, request, &report, &error,
                                      [&](qint64 done, qint64 of) { return progress.step(done, of); }))
             return reports::costPages(report, locale, made);
         break;

@@ -199,17 +199,26 @@ private slots:
         }
     }
 
-    void costCsvHasOneRecordPerLine() {
+    void costCsvHasOneHeaderPerTableAndOneRecordPerLine() {
         const QString file = data->dir.filePath("cost.csv");
         const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--by", "program", "--csv", file});
         QCOMPARE(run.exitCode, 0);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList records = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
-        QCOMPARE(records.first(), QString("line,Fund_Code,Program_Code,Org_Code,NAME,salary,net,award,total"));
-        QVERIFY(records.contains("row,A,P1,,,33770.00,779.50,500.00,35049.50"));
-        QVERIFY(records.contains("subtotal,A,,,,33770.00,779.50,500.00,35049.50"));
-        QCOMPARE(records.last(), QString("total,,,,,44630.00,1061.50,500.00,46191.50"));
+        const QStringList tables = QString::fromUtf8(f.readAll()).split("\r\n\r\n");
+        QCOMPARE(tables.size(), 2);
+        const QStringList lines = tables[0].split("\r\n");
+        const QString of = "cost,1998-03-16,1998,1997-10-01,1998-03-16,";
+        QCOMPARE(lines.first(), QString("report,day,fiscal_year,from,to,line,level,Fund_Code,Program_Code,Org_Code,NAME,"
+                                        "salary,net,award,total"));
+        QVERIFY(lines.contains(of + "row,program,A,P1,,,33770.00,779.50,500.00,35049.50"));
+        QVERIFY(lines.contains(of + "subtotal,fund,A,,,,33770.00,779.50,500.00,35049.50"));
+        QCOMPARE(lines.last(), of + "total,all,,,,,44630.00,1061.50,500.00,46191.50");
+        const QStringList recon = tables[1].split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(recon.first(), QString("report,day,fiscal_year,level,item,NAME,count,amount,stored,computed"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,office,employees_read,,6,,,"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,office,grand_total,,,46191.50,,"));
+        QVERIFY(recon.contains("cost,1998-03-16,1998,employee,without_history,E5 without history,,0.00,,"));
     }
 
     void costPdfCarriesTheTotals() {
@@ -219,6 +228,70 @@ private slots:
         const QString pages = pdfText(file);
         for (const char* expected : {"Fiscal-year cost", "Fiscal year 10/1/1997 to 9/30/1998, as of 3/16/1998",
                                      "$46,191.50", "$1,061.50", "A total", "(blank)", "Page 1 of 1"})
+            QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
+    }
+
+    // Each option of the cost report sets what it covers; a year not yet ended is a
+    // projection whichever way it is asked for.
+    void costOptionsSetWhatTheReportCovers_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("today");  // SALARY_AS_OF, when set
+        QTest::addColumn<QString>("expected");  // report, as_of, from, to, parts, compared
+        QTest::newRow("year to the day") << QStringList{"--as-of", "1998-03-16"} << ""
+                                         << "cost 1998-03-16 1997-10-01..1998-03-16 0 -";
+        QTest::newRow("projection") << QStringList{"--as-of", "1998-03-16", "--projection"} << ""
+                                    << "cost projection 1998-03-16 1997-10-01..1998-09-30 2 -";
+        QTest::newRow("year not ended") << QStringList{"--fiscal-year", "1998"} << "1998-03-16"
+                                        << "cost projection 1998-03-16 1997-10-01..1998-09-30 2 -";
+        QTest::newRow("year not begun") << QStringList{"--fiscal-year", "2028"} << "2027-01-02"
+                                        << "cost projection 2027-01-02 2027-10-01..2028-09-30 2 -";
+        QTest::newRow("ended year by month") << QStringList{"--fiscal-year", "1998", "--by-month"} << "2027-01-02"
+                                             << "cost 1998-09-30 1997-10-01..1998-09-30 12 -";
+        QTest::newRow("some days, compared") << QStringList{"--from", "1997-11-01", "--to", "1998-01-31", "--compare"}
+                                             << "" << "cost 1998-01-31 1997-11-01..1998-01-31 0 1996-11-01..1997-01-31";
+    }
+    void costOptionsSetWhatTheReportCovers() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, today);
+        QFETCH(QString, expected);
+        const Run run = salary(QStringList{"report", "cost", "--json"} + args, [&today](QProcess& p) {
+            if (today.isEmpty())
+                return;
+            QProcessEnvironment env = p.processEnvironment();
+            env.insert("SALARY_AS_OF", today);
+            p.setProcessEnvironment(env);
+        });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QJsonObject r = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        const QJsonObject previous = r.value("previous").toObject();
+        QCOMPARE(QStringLiteral("%1 %2 %3..%4 %5 %6")
+                     .arg(r.value("report").toString(), r.value("as_of").toString(), r.value("from").toString(),
+                          r.value("to").toString())
+                     .arg(r.value("parts").toArray().size())
+                     .arg(previous.isEmpty() ? QStringLiteral("-")
+                                             : previous.value("from").toString() + ".." + previous.value("to").toString()),
+                 expected);
+        QCOMPARE(r.value("projection").toBool(), expected.startsWith("cost projection"));
+    }
+
+    void costProjectionSaysSoOnEveryPage() {
+        const QString file = data->dir.filePath("projection.pdf");
+        // Enough employees for more than one page.
+        for (int i = 0; i < 60; ++i) {
+            addEmployee(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+            addRow(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), QDate(1997, 6, 2), 100.0, QVariant(), "A",
+                   "P1", "O1");
+        }
+        const Run run = salary({"report", "cost", "--as-of", "1998-03-16", "--projection", "--by", "employee", "--pdf", file});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString pages = pdfText(file);
+        const qsizetype count = pages.count(QRegularExpression("Page \\d+ of \\d+"));
+        QVERIFY(count > 1);
+        QCOMPARE(pages.count("Fiscal-year cost projection"), count);
+        QCOMPARE(pages.count("Projection of fiscal year 10/1/1997 to 9/30/1998: cost 10/1/1997 to 3/16/1998, projected "
+                             "3/17/1998 to 9/30/1998"),
+                 count);
+        for (const char* expected : {"Reconciliation", "Control total", "E5 without history", "Projected"})
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
     }
 
@@ -375,7 +448,7 @@ private slots:
                 for (const bool force : {false, true})
                     QTest::addRow("%s %s%s", output + 2, link ? "onto a link" : "onto a file", force ? ", forced" : "")
                         << QString(output) << link << force
-                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "line," : "%PDF");
+                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "report," : "%PDF");
     }
     void aReportReplacesOnlyWhenToldAndNeverThroughALink() {
         QFETCH(QString, output);
@@ -464,6 +537,16 @@ private slots:
         QTest::newRow("sheet without name") << QStringList{"report", "sheet", "--json"} << "needs the employee's NAME";
         QTest::newRow("sheet as CSV") << QStringList{"report", "sheet", "E1", "--csv", "x.csv"} << "no CSV form";
         QTest::newRow("no such report") << QStringList{"report", "payroll", "--json"} << "There is no report";
+        QTest::newRow("days across two years")
+            << QStringList{"report", "cost", "--from", "1998-09-01", "--to", "1998-10-15", "--json"}
+            << "1998-09-01 to 1998-10-15 crosses from September 30 into October 1";
+        QTest::newRow("days backwards") << QStringList{"report", "cost", "--from", "1998-03-17", "--as-of", "1998-03-16", "--json"}
+                                        << "is after the last day";
+        QTest::newRow("bad first day") << QStringList{"report", "cost", "--from", "1998-02-30", "--json"}
+                                       << "--from expects a date as YYYY-MM-DD";
+        QTest::newRow("year and days") << QStringList{"report", "cost", "--fiscal-year", "1998", "--to", "1998-03-16", "--json"}
+                                       << "Give --fiscal-year or --from and --to, not both.";
+        QTest::newRow("due by month") << QStringList{"report", "due", "--by-month", "--json"} << "does not take --by-month";
     }
     void badArgumentsAreRefused() {
         QFETCH(QStringList, args);

@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(suggested, QString("sheet-A-ONE-%1.pdf").arg(day->date().toString(Qt::ISODate)));
     }
 
+    // The form takes March 16, 1998 as today: the year to September 30, 1999 is not yet
+    // begun, and the report says so. All 261 workdays projected at 3 per cent: 110.00 and
+    // 100.00 a day.
+    void aFiscalYearNotEndedIsAProjection() {
+        f->open();
+        openReports();
+        auto* year = dialog()->findChild<QSpinBox*>("reportFiscalYear");
+        QTest::mouseClick(year, Qt::LeftButton);
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, "1999");
+        QTest::keyClick(year, Qt::Key_Tab);
+        const QString text = savedPdfText(f->data.dir.filePath("fy1999.pdf"));
+        for (const char* expected : {"Fiscal-year cost projection",
+                                     "Projection of fiscal year 10/1/1998 to 9/30/1999: projected 10/1/1998 to 9/30/1999",
+                                     "$29,571.30", "$26,883.00"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + text));
+        QVERIFY2(!text.contains("as of 9/30/1999"), qPrintable(text));
+    }
+
     void dueAndSheetFromTheMaintenanceForm() {
         f->open(forms::maintenanceVariant());
         openReports();
@@ -170,7 +189,9 @@ private slots:
         QFETCH(int, entry);
         const reports::Report& r = reports::reportTable()[static_cast<std::size_t>(entry)];
         const std::map<QString, QString> samples = {
-            {"--as-of", "1998-03-16"}, {"--by", "org"}, {"--fiscal-year", "1998"}, {"--within", "30"}};
+            {"--as-of", "1998-03-16"}, {"--by", "org"}, {"--fiscal-year", "1998"}, {"--within", "30"},
+            {"--from", "1997-10-01"},  {"--to", "1998-09-30"}, {"--fund", "A"},          {"--program", "P1"},
+            {"--org", "O1"}};
         QStringList args = {"report", r.name, "--db", f->data.location};
         if (!r.argument.isEmpty())
             args << "A ONE";

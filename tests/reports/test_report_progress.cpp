@@ -24,8 +24,9 @@ private slots:
         };
         QString error;
         reports::CostReport cost;
-        QVERIFY(!reports::buildCostReport(*data.store, QDate(1998, 3, 16), reports::CostDepth::Fund, &cost, &error,
-                                          cancelAtOnce));
+        QVERIFY(!reports::buildCostReport(*data.store,
+                                          reports::CostRequest::yearTo(QDate(1998, 3, 16), reports::CostDepth::Fund),
+                                          &cost, &error, cancelAtOnce));
         QCOMPARE(error, QString("The report was cancelled."));
         QCOMPARE(steps, (std::vector<std::pair<qint64, qint64>>{{3, 3}}));
         reports::DueReport due;
