@@ -16,6 +16,9 @@ namespace salary::model {
 // layout. SQLite: nothing.
 bool makeAnalystViews(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
+// PostgreSQL: the comments of the tables and columns that the step of that layout
+// made, for a step that makes a table after the views.
+bool commentTablesOfLayout(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
 
 // A field's name in the views: lower case, a word break of the name an underscore,
 // "#" as "_number" (PD# is pd_number).

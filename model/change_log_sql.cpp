@@ -456,6 +456,23 @@ QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QSt
         .arg(newValue);
 }
 
+QString sqliteRowEntrySql(const QString& table, const QString& rowKey, const QString& field, const QString& action,
+                          const QString& oldValue, const QString& newValue) {
+    return QStringLiteral("INSERT INTO %1 %2 VALUES (%3, %4, %5, '%6', NULL, %7, %8, %9, %10, %11)")
+        .arg(log(), insertColumns(SqlDialect::Sqlite), kSqliteNow, sqliteWho(), sqliteSource(), table, rowKey, field,
+             action)
+        .arg(oldValue, newValue);
+}
+
+QString pgRowEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& field,
+                      const QString& action, const QString& oldValue, const QString& newValue) {
+    return QStringLiteral("%1 INSERT INTO %2 %3 VALUES (%4, %5, %6, session_user, %7, '%8', NULL, %9, %10, %11, %12, "
+                          "%13);")
+        .arg(pgLock(t), t(kChangeLogTable), insertColumns(SqlDialect::Postgres), pgNextId(t), kPgNow, kPgWho, kPgSource,
+             table, rowKey)
+        .arg(field, action, oldValue, newValue);
+}
+
 QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action,
                       const QString& oldValue, const QString& newValue) {
     return QStringLiteral("%1 INSERT INTO %2 %3 VALUES (%4, %5, %6, session_user, %7, '%8', NULL, %9, NULL, %10, %11, "

@@ -129,6 +129,16 @@ public:
     // Before an upgrade from layout of the store at path: a copy of the SQLite file as it
     // is, beside it; *kept names it. PostgreSQL keeps none (*kept stays empty).
     virtual bool keepCopyBeforeUpgrade(const QString& path, int layout, QString* kept, QString* error) const = 0;
+
+    // ---- The pay schedule
+
+    // What keeps the pay schedule's table (pay_schedule_rows.h) as the three tables are
+    // kept: each change logged in the change log, an inserted or deleted row whole and
+    // an update field by field, with the row's grade/step/effective day as its key,
+    // and nothing while a bulk writer copies rows in; on PostgreSQL written only by the
+    // holders of the update right, read by every user, refused on a copy until its
+    // owner opens it, never truncated. schema: PostgreSQL's store schema.
+    virtual QStringList payScheduleGuardsSql(const QString& schema) const = 0;
 };
 
 // The engine whose Qt driver opened db; its module was loaded before db was opened.

@@ -6,6 +6,7 @@
 #include "field_steps.h"
 #include "layout_for_tests.h"
 #include "name_order_steps.h"
+#include "pay_schedule_store.h"
 #include "personal_steps.h"
 #include "results_basis_steps.h"
 #include "row_version_steps.h"
@@ -250,6 +251,8 @@ constexpr std::array kSteps{
     UpgradeStep{"keep a digest of the entered values, so that a change behind the log's back is found",
                 keepValueDigests},
     UpgradeStep{"make the views for analysts and comment every table and column", makeAnalystViews},
+    UpgradeStep{"keep a pay schedule of what each grade and step pays, changed by the holders and logged",
+                keepPaySchedule},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

@@ -46,6 +46,9 @@ public:
     bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                       QString* error) const override;
     bool keepCopyBeforeUpgrade(const QString& path, int layout, QString* kept, QString* error) const override;
+
+    // ---- The pay schedule
+    QStringList payScheduleGuardsSql(const QString& schema) const override;
 };
 
 }  // namespace salary::model::postgres
