@@ -1,6 +1,7 @@
 #include "audit_commands.h"
 #include "parts.h"
 #include "progress_line.h"
+#include "schedule_commands.h"
 
 #include "model/exchange/commands.h"
 
@@ -113,6 +114,7 @@ const std::map<QString, Run>& exchangePartCommands() {
         {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
         {"audit", audit},
         {"export-audit", exportAudit},
+        {"schedule", schedule},
     };
     return all;
 }
