@@ -2,6 +2,8 @@
 
 #include "step_apply.h"
 
+#include "calc/stored_schedule.h"
+
 #include "model/exchange/pay_schedule_csv.h"
 #include "model/store.h"
 #include "rules/money.h"
@@ -55,7 +57,7 @@ int importSchedule(model::Store& store, const QString& path, QTextStream& out, Q
         return 1;
     }
     store.setChangeSource(QStringLiteral("schedule import"));
-    const model::WriteResult written = store.replacePaySchedule(entriesOf(*schedule));
+    const model::WriteResult written = store.replacePaySchedule(calc::entriesOf(*schedule));
     if (!written.ok()) {
         err << written.message << "\nNothing was changed.\n";
         return 1;

@@ -14,13 +14,6 @@
 
 namespace salary::app {
 
-// The schedule as the store keeps it, and back.
-std::vector<model::PayScheduleEntry> entriesOf(const rules::PaySchedule& schedule);
-// Empty, with *error naming the first row at fault, when the stored rows make no schedule.
-std::optional<rules::PaySchedule> scheduleOf(const std::vector<model::PayScheduleEntry>& entries, QString* error);
-// The store's schedule; empty with *error set when it cannot be read or taken.
-std::optional<rules::PaySchedule> storedSchedule(const model::Store& store, QString* error);
-
 // What an apply did, or would do: one line per increase or new rate, and one per
 // employee left as they are, with the reason; both in NAME order.
 struct StepApplyReport {

@@ -1,6 +1,8 @@
 #include "generated_store.h"
 #include "step_apply.h"
 
+#include "calc/stored_schedule.h"
+
 #include "model/date_values.h"
 #include "rules/money.h"
 #include "rules/step_increase.h"
@@ -83,7 +85,7 @@ private slots:
         }
         qInfo("filled in %lld ms", timer.restart());
         QVERIFY(store->replacePaySchedule(schedule()).ok());
-        const auto paySchedule = app::storedSchedule(*store, &error);
+        const auto paySchedule = calc::storedSchedule(*store, &error);
         QVERIFY2(paySchedule, qPrintable(error));
 
         app::StepApplyReport rates, increases;

@@ -2,6 +2,7 @@
 #include "support/test_store.h"
 
 #include "calc/step_increases.h"
+#include "calc/stored_schedule.h"
 #include "model/change_log.h"
 #include "model/date_values.h"
 #include "rules/pay_schedule.h"
@@ -157,13 +158,8 @@ private slots:
 
         // The rows of calc's plan, and one entry of the log for each field they changed.
         QString error;
-        std::vector<model::PayScheduleEntry> entries = *data->store->paySchedule(&error);
-        std::vector<rules::PayScheduleRow> rows;
-        for (const auto& e : entries)
-            rows.push_back({e.grade.toStdString(), e.step, model::toYmd(e.effective), e.annualCents, e.waitingWeeks});
-        std::vector<rules::ScheduleProblem> problems;
-        const auto schedule = rules::PaySchedule::Make(rows, &problems);
-        QVERIFY(schedule);
+        const auto schedule = calc::storedSchedule(*data->store, &error);
+        QVERIFY2(schedule, qPrintable(error));
         const calc::StepIncreasePlan plan = calc::planStepIncreases(*schedule, salary, personal ? &*personal : nullptr,
                                                                     history, model::toYmd(QDate::fromString(asOf, Qt::ISODate)));
         std::vector<model::Record> expectedHistory = history;
