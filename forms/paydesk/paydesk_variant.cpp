@@ -20,7 +20,7 @@ constexpr ButtonSpec kMaintenanceButtons[] = {
 };
 
 constexpr MenuCommandSpec kMaintenanceMenu[] = {
-    {"applyStepIncreaseAction", "Apply &step increase", ApplyStepIncrease},
+    {"applyStepIncreaseAction", "&Apply step increase", ApplyStepIncrease},
 };
 
 constexpr FormVariant kMaintenance{"PAYDESK",           "Salary Maintance (VOR)", 9390, 6540, true,

@@ -1,4 +1,4 @@
-#include "generated_store.h"
+#include "generated_steps.h"
 #include "step_apply.h"
 
 #include "calc/stored_schedule.h"
@@ -22,26 +22,7 @@ constexpr int kEmployees = 100'000;
 const QDate kToday(2027, 6, 30);
 const QDate kNewRates(2027, 1, 1);
 
-int weeksAt(int step) { return step == 10 ? 0 : 52 * (1 + (step - 1) / 3); }
-
-// Grade GS, steps 1 to 10, as paid since 2020 and from kNewRates on.
-std::vector<model::PayScheduleEntry> schedule() {
-    std::vector<model::PayScheduleEntry> rows;
-    for (int step = 1; step <= 10; ++step) {
-        const qint64 cents = (40'000 + 1'500 * step) * 100;
-        rows.push_back({"GS", step, QDate(2020, 1, 1), cents, weeksAt(step)});
-        rows.push_back({"GS", step, kNewRates, cents + cents * 3 / 100, weeksAt(step)});
-    }
-    return rows;
-}
-
-// Each generated employee's step and step dates: any step, next one due up to four
-// years before today or two after.
-struct StepOf {
-    int step;
-    QDate next;
-};
-StepOf stepOf(int i) { return {1 + i % 10, kToday.addDays(i % 2190 - 1460)}; }
+int weeksAt(int step) { return bench::waitingWeeksAt(step); }
 
 std::optional<QDate> dateOf(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional(v.toDate()); }
 
@@ -60,31 +41,10 @@ private slots:
         timer.start();
         auto store = model::Store::open(dir.filePath("office.sqlite"), &error);
         QVERIFY2(store, qPrintable(error));
-        bench::GeneratedOffice office(kEmployees, kToday);
-        int i = 0;
-        while (!office.done()) {
-            // Each employee with the latest of their generated history rows alone, whose
-            // codes the new rows carry: the fill is most of the test's time.
-            std::vector<model::Record> page;
-            for (model::Record& r : office.nextPage(bench::kFillPage)) {
-                if (r.table == model::TableId::Salhist && !page.empty() && page.back().table == model::TableId::Salhist)
-                    page.back() = std::move(r);
-                else
-                    page.push_back(std::move(r));
-            }
-            for (model::Record& r : page)
-                if (r.table == model::TableId::Salary) {
-                    const StepOf s = stepOf(i++);
-                    r.setValue("PAY_GRADE", "GS");
-                    r.setValue("PAY_STEP", QString::number(s.step));
-                    r.setValue("DATE_this_step", s.next.addDays(-7 * weeksAt(s.step)));
-                    r.setValue("DATE_NEXT_step", s.step == 10 ? QVariant() : QVariant(s.next));
-                }
-            const auto loaded = store->load(page, false);
-            QVERIFY2(loaded.ok(), qPrintable(loaded.message));
-        }
+        const auto filled = bench::fillStepOffice(*store, kEmployees, kToday);
+        QVERIFY2(filled.ok(), qPrintable(filled.message));
         qInfo("filled in %lld ms", timer.restart());
-        QVERIFY(store->replacePaySchedule(schedule()).ok());
+        QVERIFY(store->replacePaySchedule(bench::generatedSchedule(kNewRates)).ok());
         const auto paySchedule = calc::storedSchedule(*store, &error);
         QVERIFY2(paySchedule, qPrintable(error));
 
@@ -107,12 +67,12 @@ private slots:
                        "FROM \"SALARY\" s JOIN \"SALPERS\" p ON p.\"NAME\" = s.\"NAME\" ORDER BY s.\"NAME\""));
         std::map<QString, int> increasesOf;
         qint64 expectedRows = 0, employees = 0;
-        for (i = 0; q.next(); ++i, ++employees) {
-            const StepOf s = stepOf(i);
+        for (int i = 0; q.next(); ++i, ++employees) {
+            const bench::GeneratedStep s = bench::generatedStep(i, kToday);
             const auto dos = dateOf(q.value(4));
             const std::string step = std::to_string(s.step);
             const rules::StepIncreases due = rules::DueStepIncreases(
-                *paySchedule, {"GS", step, model::toYmd(s.next.addDays(-7 * weeksAt(s.step))),
+                *paySchedule, {"GS", step, model::toYmd(s.thisStep()),
                          s.step == 10 ? std::nullopt : std::optional(model::toYmd(s.next)),
                          dos ? std::optional(model::toYmd(*dos)) : std::nullopt, model::toYmd(kToday)});
             const QString name = q.value(0).toString();
