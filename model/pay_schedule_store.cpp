@@ -81,6 +81,17 @@ bool keepPaySchedule(QSqlQuery& q, SqlDialect dialect, int layout, QString* erro
     return runAll(q, sql, error) && commentTablesOfLayout(q, dialect, layout, error);
 }
 
+QList<QPair<QString, QString>> payScheduleColumns(SqlDialect dialect) {
+    const bool sqlite = dialect == SqlDialect::Sqlite;
+    const QString small = sqlite ? QStringLiteral("SMALLINT") : QStringLiteral("smallint");
+    return {qMakePair(QStringLiteral("GRADE"), sqlite ? QStringLiteral("VARCHAR(%1)").arg(kPayScheduleGradeSize)
+                                                      : QStringLiteral("character varying(%1)").arg(kPayScheduleGradeSize)),
+            qMakePair(QStringLiteral("STEP"), small),
+            qMakePair(QStringLiteral("EFFECTIVE_DATE"), sqlite ? QStringLiteral("TEXT") : QStringLiteral("date")),
+            qMakePair(QStringLiteral("ANNUAL_RATE"), QStringLiteral("numeric(12,2)")),
+            qMakePair(QStringLiteral("WAITING_WEEKS"), small)};
+}
+
 bool copyPaySchedule(const QSqlDatabase& source, const Engine& sourceEngine, const QSqlDatabase& target,
                      QString* error) {
     QSqlQuery has(source);

@@ -3,6 +3,8 @@
 #include "pay_schedule_rows.h"
 #include "sql_dialect.h"
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -14,6 +16,10 @@ class Engine;
 // The upgrade step that makes the pay schedule's table, guarded as the three tables
 // are (Engine::payScheduleGuardsSql), with its comments for analysts.
 bool keepPaySchedule(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
+
+// The table's columns and their types as the engine's catalogue names them, for the
+// check at open (schema_check.h).
+QList<QPair<QString, QString>> payScheduleColumns(SqlDialect dialect);
 
 // For a copy of a store's contents (store_copy.h): the schedule's rows from source,
 // when it has the table, into target, inside the copy's bulk write.

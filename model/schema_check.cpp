@@ -1,6 +1,7 @@
 #include "schema_check.h"
 
 #include "change_log_sql.h"
+#include "pay_schedule_store.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -119,7 +120,8 @@ bool checkColumns(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
     for (const TableDef& t : tables())
         expected << qMakePair(QString::fromLatin1(t.name), expectedColumns(dialect, t));
     expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(dialect))
-             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(dialect));
+             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(dialect))
+             << qMakePair(QString::fromLatin1(kPayScheduleTable), payScheduleColumns(dialect));
     for (const auto& [table, columns] : expected) {
         const auto stored = storedColumns(db, dialect, table, error);
         if (!stored || !compare(table, columns, *stored, error))
