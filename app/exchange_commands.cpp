@@ -1,4 +1,5 @@
 #include "audit_commands.h"
+#include "exchange_forms.h"
 #include "parts.h"
 #include "progress_line.h"
 #include "schedule_commands.h"
@@ -7,33 +8,31 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 
 namespace salary::app {
 namespace {
 
-// DIR and one optional flag, the same for all four commands; false after telling err
-// what does not fit.
-bool folderUsage(const CommonOptions& o, QTextStream& err, const char* name, const QString& flag, const QString& more = {}) {
-    QString error;
-    if (argumentsFit(o, {flag}, 1, 1, {QStringLiteral("DIR")}, &error))
-        return true;
-    usageError(err, error, QStringLiteral("%1 DIR [%2]%3 [--db PATH]").arg(QLatin1String(name), flag, more));
-    return false;
-}
-
 using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
 
 // An import makes its store where there is none, once its files are read and checked.
-Run importRun(const char* name, exchange::FileFormat format, std::optional<exchange::CsvSeparator> separator = std::nullopt,
-              const QString& more = {}) {
-    return [name, format, separator, more](const CommonOptions& o, QTextStream&, QTextStream& err) {
-        const QString flag = QStringLiteral("--replace");
-        if (!folderUsage(o, err, name, flag, more))
+// import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
+Run importRun(const char* name, exchange::FileFormat format) {
+    return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
+        const CommandForm& form = exchangeForm(name);
+        GivenOptions given;
+        if (!form.read(o, &given, err))
             return 2;
-        const QString& dir = o.positional.first();
+        std::optional<exchange::CsvSeparator> separator;
+        if (given.has(QStringLiteral("--delimiter"))) {
+            const QString value = given.value(QStringLiteral("--delimiter"));
+            separator = exchange::csvSeparatorNamed(value);
+            if (!separator)
+                return usageError(err, QStringLiteral("--delimiter expects comma, semicolon or tab, not \"%1\".").arg(value),
+                                  form.usage());
+        }
+        const QString& dir = given.positional.first();
         auto store = openStoreToFill(
             o, err, [&] { return exchange::checkImportFiles(format, dir, separator, err) == exchange::kExitDone; });
         if (!store)
@@ -44,7 +43,7 @@ Run importRun(const char* name, exchange::FileFormat format, std::optional<excha
         // data, and an import gives none.
         QString told;
         QTextStream said(&told);
-        const bool replace = o.flags.contains(flag);
+        const bool replace = given.has(QStringLiteral("--replace"));
         QTextStream& refusals = progress.messages();
         const int code = format == exchange::FileFormat::Csv
                              ? exchange::importCsv(dir, *store, replace, separator, said, refusals, rows)
@@ -58,33 +57,10 @@ Run importRun(const char* name, exchange::FileFormat format, std::optional<excha
     };
 }
 
-// import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
-int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
-    CommonOptions o = given;
-    std::optional<exchange::CsvSeparator> separator;
-    const QString more = QStringLiteral(" [--delimiter comma|semicolon|tab]");
-    const qsizetype at = o.rest.indexOf(QStringLiteral("--delimiter"));
-    if (at >= 0) {
-        const QString value = o.rest.value(at + 1);
-        separator = exchange::csvSeparatorNamed(value);
-        if (!separator)
-            return usageError(err,
-                              QStringLiteral("--delimiter expects comma, semicolon or tab%1.")
-                                  .arg(value.isEmpty() ? QString() : ", not \"" + value + '"'),
-                              QStringLiteral("import-csv DIR [--replace]%1 [--db PATH]").arg(more));
-        o.flags.removeOne(QStringLiteral("--delimiter"));
-        // The value itself, by its place: DIR may be spelled the same.
-        const auto valueAmongPositional =
-            std::count_if(o.rest.begin(), o.rest.begin() + at + 1, [](const QString& a) { return !a.startsWith(QLatin1String("--")); });
-        o.positional.removeAt(valueAmongPositional);
-    }
-    return importRun("import-csv", exchange::FileFormat::Csv, separator, more)(o, out, err);
-}
-
 Run exportRun(const char* name, exchange::FileFormat format) {
     return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
-        const QString flag = QStringLiteral("--force");
-        if (!folderUsage(o, err, name, flag))
+        GivenOptions given;
+        if (!exchangeForm(name).read(o, &given, err))
             return 2;
         auto store = openStore(o, err, StoreUse::Read);
         if (!store)
@@ -93,7 +69,8 @@ Run exportRun(const char* name, exchange::FileFormat format) {
         QString told;
         QTextStream said(&told);
         QTextStream& refusals = progress.messages();
-        const int code = exchange::exportFiles(format, o.positional.first(), *store, o.flags.contains(flag), said,
+        const bool force = given.has(QStringLiteral("--force"));
+        const int code = exchange::exportFiles(format, given.positional.first(), *store, force, said,
                                                refusals, {}, [&progress](qint64 n, double done) { progress.show(n, done); });
         refusals.flush();
         progress.clear();
@@ -110,7 +87,7 @@ const std::map<QString, Run>& exchangePartCommands() {
     static const std::map<QString, Run> all = {
         {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox)},
         {"export-paradox", exportRun("export-paradox", exchange::FileFormat::Paradox)},
-        {"import-csv", importCsv},
+        {"import-csv", importRun("import-csv", exchange::FileFormat::Csv)},
         {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
         {"audit", audit},
         {"export-audit", exportAudit},

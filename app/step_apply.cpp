@@ -4,6 +4,7 @@
 #include "calc/stored_schedule.h"
 #include "model/date_values.h"
 #include "model/employee_pages.h"
+#include "model/write_results.h"
 #include "rules/money.h"
 
 namespace salary::app {

@@ -1,5 +1,6 @@
 #include "bench_stores.h"
 
+#include "model/engine.h"
 #include "model/store_location.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ BenchStores::BenchStores() : url_(qEnvironmentVariable("SALARY_BENCH_PG")) {
         return;
     QString error;
     const auto where = model::parseStoreLocation(url_, &error);
-    if (!where || where->dialect != model::SqlDialect::Postgres)
+    if (!where || where->engine->name() != QLatin1String("PostgreSQL"))
         fail(QStringLiteral("SALARY_BENCH_PG: ") + error);
     admin_ = QStringLiteral("bench-admin");
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin_);
@@ -70,7 +71,7 @@ std::unique_ptr<model::Store> BenchStores::fresh(QString* where) {
 
 void dropChangeLogTriggers(model::Store& store) {
     QSqlQuery q(store.database());
-    const QStringList sql = store.isPostgres()
+    const QStringList sql = isPostgres(store)
                                 ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
                                               "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
                                               "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",

@@ -1,12 +1,11 @@
 #include "pay_schedule_store.h"
 
-#include "analyst_views.h"
 #include "change_log.h"
 #include "engine.h"
-#include "engines.h"
 #include "sql_names.h"
 #include "sql_query.h"
 #include "store.h"
+#include "write_results.h"
 
 namespace salary::model {
 namespace {
@@ -58,14 +57,10 @@ bool insertEntries(const QSqlDatabase& db, const std::vector<PayScheduleEntry>& 
 
 }  // namespace
 
-bool keepPaySchedule(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
-    const Engine& engine = engineFor(dialect);
-    QString schema;
-    if (dialect == SqlDialect::Postgres) {
-        schema = storeSchema(q, error);
-        if (schema.isEmpty())
-            return false;
-    }
+bool keepPaySchedule(QSqlQuery& q, const Engine& engine, int layout, QString* error) {
+    const auto schema = engine.functionSchema(q, error);
+    if (!schema)
+        return false;
     const QString date = engine.columnType(FieldDef{"EFFECTIVE_DATE", FieldType::Date});
     QStringList sql{QStringLiteral("CREATE TABLE %1 (\"GRADE\" VARCHAR(%2) NOT NULL, \"STEP\" SMALLINT NOT NULL, "
                                    "\"EFFECTIVE_DATE\" %3 NOT NULL, \"ANNUAL_RATE\" NUMERIC(12,2) NOT NULL, "
@@ -77,19 +72,8 @@ bool keepPaySchedule(QSqlQuery& q, SqlDialect dialect, int layout, QString* erro
                         .arg(table())
                         .arg(kPayScheduleGradeSize)
                         .arg(date)};
-    sql << engine.payScheduleGuardsSql(schema);
-    return runAll(q, sql, error) && commentTablesOfLayout(q, dialect, layout, error);
-}
-
-QList<QPair<QString, QString>> payScheduleColumns(SqlDialect dialect) {
-    const bool sqlite = dialect == SqlDialect::Sqlite;
-    const QString small = sqlite ? QStringLiteral("SMALLINT") : QStringLiteral("smallint");
-    return {qMakePair(QStringLiteral("GRADE"), sqlite ? QStringLiteral("VARCHAR(%1)").arg(kPayScheduleGradeSize)
-                                                      : QStringLiteral("character varying(%1)").arg(kPayScheduleGradeSize)),
-            qMakePair(QStringLiteral("STEP"), small),
-            qMakePair(QStringLiteral("EFFECTIVE_DATE"), sqlite ? QStringLiteral("TEXT") : QStringLiteral("date")),
-            qMakePair(QStringLiteral("ANNUAL_RATE"), QStringLiteral("numeric(12,2)")),
-            qMakePair(QStringLiteral("WAITING_WEEKS"), small)};
+    sql << engine.payScheduleGuardsSql(*schema) << engine.payScheduleCommentsSql(layout);
+    return runAll(q, sql, error);
 }
 
 bool copyPaySchedule(const QSqlDatabase& source, const Engine& sourceEngine, const QSqlDatabase& target,
@@ -116,7 +100,7 @@ WriteResult Store::replacePaySchedule(const std::vector<PayScheduleEntry>& rows)
         return refusedWrite(why);
     if (!actingUserMayUpdate())
         return refusedWrite(missingRightMessage(QStringLiteral("change the pay schedule")));
-    LoggedWrite tx(database(), dialectOf(engine()), changeContext(false));
+    LoggedWrite tx(database(), engine(), changeContext(false));
     QString error;
     QSqlQuery q(database());
     if (!tx.begin(&error) || !run(q, QStringLiteral("DELETE FROM %1").arg(table()), {}, &error) ||

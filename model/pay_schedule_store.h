@@ -1,10 +1,7 @@
 #pragma once
 
 #include "pay_schedule_rows.h"
-#include "sql_dialect.h"
 
-#include <QList>
-#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -15,11 +12,7 @@ class Engine;
 
 // The upgrade step that makes the pay schedule's table, guarded as the three tables
 // are (Engine::payScheduleGuardsSql), with its comments for analysts.
-bool keepPaySchedule(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
-
-// The table's columns and their types as the engine's catalogue names them, for the
-// check at open (schema_check.h).
-QList<QPair<QString, QString>> payScheduleColumns(SqlDialect dialect);
+bool keepPaySchedule(QSqlQuery& q, const Engine& engine, int layout, QString* error);
 
 // For a copy of a store's contents (store_copy.h): the schedule's rows from source,
 // when it has the table, into target, inside the copy's bulk write.

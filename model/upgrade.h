@@ -1,7 +1,6 @@
 #pragma once
 
-#include "sql_dialect.h"
-#include "store.h"
+#include "store_stamp.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,7 +10,9 @@
 
 namespace salary::model {
 
-std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error);
+class Engine;
+
+std::optional<StoreStamp> readStamp(const QSqlDatabase& db, const Engine& engine, QString* error);
 
 // Whether a store of this layout must be created or upgraded before use, and can be.
 // False with *error set for a layout this program cannot use at all.
@@ -32,7 +33,7 @@ struct UpgradeHooks {
 // with them. A new SQLite store grants the update right to creator (when not empty);
 // on PostgreSQL the database user who creates the store holds it.
 // False with *error set, and the store as it was, when it cannot.
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
+bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString& creator, QString* error,
                      const UpgradeHooks& hooks = {});
 
 }  // namespace salary::model

@@ -1,10 +1,11 @@
 #include "postgres_engine.h"
 
-#include "model/change_log_sql.h"
+#include "pg_table_names.h"
+#include "postgres_change_log_sql.h"
+#include "store_identity.h"
+
 #include "model/pay_schedule_rows.h"
-#include "model/pg_table_names.h"
 #include "model/sql_names.h"
-#include "model/store_identity.h"
 
 namespace salary::model::postgres {
 namespace {
@@ -59,6 +60,14 @@ QStringList PostgresEngine::payScheduleGuardsSql(const QString& schema) const {
         QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT INSERT, UPDATE, DELETE ON %1 TO %I', salary_update_role()); END $$")
             .arg(table),
     };
+}
+
+QList<QPair<QString, QString>> PostgresEngine::payScheduleCatalogueColumns() const {
+    return {qMakePair(QStringLiteral("GRADE"), QStringLiteral("character varying(%1)").arg(kPayScheduleGradeSize)),
+            qMakePair(QStringLiteral("STEP"), QStringLiteral("smallint")),
+            qMakePair(QStringLiteral("EFFECTIVE_DATE"), QStringLiteral("date")),
+            qMakePair(QStringLiteral("ANNUAL_RATE"), QStringLiteral("numeric(12,2)")),
+            qMakePair(QStringLiteral("WAITING_WEEKS"), QStringLiteral("smallint"))};
 }
 
 }  // namespace salary::model::postgres

@@ -1,6 +1,7 @@
 #include "sqlite_engine.h"
 
-#include "model/change_log_sql.h"
+#include "sqlite_change_log_sql.h"
+
 #include "model/pay_schedule_rows.h"
 #include "model/sql_names.h"
 
@@ -46,6 +47,16 @@ QStringList SqliteEngine::payScheduleGuardsSql(const QString&) const {
                                          QStringLiteral("NEW.") + column));
     }
     return sql;
+}
+
+QStringList SqliteEngine::payScheduleCommentsSql(int) const { return {}; }
+
+QList<QPair<QString, QString>> SqliteEngine::payScheduleCatalogueColumns() const {
+    return {qMakePair(QStringLiteral("GRADE"), QStringLiteral("VARCHAR(%1)").arg(kPayScheduleGradeSize)),
+            qMakePair(QStringLiteral("STEP"), QStringLiteral("SMALLINT")),
+            qMakePair(QStringLiteral("EFFECTIVE_DATE"), QStringLiteral("TEXT")),
+            qMakePair(QStringLiteral("ANNUAL_RATE"), QStringLiteral("NUMERIC(12,2)")),
+            qMakePair(QStringLiteral("WAITING_WEEKS"), QStringLiteral("SMALLINT"))};
 }
 
 }  // namespace salary::model::sqlite

@@ -3,7 +3,7 @@
 
 #include "calc/step_increases.h"
 #include "calc/stored_schedule.h"
-#include "model/change_log.h"
+#include "model/change_entries.h"
 #include "model/date_values.h"
 #include "rules/pay_schedule.h"
 

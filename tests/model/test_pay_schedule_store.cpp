@@ -4,7 +4,7 @@
 #include "test_stores.h"
 
 #include "model/backup.h"
-#include "model/change_log.h"
+#include "model/change_entries.h"
 
 #include <QDir>
 #include <QJsonDocument>

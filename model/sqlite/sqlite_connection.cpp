@@ -1,36 +1,27 @@
-#include "sqlite_handle.h"
+#include "sqlite_connection.h"
 
-#include <QSqlDriver>
-#include <QVariant>
+#include "sqlite_handle.h"
+#include "model/store_opening.h"
 
 #include <sqlite3.h>
 
 #include <thread>
 
-namespace salary::model {
+namespace salary::model::sqlite {
 
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-bool sqliteInTransaction(const QSqlDatabase& db) {
+bool inTransaction(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
-void sqliteRefuseQuotedStrings(const QSqlDatabase& db) {
+void refuseQuotedStrings(const QSqlDatabase& db) {
     if (sqlite3* handle = sqliteHandle(db)) {
         sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
         sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int*>(nullptr));
     }
 }
 
-bool sqliteReadOnly(const QSqlDatabase& db) {
+bool connectionReadOnly(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     return handle && sqlite3_db_readonly(handle, "main") == 1;
 }
@@ -38,7 +29,7 @@ bool sqliteReadOnly(const QSqlDatabase& db) {
 namespace {
 
 int waitOnce(void* context, int tries) {
-    auto* wait = static_cast<SqliteLockWait*>(context);
+    auto* wait = static_cast<LockWait*>(context);
     const auto now = std::chrono::steady_clock::now();
     if (tries == 0)
         wait->since = now;
@@ -53,9 +44,9 @@ int waitOnce(void* context, int tries) {
 
 }  // namespace
 
-void sqliteWaitForLocks(const QSqlDatabase& db, SqliteLockWait* wait) {
+void waitForOtherWriters(const QSqlDatabase& db, LockWait* wait) {
     if (sqlite3* handle = sqliteHandle(db))
         sqlite3_busy_handler(handle, waitOnce, wait);
 }
 
-}  // namespace salary::model
+}  // namespace salary::model::sqlite
