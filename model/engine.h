@@ -358,6 +358,17 @@ public:
     virtual bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                               QString* error) const = 0;
 
+    // ---- Read-only copies
+
+    // Whether the connection reached a copy that follows another store and takes no
+    // writes of its own: a PostgreSQL hot standby, which replays its primary's changes.
+    // An SQLite file that cannot be written is found before it opens (prepareToOpen).
+    virtual bool isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const = 0;
+    // On a store opened read-only, which hears no notices: a count that moves as
+    // changes arrive, compared at each look. The standby's position in its primary's
+    // log as replayed; SQLite's data version.
+    virtual std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const = 0;
+
     // ---- The pay schedule
 
     // What keeps the pay schedule's table (pay_schedule_rows.h) as the three tables are

@@ -133,6 +133,10 @@ public:
     bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                       QString* error) const override;
 
+    // ---- Read-only copies
+    bool isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const override;
+    std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const override;
+
     // ---- The pay schedule
     QStringList payScheduleGuardsSql(const QString& schema) const override;
     QStringList payScheduleCommentsSql(int layout) const override;
