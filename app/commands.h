@@ -39,6 +39,8 @@ std::vector<Command> exchangeCommands();
 std::vector<Command> infoCommands();
 std::vector<Command> initCommands();
 std::vector<Command> reportCommands();
+std::vector<Command> increaseCommands();
+std::vector<Command> scheduleCommands();
 // The report command's options, as the table of reports declares them.
 const std::vector<OptionSpec>& reportOptionSpecs();
 QString exchangeCommandsHelp();

@@ -2,6 +2,7 @@
 #include "exchange_forms.h"
 #include "parts.h"
 #include "progress_line.h"
+#include "schedule_commands.h"
 
 #include "model/exchange/commands.h"
 
@@ -90,6 +91,7 @@ const std::map<QString, Run>& exchangePartCommands() {
         {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
         {"audit", audit},
         {"export-audit", exportAudit},
+        {"schedule", schedule},
     };
     return all;
 }

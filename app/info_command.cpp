@@ -33,6 +33,8 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     line("Created by version:", orNotRecorded(stamp.createdBy));
     line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
     line("Employees:", QString::number(store->employeeCount()));
+    const auto schedule = store->paySchedule(&error);
+    line("Pay schedule rows:", schedule ? QString::number(schedule->size()) : QStringLiteral("not known: %1").arg(error));
     line("Update right:", holders.isEmpty() ? QStringLiteral("nobody") : holders.join(QStringLiteral(", ")));
     const auto readers = store->personalReaders(&error);
     line("Personal values:", !readers             ? QStringLiteral("not known: %1").arg(error)

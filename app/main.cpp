@@ -25,7 +25,8 @@ std::vector<Command> allCommands() {
     for (auto group : {salary::app::initCommands(), salary::app::accessCommands(), salary::app::calculationCommands(),
                         salary::app::exchangeCommands(), salary::app::infoCommands(),
                         salary::app::auditCommands(), salary::app::reportCommands(),
-                        salary::app::backupCommands()})
+                        salary::app::backupCommands(), salary::app::increaseCommands(),
+                        salary::app::scheduleCommands()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }

@@ -3,6 +3,7 @@
 #include "audit_usage.h"
 #include "exchange_forms.h"
 #include "parts.h"
+#include "schedule_commands.h"
 
 #include "reports/report_table.h"
 
@@ -114,6 +115,26 @@ std::vector<Command> auditCommands() {
                         {}, kExchangePart, auditVerifyOptions()),
         declaredCommand(exportAuditForm(), "write the change log with its seals as CSV into DIR", {}, kExchangePart),
     };
+}
+
+const std::vector<OptionSpec>& scheduleOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"--effective", "YYYY-MM-DD", "apply: the day the schedule's new rates take effect"},
+        {"--dry-run", {}, "apply: list what would be done, and store nothing"},
+    };
+    return options;
+}
+
+QString scheduleUsage() {
+    return QStringLiteral("schedule [import FILE | apply --effective YYYY-MM-DD [--dry-run]] [--db PATH]");
+}
+
+// The schedule's file is read through the exchange library.
+std::vector<Command> scheduleCommands() {
+    return {{"schedule", scheduleUsage(),
+             "list the pay schedule, replace it by a schedule CSV, or give every employee the rate of a schedule "
+             "taking effect",
+             {}, false, kExchangePart, true, scheduleOptions()}};
 }
 
 const std::vector<OptionSpec>& reportOptionSpecs() {

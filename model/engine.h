@@ -3,6 +3,8 @@
 #include "schema.h"
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 
@@ -370,6 +372,20 @@ public:
     // changes arrive, compared at each look. The standby's position in its primary's
     // log as replayed; SQLite's data version.
     virtual std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const = 0;
+
+    // ---- The pay schedule
+
+    // What keeps the pay schedule's table (pay_schedule_rows.h) as the three tables are
+    // kept: each change logged in the change log, an inserted or deleted row whole and
+    // an update field by field, with the row's grade/step/effective day as its key,
+    // and nothing while a bulk writer copies rows in; on PostgreSQL written only by the
+    // holders of the update right, read by every user, refused on a copy until its
+    // owner opens it, never truncated. schema: as functionSchema gives it.
+    virtual QStringList payScheduleGuardsSql(const QString& schema) const = 0;
+    // The comments for analysts on the tables and columns the step of that layout made.
+    virtual QStringList payScheduleCommentsSql(int layout) const = 0;
+    // The table's columns with their types as the catalogue names them, for the check at open.
+    virtual QList<QPair<QString, QString>> payScheduleCatalogueColumns() const = 0;
 };
 
 // The engine whose Qt driver opened db; its module was loaded before db was opened.

@@ -2,6 +2,7 @@
 
 #include "change_log_sql.h"
 #include "engine.h"
+#include "pay_schedule_rows.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -93,7 +94,8 @@ bool checkColumns(const QSqlDatabase& db, const Engine& engine, QString* error) 
     for (const TableDef& t : tables())
         expected << qMakePair(QString::fromLatin1(t.name), expectedColumns(engine, t));
     expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(engine))
-             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(engine));
+             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(engine))
+             << qMakePair(QString::fromLatin1(kPayScheduleTable), engine.payScheduleCatalogueColumns());
     for (const auto& [table, columns] : expected) {
         const auto stored = storedColumns(db, engine, table, error);
         if (!stored || !compare(table, columns, *stored, error))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pay_schedule_rows.h"
 #include "personal_values.h"
 #include "record.h"
 #include "store_stamp.h"
@@ -235,6 +236,13 @@ public:
     QString missingRightMessage(const QString& action) const;
 
     static QString currentOsUser();
+
+    // ---- The pay schedule (pay_schedule_store.cpp)
+    // Its rows by grade, step and effective day; nullopt with *error set when the read fails.
+    std::optional<std::vector<PayScheduleEntry>> paySchedule(QString* error) const;
+    // The schedule replaced by rows in one transaction, each row deleted and inserted
+    // logged. Only for a holder of the update right.
+    WriteResult replacePaySchedule(const std::vector<PayScheduleEntry>& rows);
 
 private:
     friend class BulkLoad;

@@ -5,6 +5,7 @@
 #include "change_log_sql.h"
 #include "engine.h"
 #include "engines.h"
+#include "pay_schedule_store.h"
 #include "personal_values.h"
 #include "row_sql.h"
 #include "schema.h"
@@ -106,7 +107,7 @@ bool copyStoreContents(const QSqlDatabase& source, const Engine& sourceEngine, c
         if (id == TableId::Salary)
             copied->employees = rows;
     }
-    if (!targetEngine.restartRowIds(target, error))
+    if (!copyPaySchedule(source, sourceEngine, target, error) || !targetEngine.restartRowIds(target, error))
         return false;
     copied->holders = usersHavingRight(source, sourceEngine);
     if (!targetEngine.copyRightHolders(target, copied, error) ||

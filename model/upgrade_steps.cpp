@@ -4,6 +4,7 @@
 #include "digest_steps.h"
 #include "engine.h"
 #include "field_steps.h"
+#include "pay_schedule_store.h"
 #include "personal_steps.h"
 #include "schema.h"
 #include "seal_batch_steps.h"
@@ -112,6 +113,8 @@ constexpr std::array kSteps{
                 byEngine<&Engine::makeAnalystViews>},
     UpgradeStep{"log the rows a statement inserts or deletes once per statement",
                 byEngine<&Engine::logRowsPerStatement>},
+    UpgradeStep{"keep a pay schedule of what each grade and step pays, changed by the holders and logged",
+                keepPaySchedule},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

@@ -17,6 +17,7 @@ benchmarks=(
     "rules_bench          |        | none"
     "employee_count_bench | {size} | sqlite postgres"
     "recompute_bench      | {size} | sqlite postgres"
+    "increases_bench      | {size} | sqlite postgres"
     "export_bench         | {size} | sqlite postgres"
     "cursor_bench         | {size} | sqlite postgres"
     "import_bench         | {size} | sqlite postgres"

@@ -1,6 +1,7 @@
 #include "paydesk_variant.h"
 
 #include "edit_commands.h"
+#include "step_increase_command.h"
 
 namespace salary::forms {
 namespace {
@@ -18,7 +19,12 @@ constexpr ButtonSpec kMaintenanceButtons[] = {
      "Deletes the employee, or the history row when the history has the focus (Ctrl+Del)"},
 };
 
-constexpr FormVariant kMaintenance{"PAYDESK", "Salary Maintance (VOR)", 9390, 6540, true, kMaintenanceButtons};
+constexpr MenuCommandSpec kMaintenanceMenu[] = {
+    {"applyStepIncreaseAction", "&Apply step increase", ApplyStepIncrease},
+};
+
+constexpr FormVariant kMaintenance{"PAYDESK",           "Salary Maintance (VOR)", 9390, 6540, true,
+                                   kMaintenanceButtons, kMaintenanceMenu};
 
 }  // namespace
 

@@ -21,6 +21,13 @@ struct ButtonSpec {
     const char* tip = "";     // what the button does, for its tooltip
 };
 
+// A command of the window's Edit menu that one form has and the other lacks.
+struct MenuCommandSpec {
+    const char* name;  // the action's object name
+    const char* text;  // the menu entry, & before its key letter
+    void (*method)(SalaryForm&);
+};
+
 // What tells the two forms apart; everything else they share.
 struct FormVariant {
     const char* formName;
@@ -28,6 +35,7 @@ struct FormVariant {
     int formWidth, formHeight;  // twips
     bool editModeThroughout;    // maintenance: edit mode from open to close, no bracket in the methods
     std::span<const ButtonSpec> buttons;  // where they differ; the calculation buttons are shared
+    std::span<const MenuCommandSpec> menuCommands = {};
 };
 
 // The Service Time and Total Paid buttons, the same in both forms.

@@ -122,6 +122,12 @@ void addWindowMenu(SalaryForm& form) {
     edit->addAction(command(RecordCommand::Insert));
     edit->addAction(command(RecordCommand::Delete));
     edit->addSeparator();
+    for (const MenuCommandSpec& c : form.variant().menuCommands) {
+        QAction* a = edit->addAction(QString::fromLatin1(c.text), &form, [&form, method = c.method] { method(form); });
+        a->setObjectName(QLatin1String(c.name));
+    }
+    if (!form.variant().menuCommands.empty())
+        edit->addSeparator();
     edit->addAction(tool("findAction"));
     edit->addAction(tool("findNextAction"));
 

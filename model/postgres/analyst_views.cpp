@@ -52,7 +52,11 @@ struct Comment {
     const char* table;
     const char* column;  // null: the table's own
     const char* text;
+    int since = kBaseSchemaVersion;  // the layout that made the table or column
 };
+
+// The layout whose step made the pay schedule's table.
+constexpr int kPayScheduleLayout = 21;
 
 // The store's own tables and columns, beside the fields.
 constexpr Comment kStoreComments[] = {
@@ -94,6 +98,14 @@ constexpr Comment kStoreComments[] = {
     {"SALARY_PERSONAL_RULE", nullptr, "Whether personal values are restricted to the holders and the users allowed"},
     {"SALARY_PERSONAL_RULE", "RESTRICTED", "1 when restricted, 0 when every user reads them"},
     {"SALPERS_MASKED", nullptr, "Personal data with the personal values blank for a user the server does not give them"},
+    {"SALSCHED", nullptr, "The pay schedule: what each pay grade and step pays from a day on", kPayScheduleLayout},
+    {"SALSCHED", "GRADE", "the pay grade, as PAY_GRADE holds it", kPayScheduleLayout},
+    {"SALSCHED", "STEP", "the step within the grade, 0 to 99, as PAY_STEP holds it", kPayScheduleLayout},
+    {"SALSCHED", "EFFECTIVE_DATE", "the first day the rate is paid, until a later row of the grade and step",
+     kPayScheduleLayout},
+    {"SALSCHED", "ANNUAL_RATE", "the year's salary at the grade and step, dollars", kPayScheduleLayout},
+    {"SALSCHED", "WAITING_WEEKS",
+     "weeks at this step before the next step increase falls due; 0 at the grade's top step", kPayScheduleLayout},
 };
 
 // The log's columns, in the log, its masked view and the analysts' change_log.
@@ -172,6 +184,12 @@ QStringList changeLogViewSql() {
            + comments;
 }
 
+QString storeCommentSql(const Comment& c) {
+    const bool view = std::strcmp(c.table, kMaskedChangeLogView) == 0 || std::strcmp(c.table, kMaskedPersonalView) == 0;
+    return c.column ? commentOn("COLUMN", column(quoted(c.table), quoted(c.column)), QLatin1String(c.text))
+                    : commentOn(view ? "VIEW" : "TABLE", quoted(c.table), QLatin1String(c.text));
+}
+
 QStringList storeCommentsSql(int layout) {
     QStringList sql;
     for (std::size_t i = 0; i < tables().size(); ++i)
@@ -181,11 +199,9 @@ QStringList storeCommentsSql(int layout) {
     for (const FieldDef& f : fieldsAt(table(TableId::Salpers), layout))
         sql << commentOn("COLUMN", column(quoted(kMaskedPersonalView), quoted(f.name)),
                          fieldComment(TableId::Salpers, f.name));
-    for (const Comment& c : kStoreComments) {
-        const bool view = std::strcmp(c.table, kMaskedChangeLogView) == 0 || std::strcmp(c.table, kMaskedPersonalView) == 0;
-        sql << (c.column ? commentOn("COLUMN", column(quoted(c.table), quoted(c.column)), QLatin1String(c.text))
-                         : commentOn(view ? "VIEW" : "TABLE", quoted(c.table), QLatin1String(c.text)));
-    }
+    for (const Comment& c : kStoreComments)
+        if (c.since <= layout)
+            sql << storeCommentSql(c);
     for (const char* log : {kChangeLogTable, kMaskedChangeLogView})
         for (const Comment& c : kLogColumns)
             sql << commentOn("COLUMN", column(quoted(log), quoted(c.column)), QLatin1String(c.text));
@@ -193,6 +209,14 @@ QStringList storeCommentsSql(int layout) {
 }
 
 }  // namespace
+
+QStringList PostgresEngine::payScheduleCommentsSql(int layout) const {
+    QStringList sql;
+    for (const Comment& c : kStoreComments)
+        if (c.since == layout)
+            sql << storeCommentSql(c);
+    return sql;
+}
 
 QString viewColumnName(const char* field) {
     QString name;

@@ -263,6 +263,14 @@ QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& ro
         .arg(action, oldValue, newValue);
 }
 
+QString pgRowEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& field,
+                      const QString& action, const QString& oldValue, const QString& newValue) {
+    return QStringLiteral("%1 INSERT INTO %2 %3 VALUES (%4, %5, %6, session_user, %7, '%8', NULL, %9, %10, %11, %12, "
+                          "%13);")
+        .arg(pgLock(t), t(kChangeLogTable), insertColumns(), pgNextId(t), kPgNow, kPgWho, kPgSource, table, rowKey)
+        .arg(field, action, oldValue, newValue);
+}
+
 QString pgValueDigestsFunctionSql(const QString& schema) {
     // Found from the catalog when called, so that a field added later is in it; a
     // column of the store's own added later must join the skipped ones here, as it

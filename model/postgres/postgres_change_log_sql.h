@@ -38,6 +38,10 @@ QString pgInBulkCondition(const PgTables& t = {});
 // expressions.
 QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
                       const QString& newValue);
+// The same for a table of no employee with its field named: field is an SQL
+// expression (NULL for a whole row).
+QString pgRowEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& field,
+                      const QString& action, const QString& oldValue, const QString& newValue);
 // The digests of a table's entered values (value_digest.h) as they are, computed by
 // the server with the caller's rights; and the function a bulk writer logs them
 // through, in the transaction of its write.

@@ -137,6 +137,11 @@ public:
     // ---- Read-only copies
     bool isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const override;
     std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const override;
+
+    // ---- The pay schedule
+    QStringList payScheduleGuardsSql(const QString& schema) const override;
+    QStringList payScheduleCommentsSql(int layout) const override;
+    QList<QPair<QString, QString>> payScheduleCatalogueColumns() const override;
 };
 
 }  // namespace salary::model::postgres

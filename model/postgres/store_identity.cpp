@@ -22,7 +22,7 @@ const QString kCopyRefused = QStringLiteral(
 
 // Everything the role of the holders may do in the store, granted or revoked.
 QString holderRights(const QString& verb, const QString& to) {
-    const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\"");
+    const QString tables = QStringLiteral("\"SALARY\", \"SALPERS\", \"SALHIST\", \"SALSCHED\"");
     return QStringLiteral(
                "EXECUTE format('%1 INSERT, UPDATE, DELETE ON %2 %3 %I', %4); "
                "EXECUTE format('%1 UPDATE ON \"%5\" %3 %I', %4); "

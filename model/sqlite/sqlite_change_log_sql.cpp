@@ -156,4 +156,11 @@ QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QSt
         .arg(newValue);
 }
 
+QString sqliteRowEntrySql(const QString& table, const QString& rowKey, const QString& field, const QString& action,
+                          const QString& oldValue, const QString& newValue) {
+    return QStringLiteral("INSERT INTO %1 %2 VALUES (%3, %4, %5, '%6', NULL, %7, %8, %9, %10, %11)")
+        .arg(log(), insertColumns(), kSqliteNow, sqliteWho(), sqliteSource(), table, rowKey, field, action)
+        .arg(oldValue, newValue);
+}
+
 }  // namespace salary::model

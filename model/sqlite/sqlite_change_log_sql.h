@@ -26,5 +26,9 @@ QString sqliteNotBulkCondition();
 // literal; rowKey, action, oldValue and newValue are SQL expressions.
 QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
                           const QString& newValue);
+// The same for a table of no employee with its field named: field is an SQL
+// expression (NULL for a whole row).
+QString sqliteRowEntrySql(const QString& table, const QString& rowKey, const QString& field, const QString& action,
+                          const QString& oldValue, const QString& newValue);
 
 }  // namespace salary::model

@@ -219,6 +219,9 @@ void StoreSchemaTest::storeWhoseColumnsWereChangedIsNotOpened_data() {
                                   << true;
     QTest::newRow("table dropped") << QStringLiteral("DROP TABLE \"SALHIST\"")
                                    << QStringLiteral("the table SALHIST is missing") << true;
+    QTest::newRow("schedule column added")
+        << QStringLiteral("ALTER TABLE \"SALSCHED\" ADD COLUMN \"NOTE\" TEXT")
+        << QStringLiteral("the table SALSCHED has a column NOTE that this program does not know") << true;
     // SQLite cannot change a column's type in place.
     QTest::newRow("type changed") << QStringLiteral("ALTER TABLE \"SALHIST\" ALTER COLUMN \"Total_Paid\" TYPE TEXT")
                                   << QStringLiteral("the column Total_Paid of SALHIST is of type text, not double "
