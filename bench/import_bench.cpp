@@ -185,8 +185,10 @@ int main(int argc, char** argv) {
     const QString salary = QCoreApplication::applicationDirPath() + QStringLiteral("/salary");
     bench::BenchStores stores;
     QTemporaryDir work;
-    const QString csvDir = work.filePath(QStringLiteral("csv"));
-    const QString paradoxDir = work.filePath(QStringLiteral("paradox"));
+    // SALARY_BENCH_FILES=DIR keeps the exported files there, to import them by hand.
+    const QString files = qEnvironmentVariable("SALARY_BENCH_FILES", work.path());
+    const QString csvDir = QDir(files).filePath(QStringLiteral("csv"));
+    const QString paradoxDir = QDir(files).filePath(QStringLiteral("paradox"));
     const QString log = work.filePath(QStringLiteral("log"));
     QString exported;
     QString paradoxRefused;

@@ -25,12 +25,21 @@ bool isNumeric(FieldType type) { return type != FieldType::Alpha && type != Fiel
 
 // Fifteen significant digits: what SQLite's text of a number keeps, and PostgreSQL's
 // with extra_float_digits at 0, so that a value logged as text hashes as it is stored.
-QByteArray numberText(double d) {
+struct NumberChars {
     char text[32];
+    qsizetype size = 0;
+    QByteArrayView view() const { return {text, size}; }
+};
+
+NumberChars numberChars(double d) {
+    NumberChars n;
     // As printf's %.15g has it.
-    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
-    return QByteArray(text, static_cast<qsizetype>(written.ptr - text));
+    const auto written = std::to_chars(n.text, n.text + sizeof n.text, d, std::chars_format::general, 15);
+    n.size = static_cast<qsizetype>(written.ptr - n.text);
+    return n;
 }
+
+QByteArray numberText(double d) { return numberChars(d).view().toByteArray(); }
 
 // A number's text as a number; any other text as it is.
 QByteArray canonical(bool numeric, const QByteArray& text) {
@@ -44,16 +53,20 @@ QByteArray canonical(bool numeric, const QByteArray& text) {
     return numberText(d);
 }
 
-ValueDigest hashOf(const QByteArray& table, const QByteArray& key, const QByteArray& field, const QByteArray& value) {
-    // One hasher per thread, reset for each value: a verify hashes millions.
+// The hash of the pieces with a separator after each but the last, taken whole: a
+// digest hashes millions of values, each a few dozen bytes.
+ValueDigest hashOf(QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
+    // One hasher per thread, reset for each value.
     thread_local QCryptographicHash md5(QCryptographicHash::Md5);
-    md5.reset();
-    const char separator = kSeparator;
-    for (const QByteArray* piece : {&table, &key, &field}) {
-        md5.addData(*piece);
-        md5.addData(QByteArrayView(&separator, 1));
+    thread_local QByteArray bytes;
+    bytes.clear();
+    for (const QByteArrayView piece : {table, key, field}) {
+        bytes.append(piece);
+        bytes.append(kSeparator);
     }
-    md5.addData(value);
+    bytes.append(value);
+    md5.reset();
+    md5.addData(bytes);
     const QByteArrayView digest = md5.resultView();
     ValueDigest h = 0;
     for (int i = 0; i < 8; ++i)
@@ -80,21 +93,23 @@ void digestStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const QByteArray table(sqliteText(argv[0])), key(sqliteText(argv[1]) ? sqliteText(argv[1]) : "");
+    const auto text = [](sqlite3_value* v) {
+        const char* utf8 = sqliteText(v);  // before its length, as SQLite asks
+        return utf8 ? QByteArrayView(utf8, sqlite3_value_bytes(v)) : QByteArrayView("");
+    };
+    const QByteArrayView table = text(argv[0]), key = text(argv[1]);
     for (int i = 2; i + 2 < argc; i += 3) {
         sqlite3_value* value = argv[i + 2];
         const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL)
             continue;
         const bool numeric = sqlite3_value_int(argv[i + 1]) != 0;
-        QByteArray text;
-        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            text = numberText(sqlite3_value_double(value));
-        } else {
-            const char* utf8 = sqliteText(value);  // before its length, as SQLite asks
-            text = canonical(numeric, QByteArray(utf8, sqlite3_value_bytes(value)));
-        }
-        *sum += hashOf(table, key, QByteArray(sqliteText(argv[i])), text);
+        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+            *sum += hashOf(table, key, text(argv[i]), numberChars(sqlite3_value_double(value)).view());
+        else if (numeric)
+            *sum += hashOf(table, key, text(argv[i]), canonical(true, text(value).toByteArray()));
+        else
+            *sum += hashOf(table, key, text(argv[i]), text(value));
     }
 }
 

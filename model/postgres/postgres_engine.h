@@ -24,7 +24,6 @@ public:
     // ---- The change log, the audit, rights and personal values
 
     // ---- Bulk loads, staged results, direct reads, copies and backups
-    int stagingValuesPerStatement() const override;
     QString temporarySchema() const override;
     QString temporaryIndexSql(const QString& index, const QString& table, const QString& columns) const override;
     QString stagingPositionType() const override;
@@ -46,6 +45,11 @@ public:
     bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                       QString* error) const override;
     bool keepCopyBeforeUpgrade(const QString& path, int layout, QString* kept, QString* error) const override;
+
+    // ---- Imports
+    int importRowsPerBatch(int columns) const override;
+    bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
+                         const std::vector<QVariant>& values, QString* error) const override;
 };
 
 }  // namespace salary::model::postgres
