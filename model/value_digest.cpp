@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -58,15 +59,14 @@ QByteArray canonical(bool numeric, const QByteArray& text) {
 ValueDigest hashOf(QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
     // One hasher per thread, reset for each value.
     thread_local QCryptographicHash md5(QCryptographicHash::Md5);
-    thread_local QByteArray bytes;
-    bytes.clear();
+    QVarLengthArray<char, 256> bytes;
     for (const QByteArrayView piece : {table, key, field}) {
-        bytes.append(piece);
+        bytes.append(piece.data(), piece.size());
         bytes.append(kSeparator);
     }
-    bytes.append(value);
+    bytes.append(value.data(), value.size());
     md5.reset();
-    md5.addData(bytes);
+    md5.addData(QByteArrayView(bytes.data(), bytes.size()));
     const QByteArrayView digest = md5.resultView();
     ValueDigest h = 0;
     for (int i = 0; i < 8; ++i)
