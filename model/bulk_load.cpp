@@ -47,9 +47,6 @@ const QString& nameColumn() {
     return name;
 }
 
-int columnsOf(TableId t) { return kStagingColumnsBeforeFields + static_cast<int>(table(t).fields.size()); }
-int rowsPerBatch(const Engine& engine, TableId t) { return engine.importRowsPerBatch(columnsOf(t)); }
-
 QString fieldColumns(TableId t) {
     QStringList names;
     for (const FieldDef& f : table(t).fields)
@@ -130,7 +127,7 @@ bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QSt
     values.push_back(kToStore);
     values.push_back(asGiven(row.name(), givenName));
     appendStoredValues(values, row);
-    return ++pendingRows_[index(row.table)] < rowsPerBatch(engine_, row.table) || flush(row.table, error);
+    return ++pendingRows_[index(row.table)] < engine_.importRowsPerBatch() || flush(row.table, error);
 }
 
 bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error,
@@ -144,7 +141,7 @@ bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool 
     values.push_back(asGiven(name, givenName));
     values.push_back(name);
     values.resize(values.size() + table(t).fields.size() - 1);
-    return ++pendingRows_[index(t)] < rowsPerBatch(engine_, t) || flush(t, error);
+    return ++pendingRows_[index(t)] < engine_.importRowsPerBatch() || flush(t, error);
 }
 
 bool BulkLoad::flush(TableId t, QString* error) {

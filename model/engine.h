@@ -130,7 +130,7 @@ public:
 
     // Rows an import gathers before it sends them to stageImportRows: enough that a
     // batch's own cost vanishes beside its rows'.
-    virtual int importRowsPerBatch(int columns) const = 0;
+    virtual int importRowsPerBatch() const = 0;
     // A batch of an import's rows into its staging table `table` (with its schema),
     // values row after row, one for each of the table's columns in their order; the
     // types are the columns' own (PostgreSQL casts each column's values to its type).

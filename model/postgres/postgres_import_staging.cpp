@@ -10,7 +10,7 @@ namespace salary::model::postgres {
 
 // An array holds any number of values; a batch this large keeps the statements few
 // and the memory small.
-int PostgresEngine::importRowsPerBatch(int) const { return 5000; }
+int PostgresEngine::importRowsPerBatch() const { return 5000; }
 
 bool PostgresEngine::stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                                      const std::vector<QVariant>& values, QString* error) const {

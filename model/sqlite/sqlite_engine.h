@@ -47,7 +47,7 @@ public:
     bool keepCopyBeforeUpgrade(const QString& path, int layout, QString* kept, QString* error) const override;
 
     // ---- Imports
-    int importRowsPerBatch(int columns) const override;
+    int importRowsPerBatch() const override;
     bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                          const std::vector<QVariant>& values, QString* error) const override;
 };

@@ -31,7 +31,7 @@ int bind(sqlite3_stmt* insert, int at, const QVariant& v) {
 
 }  // namespace
 
-int SqliteEngine::importRowsPerBatch(int) const { return 1000; }
+int SqliteEngine::importRowsPerBatch() const { return 1000; }
 
 bool SqliteEngine::stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                                    const std::vector<QVariant>& values, QString* error) const {
