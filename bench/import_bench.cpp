@@ -1,18 +1,23 @@
 // import-csv and import-paradox, run by the salary program into a fresh store, of
 // the files export-csv and export-paradox wrote of a generated office, beside the
-// engine's own bulk path for the same CSV files into the same schema: sqlite3's
-// .import (psql's \copy on PostgreSQL) into text tables, then one INSERT ... SELECT
-// per table, in one transaction with the bulk change-log context an import sets.
-// Each figure is the median of the rounds; memory is the peak resident size of the
-// importing process (import-paradox's reader child, which holds a block and its
-// rows at a time, apart). Generating and exporting the office is not timed.
-// After the rounds the store imported from each format must hold what was exported.
+// engine's own bulk load of the same CSV files into the same tables and indexes with
+// the store's triggers off: on SQLite, sqlite3's .import into plain text tables, then
+// one INSERT ... SELECT per table in one transaction, the tables' triggers dropped; on
+// PostgreSQL, psql's \copy straight into the three tables, their user triggers
+// disabled (the generated office has no CAREER_LADDER values, which \copy would not
+// read as numbers). The import writes what the floor leaves out: the change log's
+// context and summary, the digests of the entered values, and what the store's
+// triggers do for each row. Each figure is the median of the rounds (3, 1 above
+// 100,000 employees); memory is the peak resident size of the importing process
+// (import-paradox's reader child, which holds a block and its rows at a time, apart).
+// Generating and exporting the office is not timed. After the rounds the store
+// imported from each format must hold what was exported.
 //
-//   import_bench [EMPLOYEES] [ROUNDS]      (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
+//   import_bench [EMPLOYEES] [ROUNDS]      (SALARY_BENCH_PG=postgresql://... for PostgreSQL;
+//                                          SALARY_BENCH_FILES=DIR keeps the exported files there)
 
 #include "bench_stores.h"
 #include "copied_store.h"
-#include "model/change_log_sql.h"
 #include "model/exchange/commands.h"
 #include "model/sql_names.h"
 
@@ -21,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -91,29 +98,34 @@ Measured runMeasured(const QStringList& command, const QString& input, const QSt
     return {seconds, peakKb / 1024.0};
 }
 
-// What the engine's shell needs to bring a CSV cell of the field into its column.
-QString cellValue(const model::FieldDef& f, bool postgres) {
-    const QString cell = QStringLiteral("NULLIF(%1, '')").arg(model::quoted(f.name));
-    switch (f.type) {
-    case model::FieldType::Alpha: return cell;
-    case model::FieldType::Logical:
+// What sqlite3's shell needs to bring a CSV cell of the field into its column.
+QString cellValue(const model::FieldDef& f) {
+    if (f.type == model::FieldType::Logical)
         return QStringLiteral("CASE %1 WHEN 'true' THEN 1 WHEN 'false' THEN 0 END").arg(model::quoted(f.name));
-    case model::FieldType::Date: return postgres ? cell + QStringLiteral("::date") : cell;
-    case model::FieldType::Number:
-    case model::FieldType::Money: return postgres ? cell + QStringLiteral("::double precision") : cell;
-    case model::FieldType::Bcd: return postgres ? cell + QStringLiteral("::numeric") : cell;
-    }
-    return cell;
+    return QStringLiteral("NULLIF(%1, '')").arg(model::quoted(f.name));
 }
 
 // The floor's script for sqlite3 or psql.
 QString floorScript(const QString& dir, bool postgres) {
     QString script;
     QTextStream s(&script);
-    if (!postgres)
-        s << ".bail on\n.mode csv\n";
-    else
-        s << "\\set ON_ERROR_STOP on\n";
+    const auto fileOf = [&](const model::TableDef& def) {
+        return QDir(dir).filePath(QLatin1String(def.name) + QStringLiteral(".csv"));
+    };
+    if (postgres) {
+        s << "\\set ON_ERROR_STOP on\nBEGIN;\n";
+        for (const TableId id : kTables) {
+            const model::TableDef& def = model::table(id);
+            QStringList names;
+            for (const auto& f : def.fields)
+                names << model::quoted(f.name);
+            s << "\\copy " << model::quoted(def.name) << " (" << names.join(QStringLiteral(", ")) << ") FROM '"
+              << fileOf(def) << "' WITH (FORMAT csv, HEADER true)\n";
+        }
+        s << "COMMIT;\n";
+        return script;
+    }
+    s << ".bail on\n.mode csv\n";
     for (const TableId id : kTables) {
         const model::TableDef& def = model::table(id);
         const QString staged = model::quoted(QStringLiteral("in_") + QLatin1String(def.name));
@@ -121,41 +133,43 @@ QString floorScript(const QString& dir, bool postgres) {
         for (const auto& f : def.fields)
             columns << model::quoted(f.name) + QStringLiteral(" TEXT");
         s << "CREATE TEMP TABLE " << staged << " (" << columns.join(QStringLiteral(", ")) << ");\n";
-        const QString file = QDir(dir).filePath(QLatin1String(def.name) + QStringLiteral(".csv"));
-        if (postgres)
-            s << "\\copy " << staged << " FROM '" << file << "' WITH (FORMAT csv, HEADER true)\n";
-        else
-            s << ".import --skip 1 --schema temp '" << file << "' " << staged << "\n";
+        s << ".import --skip 1 --schema temp '" << fileOf(def) << "' " << staged << "\n";
     }
     s << "BEGIN;\n";
-    if (postgres)
-        s << "LOCK TABLE " << model::quoted(model::kChangeOrderTable) << " IN EXCLUSIVE MODE;\n"
-          << "SELECT set_config('salary.os_user', 'bench', true), set_config('salary.source', 'bench', true);\n"
-          << "SELECT salary_begin_bulk();\n";
-    else
-        s << "INSERT INTO " << model::quoted(model::kChangeContextTable)
-          << " (\"OS_USER\", \"SOURCE\", \"BULK\") VALUES ('bench', 'bench', 1);\n";
     for (const TableId id : kTables) {
         const model::TableDef& def = model::table(id);
         QStringList names, values;
         for (const auto& f : def.fields) {
             names << model::quoted(f.name);
-            values << cellValue(f, postgres);
+            values << cellValue(f);
         }
         s << "INSERT INTO " << model::quoted(def.name) << " (" << names.join(QStringLiteral(", ")) << ") SELECT "
           << values.join(QStringLiteral(", ")) << " FROM " << model::quoted(QStringLiteral("in_") + QLatin1String(def.name))
           << ";\n";
     }
-    // The one summary entry of a bulk write, as an import logs it.
-    if (postgres)
-        s << "SELECT salary_log_summary('bench');\n";
-    else
-        s << "INSERT INTO " << model::quoted(model::kChangeLogTable)
-          << " (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"ACTION\", \"NEW_VALUE\") "
-             "VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), 'bench', 'bench', 'summary', 'bench');\n"
-          << "DELETE FROM " << model::quoted(model::kChangeContextTable) << ";\n";
     s << "COMMIT;\n";
     return script;
+}
+
+// The floor's store: the store's triggers on the three tables dropped (SQLite) or
+// disabled (PostgreSQL); the checks of the tables and their keys stay.
+void turnTriggersOff(model::Store& store) {
+    QSqlQuery q(store.database());
+    QStringList sql;
+    if (bench::isPostgres(store)) {
+        for (const TableId id : kTables)
+            sql << QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(model::quoted(model::table(id).name));
+    } else {
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                   "tbl_name IN ('SALARY', 'SALPERS', 'SALHIST')")))
+            bench::fail(q.lastError().text());
+        while (q.next())
+            sql << QStringLiteral("DROP TRIGGER %1").arg(model::quoted(q.value(0).toString()));
+        q.finish();
+    }
+    for (const QString& s : sql)
+        if (!q.exec(s))
+            bench::fail(q.lastError().text());
 }
 
 QString digestOfExport(const model::Store& store, const QString& dir) {
@@ -181,12 +195,14 @@ QString digestOfExport(const model::Store& store, const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int employees = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : employees > 100000 ? 1 : 3;
     const QString salary = QCoreApplication::applicationDirPath() + QStringLiteral("/salary");
     bench::BenchStores stores;
     QTemporaryDir work;
-    const QString csvDir = work.filePath(QStringLiteral("csv"));
-    const QString paradoxDir = work.filePath(QStringLiteral("paradox"));
+    // SALARY_BENCH_FILES=DIR keeps the exported files there, to import them by hand.
+    const QString files = qEnvironmentVariable("SALARY_BENCH_FILES", work.path());
+    const QString csvDir = QDir(files).filePath(QStringLiteral("csv"));
+    const QString paradoxDir = QDir(files).filePath(QStringLiteral("paradox"));
     const QString log = work.filePath(QStringLiteral("log"));
     QString exported;
     QString paradoxRefused;
@@ -215,9 +231,11 @@ int main(int argc, char** argv) {
             bench::fail(script);
         f.write(floorScript(csvDir, stores.postgres()).toUtf8());
     }
-    const auto freshLocation = [&] {
+    const auto freshLocation = [&](bool triggersOff = false) {
         QString location;
-        stores.fresh(&location);  // the schema, then closed: the command opens it itself
+        const auto store = stores.fresh(&location);  // the schema, then closed: the command opens it itself
+        if (triggersOff)
+            turnTriggersOff(*store);
         return location;
     };
     std::vector<double> csvTime, paradoxTime, floorTime, csvMemory, paradoxMemory, floorMemory;
@@ -232,7 +250,7 @@ int main(int argc, char** argv) {
             paradox = runMeasured(
                 {salary, QStringLiteral("import-paradox"), paradoxDir, QStringLiteral("--db"), paradoxStore}, {}, log);
         }
-        const QString floorStore = freshLocation();
+        const QString floorStore = freshLocation(true);
         const Measured floor = stores.postgres()
                                    ? runMeasured({bench::psqlProgram(), QStringLiteral("-q"), floorStore}, script, log)
                                    : runMeasured({QStringLiteral("sqlite3"), floorStore}, script, log);
@@ -253,14 +271,14 @@ int main(int argc, char** argv) {
         if (digestOfExport(*imported, work.filePath(QStringLiteral("again-%1").arg(qHash(location)))) != exported)
             bench::fail(QStringLiteral("the store imported into %1 differs from the one exported").arg(location));
     }
-    const QString floorName = stores.postgres() ? QStringLiteral("psql \\copy + INSERT SELECT")
-                                                : QStringLiteral("sqlite3 .import + INSERT SELECT");
+    const QString floorName = stores.postgres() ? QStringLiteral("psql \\copy, triggers off")
+                                                : QStringLiteral("sqlite3 .import, INSERT, no triggers");
     bench::printHeader();
     bench::printFigure(QStringLiteral("import-csv"), stores.engine(), employees, bench::median(csvTime), floorName,
-                       bench::median(floorTime), 2);
+                       bench::median(floorTime), 1.5);
     if (paradoxRefused.isEmpty())
         bench::printFigure(QStringLiteral("import-paradox"), stores.engine(), employees, bench::median(paradoxTime),
-                           floorName, bench::median(floorTime), 2);
+                           floorName, bench::median(floorTime), 1.5);
     else
         std::printf("import-paradox: not measured; export-paradox refused: %s\n", qPrintable(paradoxRefused));
     std::printf("peak resident MB: import-csv %.1f, import-paradox %.1f, floor %.1f (aim: at most 100)\n",

@@ -48,9 +48,6 @@ const QString& nameColumn() {
     return name;
 }
 
-int columnsOf(TableId t) { return kStagingColumnsBeforeFields + static_cast<int>(table(t).fields.size()); }
-int rowsPerStatement(const Engine& engine, TableId t) { return engine.stagingValuesPerStatement() / columnsOf(t); }
-
 QString fieldColumns(TableId t) {
     QStringList names;
     for (const FieldDef& f : table(t).fields)
@@ -58,25 +55,28 @@ QString fieldColumns(TableId t) {
     return names.join(QStringLiteral(", "));
 }
 
-// The NAME column takes any text, so that a left-out row's NAME too long for its
-// field still counts for duplicates; the other columns are those of the table.
-QString createStageSql(const Engine& engine, TableId t) {
+// The type of each staging column, in their order. The NAME column takes any text,
+// so that a left-out row's NAME too long for its field still counts for duplicates;
+// the other columns are those of the table.
+QStringList stageTypes(const Engine& engine, TableId t) {
+    QStringList types{QStringLiteral("BIGINT"), QStringLiteral("SMALLINT"), QStringLiteral("TEXT")};
+    for (const FieldDef& f : table(t).fields)
+        types << (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") : engine.columnType(f));
+    return types;
+}
+
+QString createStageSql(const Engine& engine, TableId t, const QStringList& types) {
     QStringList columns{QStringLiteral("\"STAGE_POS\" ") + engine.stagingPositionType(),
                         QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL"),
                         // The NAME as the file gave it, where spaces around it were dropped.
                         QStringLiteral("\"STAGE_AS_GIVEN\" TEXT") + engine.nameCollation()};
-    for (const FieldDef& f : table(t).fields)
+    for (std::size_t i = 0; i < table(t).fields.size(); ++i) {
+        const FieldDef& f = table(t).fields[i];
+        const QString& type = types[kStagingColumnsBeforeFields + static_cast<qsizetype>(i)];
         columns << quoted(f.name) + QLatin1Char(' ') +
-                       (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + engine.nameCollation()
-                                                           : engine.columnType(f));
+                       (f.name == std::string_view("NAME") ? type + engine.nameCollation() : type);
+    }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(stageIn(engine, t), columns.join(QStringLiteral(", ")));
-}
-
-QString insertStageSql(const Engine& engine, TableId t, int rows) {
-    QStringList marks(columnsOf(t), QStringLiteral("?"));
-    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList all(rows, one);
-    return QStringLiteral("INSERT INTO %1 VALUES %2").arg(stageIn(engine, t), all.join(QStringLiteral(", ")));
 }
 
 // Blank where the NAME stands as given, so that only rows that had spaces around it
@@ -93,13 +93,14 @@ QString givenNameSql(const QString& row) {
 }  // namespace
 
 BulkLoad::BulkLoad(Store& store)
-    : store_(store), db_(store.database()), engine_(store.engine()) {}
+    : store_(store), db_(store.database()), engine_(store.engine()) {
+    for (const TableId t : kTables)
+        types_[index(t)] = stageTypes(engine_, t);
+}
 
 QString BulkLoad::stageName(TableId t) const { return stageIn(engine_, t); }
 
 BulkLoad::~BulkLoad() {
-    for (auto& insert : fullInserts_)
-        insert.reset();
     QSqlQuery q(db_);
     if (staging_)
         q.exec(QStringLiteral("ROLLBACK"));
@@ -112,7 +113,7 @@ bool BulkLoad::begin(QString* error) {
     // connection; any other load drops its own.
     QSqlQuery q(db_);
     for (const TableId t : kTables) {
-        if (!run(q, createStageSql(engine_, t), {}, error))
+        if (!run(q, createStageSql(engine_, t, types_[index(t)]), {}, error))
             return false;
         ++created_;
     }
@@ -127,7 +128,7 @@ bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QSt
     values.push_back(kToStore);
     values.push_back(asGiven(row.name(), givenName));
     appendStoredValues(values, row);
-    return ++pendingRows_[index(row.table)] < rowsPerStatement(engine_, row.table) || flush(row.table, error);
+    return ++pendingRows_[index(row.table)] < engine_.importRowsPerBatch() || flush(row.table, error);
 }
 
 bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error,
@@ -141,26 +142,14 @@ bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool 
     values.push_back(asGiven(name, givenName));
     values.push_back(name);
     values.resize(values.size() + table(t).fields.size() - 1);
-    return ++pendingRows_[index(t)] < rowsPerStatement(engine_, t) || flush(t, error);
+    return ++pendingRows_[index(t)] < engine_.importRowsPerBatch() || flush(t, error);
 }
 
 bool BulkLoad::flush(TableId t, QString* error) {
     auto& values = pending_[index(t)];
-    const int rows = pendingRows_[index(t)];
-    if (rows == 0)
+    if (pendingRows_[index(t)] == 0)
         return true;
-    // Full statements are prepared once; only the last of a table is shorter.
-    auto& full = fullInserts_[index(t)];
-    std::optional<QSqlQuery> last;
-    auto& slot = rows == rowsPerStatement(engine_, t) ? full : last;
-    if (!slot) {
-        slot.emplace(db_);
-        if (!prepare(*slot, insertStageSql(engine_, t, rows), error))
-            return false;
-    }
-    for (const QVariant& v : values)
-        slot->addBindValue(v);
-    if (!execute(*slot, error))
+    if (!engine_.stageImportRows(db_, stageName(t), types_[index(t)], values, error))
         return false;
     values.clear();
     pendingRows_[index(t)] = 0;
@@ -172,7 +161,6 @@ bool BulkLoad::finishStaging(QString* error) {
     for (const TableId t : kTables) {
         if (!flush(t, error))
             return false;
-        fullInserts_[index(t)].reset();
         // History rows are looked up by no one; the employees' and personal rows by NAME.
         const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
         if (t != TableId::Salhist && !run(q, createIndexSql(engine_, t, key), {}, error))

@@ -95,9 +95,9 @@ private:
     const Engine& engine_;
     bool staging_ = false;
     int created_ = 0;  // staging tables, in table order
-    std::array<std::vector<QVariant>, 3> pending_;  // bound values of rows not yet sent
+    std::array<QStringList, 3> types_;              // of the staging columns
+    std::array<std::vector<QVariant>, 3> pending_;  // values of rows not yet sent
     std::array<int, 3> pendingRows_{};
-    std::array<std::optional<QSqlQuery>, 3> fullInserts_;
 };
 
 }  // namespace salary::model

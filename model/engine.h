@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -294,11 +295,6 @@ public:
 
     // ---- Bulk loads, staged results, direct reads, copies and backups
 
-    // Values bound to one statement that stages bulk rows: enough rows per statement
-    // that its own cost vanishes beside theirs. Qt's SQLite driver looks each parameter
-    // up among all of the statement's, so there a value costs more the more there are;
-    // PostgreSQL takes up to 65,535.
-    virtual int stagingValuesPerStatement() const = 0;
     // The connection's own schema of temporary tables: a table named in it is never
     // taken for one of the store's.
     virtual QString temporarySchema() const = 0;
@@ -386,6 +382,20 @@ public:
     virtual QStringList payScheduleCommentsSql(int layout) const = 0;
     // The table's columns with their types as the catalogue names them, for the check at open.
     virtual QList<QPair<QString, QString>> payScheduleCatalogueColumns() const = 0;
+
+    // ---- Imports
+
+    // Rows an import gathers before it sends them to stageImportRows: enough that a
+    // batch's own cost vanishes beside its rows'.
+    virtual int importRowsPerBatch() const = 0;
+    // A batch of an import's rows into its staging table `table` (with its schema),
+    // values row after row, one for each of the table's columns in their order; the
+    // types are the columns' own (PostgreSQL casts each column's values to its type).
+    // SQLite steps one prepared insert through its own library for each row: Qt's
+    // driver looks every bound value up by a name it makes, and costs more than the
+    // insert. PostgreSQL takes one insert of an array a column.
+    virtual bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
+                                 const std::vector<QVariant>& values, QString* error) const = 0;
 };
 
 // The engine whose Qt driver opened db; its module was loaded before db was opened.

@@ -11,13 +11,27 @@
 namespace salary::model {
 namespace {
 
+// YYYY-MM-DD, as Qt::ISODate writes a date of the years a store takes, by hand: Qt's
+// formatting costs more than the rest of a bulk row's way into the store.
+QString isoDateText(const QDate& d) {
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return d.toString(Qt::ISODate);
+    const char16_t text[] = {static_cast<char16_t>(u'0' + year / 1000), static_cast<char16_t>(u'0' + year / 100 % 10),
+                             static_cast<char16_t>(u'0' + year / 10 % 10), static_cast<char16_t>(u'0' + year % 10),
+                             u'-', static_cast<char16_t>(u'0' + month / 10), static_cast<char16_t>(u'0' + month % 10),
+                             u'-', static_cast<char16_t>(u'0' + day / 10), static_cast<char16_t>(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 QVariant storedValue(const FieldDef& field, const QVariant& value) {
     const QVariant v = normalized(field, value);
     if (v.isNull())
         return {};
     switch (field.type) {
     case FieldType::Alpha: return v.toString().isEmpty() ? QVariant() : v;
-    case FieldType::Date: return v.toDate().toString(Qt::ISODate);
+    case FieldType::Date: return isoDateText(v.toDate());
     case FieldType::Logical: return v.toBool() ? 1 : 0;
     default: return v;
     }

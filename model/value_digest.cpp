@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -20,12 +21,21 @@ bool isNumeric(FieldType type) { return type != FieldType::Alpha && type != Fiel
 
 // Fifteen significant digits: what SQLite's text of a number keeps, and PostgreSQL's
 // with extra_float_digits at 0, so that a value logged as text hashes as it is stored.
-QByteArray numberText(double d) {
+struct NumberChars {
     char text[32];
+    qsizetype size = 0;
+    QByteArrayView view() const { return {text, size}; }
+};
+
+NumberChars numberChars(double d) {
+    NumberChars n;
     // As printf's %.15g has it.
-    const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
-    return QByteArray(text, static_cast<qsizetype>(written.ptr - text));
+    const auto written = std::to_chars(n.text, n.text + sizeof n.text, d, std::chars_format::general, 15);
+    n.size = static_cast<qsizetype>(written.ptr - n.text);
+    return n;
 }
+
+QByteArray numberText(double d) { return numberChars(d).view().toByteArray(); }
 
 // A number's text as a number; any other text as it is.
 QByteArray canonical(bool numeric, const QByteArray& text) {
@@ -39,16 +49,19 @@ QByteArray canonical(bool numeric, const QByteArray& text) {
     return numberText(d);
 }
 
-ValueDigest hashOf(const QByteArray& table, const QByteArray& key, const QByteArray& field, const QByteArray& value) {
-    // One hasher per thread, reset for each value: a verify hashes millions.
+// The hash of the pieces with a separator after each but the last, taken whole: a
+// digest hashes millions of values, each a few dozen bytes.
+ValueDigest hashOf(QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
+    // One hasher per thread, reset for each value.
     thread_local QCryptographicHash md5(QCryptographicHash::Md5);
-    md5.reset();
-    const char separator = kSeparator;
-    for (const QByteArray* piece : {&table, &key, &field}) {
-        md5.addData(*piece);
-        md5.addData(QByteArrayView(&separator, 1));
+    QVarLengthArray<char, 256> bytes;
+    for (const QByteArrayView piece : {table, key, field}) {
+        bytes.append(piece.data(), piece.size());
+        bytes.append(kSeparator);
     }
-    md5.addData(value);
+    bytes.append(value.data(), value.size());
+    md5.reset();
+    md5.addData(QByteArrayView(bytes.data(), bytes.size()));
     const QByteArrayView digest = md5.resultView();
     ValueDigest h = 0;
     for (int i = 0; i < 8; ++i)

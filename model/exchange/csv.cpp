@@ -95,9 +95,29 @@ bool CsvParser::step(QChar c, QString* error) {
 }
 
 bool CsvParser::feed(QStringView text, QString* error) {
-    for (const QChar c : text)
-        if (!step(c, error))
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        // A run of characters that only add to the field is taken whole, as step would
+        // take them one by one.
+        qsizetype end = i;
+        if (state_ == State::FieldStart || state_ == State::Unquoted) {
+            while (end < size && text[end] != separator_ && text[end] != kQuote && text[end] != u'\n' &&
+                   text[end] != u'\r')
+                ++end;
+            if (end > i)
+                state_ = State::Unquoted;
+        } else if (state_ == State::Quoted) {
+            for (; end < size && text[end] != kQuote; ++end)
+                if (text[end] == u'\n')
+                    ++line_;
+        }
+        if (end > i) {
+            field_.append(text.sliced(i, end - i));
+            i = end;
+        } else if (!step(text[i++], error)) {
             return false;
+        }
+    }
     return true;
 }
 

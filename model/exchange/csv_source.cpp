@@ -26,6 +26,7 @@ bool readCsvRows(model::TableId id, QIODevice& file, const CsvReading& reading, 
     std::optional<std::vector<int>> positions;
     QString stop;  // why reading stopped, when a row's taker or the header stopped it
     std::optional<CsvSeparator> separator = reading.separator;
+    SourceRow row;  // one for every record: its cells are all set again
     const auto take = [&](const QStringList& record) {
         if (!positions) {
             header = record;
@@ -34,8 +35,9 @@ bool readCsvRows(model::TableId id, QIODevice& file, const CsvReading& reading, 
                 stop += readWith(*separator);
             return positions.has_value();
         }
-        SourceRow row;
+        row.problem.clear();
         if (record.size() != header.size()) {
+            row.cells.clear();
             row.problem = QStringLiteral("it has %1 cells where the header row has %2")
                               .arg(record.size())
                               .arg(header.size());

@@ -15,6 +15,9 @@ bool digitsOnly(const QString& text) {
 }
 
 bool exponentForm(const QString& text) {
+    // Most cells have no E at all: the expression is spared them, a million cells a file.
+    if (!text.contains(u'e', Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?[eE][+-]?[0-9]+$"));
     return number.match(text).hasMatch();
 }

@@ -1,38 +1,16 @@
 #include "postgres_engine.h"
 
+#include "postgres_arrays.h"
+
 #include "model/schema.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
 #include "model/staged_rows.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace salary::model::postgres {
 namespace {
-
-// A PostgreSQL array literal of the values, for one bound parameter. Doubles in their
-// shortest text that reads back as the same double.
-QString arrayLiteral(const QVariantList& values) {
-    QString text = QStringLiteral("{");
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i)
-            text += QLatin1Char(',');
-        const QVariant& v = values[i];
-        if (v.isNull()) {
-            text += QStringLiteral("NULL");
-        } else if (v.typeId() == QMetaType::Double) {
-            text += QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            text += QString::number(v.toLongLong());
-        } else {
-            QString s = v.toString();
-            s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-            text += QLatin1Char('"') + s + QLatin1Char('"');
-        }
-    }
-    return text + QLatin1Char('}');
-}
 
 // The type of each column in an array: NAME text, the other keys bigint, the results
 // as their fields.
@@ -46,8 +24,6 @@ QStringList arrayTypes(const PostgresEngine& engine, const StagedRows& rows) {
 }
 
 }  // namespace
-
-int PostgresEngine::stagingValuesPerStatement() const { return 16000; }
 
 QString PostgresEngine::temporarySchema() const { return QStringLiteral("pg_temp"); }
 
@@ -87,7 +63,7 @@ bool PostgresEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<St
         QVariantList literals;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             arrays << QStringLiteral("?::%1[]").arg(types[static_cast<qsizetype>(c)]);
-            literals << arrayLiteral(columns[c]);
+            literals << arrayLiteral(columns[c].constData(), columns[c].size());
         }
         QSqlQuery q(db);
         if (!run(q,

@@ -112,7 +112,6 @@ public:
     bool keepPersonalRuleForFields(QSqlQuery& q, int layout, QString* error) const override;
 
     // ---- Bulk loads, staged results, direct reads, copies and backups
-    int stagingValuesPerStatement() const override;
     QString temporarySchema() const override;
     QString temporaryIndexSql(const QString& index, const QString& table, const QString& columns) const override;
     QString stagingPositionType() const override;
@@ -142,6 +141,11 @@ public:
     QStringList payScheduleGuardsSql(const QString& schema) const override;
     QStringList payScheduleCommentsSql(int layout) const override;
     QList<QPair<QString, QString>> payScheduleCatalogueColumns() const override;
+
+    // ---- Imports
+    int importRowsPerBatch() const override;
+    bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
+                         const std::vector<QVariant>& values, QString* error) const override;
 };
 
 }  // namespace salary::model::sqlite

@@ -51,8 +51,6 @@ bool insertThroughSqlite(sqlite3* handle, const QString& table, const QStringLis
 
 }  // namespace
 
-int SqliteEngine::stagingValuesPerStatement() const { return 999; }
-
 QString SqliteEngine::temporarySchema() const { return QStringLiteral("temp"); }
 
 QString SqliteEngine::temporaryIndexSql(const QString& index, const QString& table, const QString& columns) const {
