@@ -29,6 +29,17 @@ bool stage(StagedResults& staged, const EmployeeRows& employee, const Store::Com
     return staged.add(employee, compute(employee), error);
 }
 
+template <std::size_t N>
+QStringList namesOf(const std::array<const char*, N>& names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+QStringList salaryResultColumns() { return namesOf(kSalaryResultColumns); }
+QStringList historyResultColumns() { return namesOf(kHistoryResultColumns); }
+
 std::optional<QString> unknownField(TableId table, const QStringList& names) {
     for (const QString& n : names)
         if (!fieldIndex(model::table(table), n))
@@ -45,6 +56,12 @@ std::optional<QString> unknownField(const BatchFields& f) {
     for (const QString& n : f.salaryResults)
         if (n.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("A batch does not write NAME.");
+    // What users enter is changed by saves and imports, which log each value.
+    for (const auto& [names, results] : {std::pair{&f.salaryResults, salaryResultColumns()},
+                                         std::pair{&f.salhistResults, historyResultColumns()}})
+        for (const QString& n : *names)
+            if (!results.contains(n))
+                return QStringLiteral("A batch writes computed results only; %1 is entered.").arg(n);
     return std::nullopt;
 }
 
@@ -82,7 +99,9 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             return failedWrite(error);
     }
 
-    ChangeContext context = changeContext(true);
+    // Where the engine's own function stores the results, that function is the bulk write.
+    const bool byEngine = engine().storesStagedRows();
+    ChangeContext context = changeContext(!byEngine);
     context.entered = false;  // computed results only
     LoggedWrite tx(db, engine(), context);
     if (!tx.begin(&error))
@@ -110,6 +129,11 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
         }
         if (!staged.send(true, &error))
             return failedWrite(error);
+    }
+    if (byEngine) {
+        if (!staged.storeByEngine(what, &error) || !tx.commit(&error))
+            return failedWrite(error);
+        return {};
     }
     qint64 changed = 0;
     if (!staged.store(&changed, &error))

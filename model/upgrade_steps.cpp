@@ -109,6 +109,9 @@ constexpr std::array kSteps{
                 keepValueDigests},
     UpgradeStep{"make the views for analysts and comment every table and column",
                 byEngine<&Engine::makeAnalystViews>},
+    UpgradeStep{"let only the store's owner mark a bulk write and log its summary: imports and batches store their "
+                "staged rows through the owner's functions, which count what they wrote",
+                byEngine<&Engine::keepBulkWritesToOwner>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.
