@@ -103,6 +103,9 @@ QString resultsFunction(const QString& definer, const PgTables& t) {
                "BEGIN "
                "IF coalesce(array_length(staged, 1), 0) <> 2 THEN RAISE EXCEPTION 'A batch stages two tables.'; "
                "END IF; "
+               // Anyone may run a batch: its words are the day it computed for, no more.
+               "IF coalesce(what, '') !~ '^(as of [0-9]{4}-[0-9]{2}-[0-9]{2})?$' THEN RAISE EXCEPTION "
+               "'A batch is summarised by its day alone (as of YYYY-MM-DD), not by %.', what; END IF; "
                "employees := salary_own_staged(staged[1]); history := salary_own_staged(staged[2]); "
                "SELECT a.attname INTO n_entered FROM pg_attribute a WHERE a.attnum > 0 AND NOT a.attisdropped AND ("
                "(a.attrelid = employees::regclass AND NOT (a.attname::text = ANY (ARRAY['NAME', 'ROW_VERSION', 'BASIS', %4]))) "

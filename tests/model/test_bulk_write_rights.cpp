@@ -220,9 +220,18 @@ private slots:
                                           "'Chief' FROM \"SALARY\""),
                            QStringLiteral("CREATE TEMP TABLE salary_batch_history (\"NAME\" text, \"ROW_ID\" bigint)"),
                            QStringLiteral("GRANT SELECT ON salary_batch_employees, salary_batch_history TO PUBLIC"),
-                           QStringLiteral("SELECT salary_store_results(NULL, 'x', ARRAY['salary_batch_employees', "
+                           QStringLiteral("SELECT salary_store_results(NULL, '', ARRAY['salary_batch_employees', "
                                           "'salary_batch_history'])")}
             << QStringLiteral("computed results only; POSITION is entered");
+        QTest::newRow("a batch summarised as an import")
+            << QStringLiteral("clerk1")
+            << QStringList{QStringLiteral("CREATE TEMP TABLE salary_batch_employees (\"NAME\" text, \"ROW_VERSION\" "
+                                          "bigint, \"BASIS\" bigint)"),
+                           QStringLiteral("CREATE TEMP TABLE salary_batch_history (\"NAME\" text, \"ROW_ID\" bigint)"),
+                           QStringLiteral("GRANT SELECT ON salary_batch_employees, salary_batch_history TO PUBLIC"),
+                           QStringLiteral("SELECT salary_store_results(NULL, 'SALARY.csv sha256 deadbeef', "
+                                          "ARRAY['salary_batch_employees', 'salary_batch_history'])")}
+            << QStringLiteral("by its day alone");
     }
 
     void stagedRowsAreTheSessionsOwnTablesOfResultsOnly() {
