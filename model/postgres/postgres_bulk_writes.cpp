@@ -17,8 +17,6 @@
 namespace salary::model::postgres {
 namespace {
 
-const QString kImportFunction = QStringLiteral("salary_store_import(boolean, text, integer, text[])");
-
 // The staged table of that name, as the session's own temporary table, or an error: a
 // view, a table with row security, or a column of a type of anyone's making could run
 // the caller's code with the owner's rights while the bulk write is marked.
@@ -196,7 +194,7 @@ bool PostgresEngine::keepBulkWritesToOwner(QSqlQuery& q, int, QString* error) co
                               resultsFunction(definer, PgTables(schema)),
                               QStringLiteral("REVOKE EXECUTE ON FUNCTION salary_begin_bulk(), salary_log_summary(text) "
                                              "FROM PUBLIC")} +
-                      holderFunctionsSql(kImportFunction),
+                      holderFunctionsSql(QLatin1String(kImportFunction)),
                   error);
 }
 

@@ -32,7 +32,7 @@ QString holderRights(const QString& verb, const QString& to) {
         .arg(verb, tables, verb == QLatin1String("GRANT") ? QStringLiteral("TO") : QStringLiteral("FROM"), to,
              QLatin1String(kCountTable), QLatin1String(kChangeLogTable),
              QStringList{QLatin1String(kHolderFunctions), QLatin1String(kPersonalRightFunctions),
-                         QLatin1String(kDigestFunction)}
+                         QLatin1String(kDigestFunction), QLatin1String(kImportFunction)}
                  .join(QStringLiteral(", ")));
 }
 

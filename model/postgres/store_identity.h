@@ -37,6 +37,8 @@ inline constexpr const char* kHolderFunctions =
 inline constexpr const char* kPersonalRightFunctions =
     "salary_restrict_personal(boolean), salary_allow_personal(text), salary_deny_personal(text)";
 inline constexpr const char* kDigestFunction = "salary_log_digest(text, text)";
+// A holder's import, stored by the owner's function from the rows it staged.
+inline constexpr const char* kImportFunction = "salary_store_import(boolean, text, integer, text[])";
 // The holders' functions, granted or revoked on a role that keeps them.
 QStringList holderFunctionsSql(const QString& functions);
 
