@@ -172,7 +172,8 @@ public:
     virtual bool makeAnalystViews(QSqlQuery& q, int layout, QString* error) const = 0;
     // PostgreSQL's functions that store a bulk write's staged rows (storeStagedLoad,
     // storeStagedResults), and the marking of a transaction as a bulk write and its
-    // summary kept for the owner's role alone; nothing on SQLite.
+    // summary kept for the owner's role alone, and the functions that grant and revoke
+    // the update right logging the change themselves; nothing on SQLite.
     virtual bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const = 0;
 
     // ---- The change log, the audit, rights and personal values

@@ -110,7 +110,8 @@ constexpr std::array kSteps{
     UpgradeStep{"make the views for analysts and comment every table and column",
                 byEngine<&Engine::makeAnalystViews>},
     UpgradeStep{"let only the store's owner mark a bulk write and log its summary: imports and batches store their "
-                "staged rows through the owner's functions, which count what they wrote",
+                "staged rows through the owner's functions, which count what they wrote; and a grant or revoke of the "
+                "update right logs itself",
                 byEngine<&Engine::keepBulkWritesToOwner>},
 };
 

@@ -6,6 +6,7 @@
 #include "postgres_engine.h"
 
 #include "postgres_change_log_sql.h"
+#include "postgres_steps.h"
 #include "store_identity.h"
 
 #include "model/change_log_sql.h"
@@ -189,11 +190,20 @@ bool PostgresEngine::keepBulkWritesToOwner(QSqlQuery& q, int, QString* error) co
     if (schema.isEmpty())
         return false;
     const QString definer = pgOwnersRights(schema);
+    const PgTables t(schema);
+    const QString access = QString::fromLatin1(kAccessTable), grantee = QStringLiteral("grantee"),
+                  none = QStringLiteral("NULL");
     return runAll(q,
-                  QStringList{ownStagedFunction(), importFunction(definer, schema),
-                              resultsFunction(definer, PgTables(schema)),
+                  QStringList{ownStagedFunction(), importFunction(definer, schema), resultsFunction(definer, t),
                               QStringLiteral("REVOKE EXECUTE ON FUNCTION salary_begin_bulk(), salary_log_summary(text) "
-                                             "FROM PUBLIC")} +
+                                             "FROM PUBLIC"),
+                              // A holder's grant and revoke log themselves; no holder logs one that was not made.
+                              pgGrantUpdateFunctionSql(
+                                  definer, pgLogEntrySql(t, access, grantee, QStringLiteral("'grant'"), none, grantee)),
+                              pgRevokeUpdateFunctionSql(
+                                  definer, pgLogEntrySql(t, access, grantee, QStringLiteral("'revoke'"), grantee, none)),
+                              QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE EXECUTE ON FUNCTION "
+                                             "salary_log_right(text, text) FROM %I', salary_update_role()); END $$")} +
                       holderFunctionsSql(QLatin1String(kImportFunction)),
                   error);
 }

@@ -5,6 +5,7 @@
 // batches they may run still log one summary each, counted by the server.
 #include "test_stores.h"
 
+#include "model/access.h"
 #include "model/change_entries.h"
 #include "model/store_location.h"
 
@@ -113,6 +114,8 @@ private slots:
             << QStringLiteral("clerk2") << QStringList{QStringLiteral("SELECT salary_begin_bulk()")};
         QTest::newRow("a clerk logs a digest")
             << QStringLiteral("clerk1") << QStringList{QStringLiteral("SELECT salary_log_digest('SALARY', '{}')")};
+        QTest::newRow("a holder logs a grant it does not make")
+            << QStringLiteral("holder2") << QStringList{QStringLiteral("SELECT salary_log_right('grant', 'nobody')")};
         QTest::newRow("a clerk imports")
             << QStringLiteral("clerk2")
             << QStringList{QStringLiteral("SELECT salary_store_import(false, 'SALARY.csv', 2, ARRAY['a', 'b', 'c'])")};
@@ -196,6 +199,27 @@ private slots:
         QCOMPARE(entries[before].text(ChangeEntry::DbUser), login("clerk1"));
         QCOMPARE(entries.back().text(ChangeEntry::NewValue),
                  QStringLiteral("as of 2025-01-31; 0 inserted, 0 changed, 0 deleted"));
+    }
+
+    // A holder's grant and revoke are logged by the functions that make them.
+    void aHolderChangesTheRightWithItsEntry() {
+        if (!onServer())
+            QSKIP("roles are PostgreSQL's");
+        auto logins = office();
+        QVERIFY(logins["holder1"]);
+        const std::size_t before = entriesOf(*logins["owner"]).size();
+        QString error;
+        QVERIFY2(logins["holder1"]->grant(login("clerk1"), &error), qPrintable(error));
+        QVERIFY2(logins["holder1"]->revoke(login("clerk1"), &error), qPrintable(error));
+        QVERIFY(!logins["clerk2"]->grant(login("clerk2"), &error));
+        const auto entries = entriesOf(*logins["owner"]);
+        QCOMPARE(entries.size(), before + 2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            QCOMPARE(entries[before + i].text(ChangeEntry::Action), i == 0 ? QStringLiteral("grant") : QStringLiteral("revoke"));
+            QCOMPARE(entries[before + i].text(ChangeEntry::RowKey), login("clerk1"));
+            QCOMPARE(entries[before + i].text(ChangeEntry::DbUser), login("holder1"));
+        }
+        QCOMPARE(usersHavingRight(logins["owner"]->database(), logins["owner"]->engine()).size(), 3);
     }
 
     // The owner's functions read staged rows only from tables of the caller's session,
