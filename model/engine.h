@@ -175,6 +175,13 @@ public:
     // summary kept for the owner's role alone, and the functions that grant and revoke
     // the update right logging the change themselves; nothing on SQLite.
     virtual bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const = 0;
+    // PostgreSQL: the store's owner a role of its own that logs in to nothing
+    // (DBNAME_salary_owner), its objects handed to it, and the login that runs the step
+    // a member who may act as it; nothing on SQLite.
+    virtual bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const = 0;
+    // Before an upgrade's steps: a store whose owner is such a role is upgraded as that
+    // role, so that what the steps make is its own; nothing on SQLite.
+    virtual bool actAsOwner(QSqlQuery& q, QString* error) const = 0;
 
     // ---- The change log, the audit, rights and personal values
 

@@ -113,6 +113,8 @@ constexpr std::array kSteps{
                 "staged rows through the owner's functions, which count what they wrote; and a grant or revoke of the "
                 "update right logs itself",
                 byEngine<&Engine::keepBulkWritesToOwner>},
+    UpgradeStep{"let the store's owner be a role of its own that no one logs in as, acted as by its administrators",
+                byEngine<&Engine::keepOwnerApart>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

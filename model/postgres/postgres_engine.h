@@ -64,6 +64,8 @@ public:
     bool refuseTruncateAndListTriggers(QSqlQuery& q, int layout, QString* error) const override;
     bool makeAnalystViews(QSqlQuery& q, int layout, QString* error) const override;
     bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const override;
+    bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const override;
+    bool actAsOwner(QSqlQuery& q, QString* error) const override;
 
     // ---- The change log, the audit, rights and personal values
     QStringList changeLogSchemaSql(const QString& schema, int layout) const override;

@@ -7,6 +7,10 @@ namespace salary::model::sqlite {
 
 bool SqliteEngine::keepBulkWritesToOwner(QSqlQuery&, int, QString*) const { return true; }
 
+// The file's owner is the operating system's.
+bool SqliteEngine::keepOwnerApart(QSqlQuery&, int, QString*) const { return true; }
+bool SqliteEngine::actAsOwner(QSqlQuery&, QString*) const { return true; }
+
 bool SqliteEngine::storesStagedRows() const { return false; }
 
 // Never called: storesStagedRows tells the program to store them.

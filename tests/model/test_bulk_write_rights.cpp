@@ -222,6 +222,30 @@ private slots:
         QCOMPARE(usersHavingRight(logins["owner"]->database(), logins["owner"]->engine()).size(), 3);
     }
 
+    // The store is owned by a role that no one logs in as; the login that set it up may
+    // act as it, the holders and the clerks may not.
+    void theOwnerIsARoleOfItsOwn() {
+        if (!onServer())
+            QSKIP("roles are PostgreSQL's");
+        auto logins = office();
+        QVERIFY(logins["clerk1"]);
+        QSqlQuery q(logins["clerk1"]->database());
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT r.rolname, r.rolcanlogin, (SELECT count(*) FROM pg_proc p WHERE p.proowner <> r.oid AND "
+            "p.pronamespace = c.relnamespace) FROM pg_class c JOIN pg_roles r ON r.oid = c.relowner "
+            "WHERE c.oid = to_regclass('\"SALARY\"')")));
+        QVERIFY(q.next());
+        const QString owner = q.value(0).toString();
+        QVERIFY2(owner.endsWith(QLatin1String("_salary_owner")), qPrintable(owner));
+        QVERIFY(!q.value(1).toBool());
+        QCOMPARE(q.value(2).toInt(), 0);  // its functions too
+        for (const char* who : {"owner", "holder1", "holder2", "clerk1", "clerk2"}) {
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_has_role('%1', '%2', 'MEMBER')").arg(login(who), owner)));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toBool(), who == std::string_view("owner"));
+        }
+    }
+
     // The owner's functions read staged rows only from tables of the caller's session,
     // and a batch writes computed results only.
     void stagedRowsAreTheSessionsOwnTablesOfResultsOnly_data() {
