@@ -27,15 +27,19 @@ BEGIN
     END IF;
     EXECUTE format('GRANT %I TO %I', owner_role, session_user);
     EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO %I', current_schema(), owner_role);
-    -- A sequence of a column follows its table.
+    -- The store's own, in a schema that may hold others': its tables and views, and the
+    -- analysts' views. A sequence of a column follows its table.
     FOR r IN SELECT c.relname, c.relkind FROM pg_class c WHERE c.relnamespace = store AND c.relowner = was
-             AND c.relkind IN ('r', 'v', 'S') AND NOT EXISTS (SELECT 1 FROM pg_depend d
+             AND c.relkind IN ('r', 'v', 'S') AND (c.relname ~ '^(SALARY|SALPERS|SALHIST)'
+             OR c.relname IN ('employee', 'personal_data', 'salary_history', 'change_log'))
+             AND NOT EXISTS (SELECT 1 FROM pg_depend d
              WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype IN ('a', 'i')) LOOP
         EXECUTE format('ALTER %s %I.%I OWNER TO %I',
                        CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END,
                        current_schema(), r.relname, owner_role);
     END LOOP;
-    FOR r IN SELECT p.oid::regprocedure AS f FROM pg_proc p WHERE p.pronamespace = store AND p.proowner = was LOOP
+    FOR r IN SELECT p.oid::regprocedure AS f FROM pg_proc p WHERE p.pronamespace = store AND p.proowner = was
+             AND p.proname LIKE 'salary\_%' LOOP
         EXECUTE format('ALTER FUNCTION %s OWNER TO %I', r.f, owner_role);
     END LOOP;
     EXECUTE format('SET LOCAL ROLE %I', owner_role);

@@ -73,8 +73,12 @@ private:
                                 .arg(login(who), who == std::string_view("owner") ? QStringLiteral(" CREATEROLE")
                                                                                   : QString())))
                     qWarning() << q.lastError().text();
-            if (!q.exec(QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(schema, login("owner"))))
-                qWarning() << q.lastError().text();
+            // A table of the office's own beside the store, which stays the administrator's.
+            for (const QString& sql : {QStringLiteral("ALTER SCHEMA %1 OWNER TO %2"),
+                                       QStringLiteral("CREATE TABLE %1.office_notes (note text)"),
+                                       QStringLiteral("ALTER TABLE %1.office_notes OWNER TO %2")})
+                if (!q.exec(sql.arg(schema, login("owner"))))
+                    qWarning() << q.lastError().text();
             admin.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("office-admin"));
@@ -239,6 +243,9 @@ private slots:
         QVERIFY2(owner.endsWith(QLatin1String("_salary_owner")), qPrintable(owner));
         QVERIFY(!q.value(1).toBool());
         QCOMPARE(q.value(2).toInt(), 0);  // its functions too
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = to_regclass('office_notes')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), login("owner"));
         for (const char* who : {"owner", "holder1", "holder2", "clerk1", "clerk2"}) {
             QVERIFY(q.exec(QStringLiteral("SELECT pg_has_role('%1', '%2', 'MEMBER')").arg(login(who), owner)));
             QVERIFY(q.next());
