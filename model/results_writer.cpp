@@ -29,17 +29,6 @@ bool stage(StagedResults& staged, const EmployeeRows& employee, const Store::Com
     return staged.add(employee, compute(employee), error);
 }
 
-template <std::size_t N>
-QStringList namesOf(const std::array<const char*, N>& names) {
-    QStringList list;
-    for (const char* n : names)
-        list << QString::fromLatin1(n);
-    return list;
-}
-
-QStringList salaryResultColumns() { return namesOf(kSalaryResultColumns); }
-QStringList historyResultColumns() { return namesOf(kHistoryResultColumns); }
-
 std::optional<QString> unknownField(TableId table, const QStringList& names) {
     for (const QString& n : names)
         if (!fieldIndex(model::table(table), n))
@@ -57,8 +46,8 @@ std::optional<QString> unknownField(const BatchFields& f) {
         if (n.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("A batch does not write NAME.");
     // What users enter is changed by saves and imports, which log each value.
-    for (const auto& [names, results] : {std::pair{&f.salaryResults, salaryResultColumns()},
-                                         std::pair{&f.salhistResults, historyResultColumns()}})
+    for (const auto& [names, results] : {std::pair{&f.salaryResults, nameList(kSalaryResultColumns)},
+                                         std::pair{&f.salhistResults, nameList(kHistoryResultColumns)}})
         for (const QString& n : *names)
             if (!results.contains(n))
                 return QStringLiteral("A batch writes computed results only; %1 is entered.").arg(n);

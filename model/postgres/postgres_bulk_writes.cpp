@@ -34,14 +34,6 @@ QString ownStagedFunction() {
         "RETURN format('pg_temp.%I', staged); END $$");
 }
 
-template <std::size_t N>
-QStringList resultColumns(const std::array<const char*, N>& names) {
-    QStringList list;
-    for (const char* n : names)
-        list << QString::fromLatin1(n);
-    return list;
-}
-
 QString countsSql(const QString& inserted, const QString& changed, const QString& deleted) {
     return QStringLiteral("format('%s inserted, %s changed, %s deleted', %1, %2, %3)").arg(inserted, changed, deleted);
 }
@@ -140,9 +132,9 @@ QString resultsFunction(const QString& definer, const PgTables& t) {
                "basis, employees, basis) USING basis_key; "
                "PERFORM salary_log_summary(%8); "
                "END $$")
-        .arg(definer, t(kChangeOrderTable), t(kBulkWritesTable), sqlTextList(resultColumns(kSalaryResultColumns)),
+        .arg(definer, t(kChangeOrderTable), t(kBulkWritesTable), sqlTextList(nameList(kSalaryResultColumns)),
              QString(t("SALARY")).replace(u'%', QStringLiteral("%%")),
-             sqlTextList(resultColumns(kHistoryResultColumns)),
+             sqlTextList(nameList(kHistoryResultColumns)),
              QString(t("SALHIST")).replace(u'%', QStringLiteral("%%")),
              summarySql(QStringLiteral("what"),
                         countsSql(QStringLiteral("0"), QStringLiteral("changed"), QStringLiteral("0"))));
