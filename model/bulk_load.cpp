@@ -28,9 +28,9 @@ constexpr int kStagingColumnsBeforeFields = 3;  // POS, STATE, AS_GIVEN
 
 std::size_t index(TableId t) { return static_cast<std::size_t>(t); }
 
-QString unqualifiedStageName(TableId t) {
-    return quoted(QStringLiteral("salary_stage_") + QLatin1String(table(t).name));
-}
+QString bareStageName(TableId t) { return QStringLiteral("salary_stage_") + QLatin1String(table(t).name); }
+
+QString unqualifiedStageName(TableId t) { return quoted(bareStageName(t)); }
 
 // Always named in the session's own schema, so that no table of the store is ever
 // taken for a staging table.
@@ -312,13 +312,34 @@ bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QS
 WriteResult BulkLoad::store(bool replace, const QString& origin) {
     if (const QString why = store_.whyNoChanges(); !why.isEmpty())
         return refusedWrite(why);
-    LoggedWrite tx(db_, engine_, store_.changeContext(true));
+    // Where the engine's own function stores the rows, that function is the bulk write.
+    const bool byEngine = engine_.storesStagedRows();
+    LoggedWrite tx(db_, engine_, store_.changeContext(!byEngine));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
     if (!store_.actingUserMayUpdate())
         return refusedWrite(store_.missingRightMessage(QStringLiteral("import records")));
     QSqlQuery q(db_);
+    if (byEngine) {
+        // The function stores every row to store: those without their employee are left out first.
+        QStringList staged;
+        for (const TableId t : kTables) {
+            staged << bareStageName(t);
+            if (t != TableId::Salary &&
+                !run(q,
+                     QStringLiteral("UPDATE %1 s SET \"STAGE_STATE\" = %2 WHERE s.\"STAGE_STATE\" = %3 AND %4")
+                         .arg(stageName(t))
+                         .arg(kLeftOut)
+                         .arg(kToStore)
+                         .arg(orphanCondition(t, replace)),
+                     {}, &error))
+                return failedWrite(error);
+        }
+        if (!engine_.storeStagedLoad(db_, staged, kToStore, replace, origin, &error) || !tx.commit(&error))
+            return failedWrite(error);
+        return {};
+    }
     qint64 deleted = 0;
     if (replace) {
         for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {

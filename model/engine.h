@@ -178,6 +178,19 @@ public:
     // triggers stay.
     virtual bool logRowsPerStatement(QSqlQuery& q, int layout, QString* error) const = 0;
 
+    // PostgreSQL's functions that store a bulk write's staged rows (storeStagedLoad,
+    // storeStagedResults), and the marking of a transaction as a bulk write and its
+    // summary kept for the owner's role alone, and the functions that grant and revoke
+    // the update right logging the change themselves; nothing on SQLite.
+    virtual bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const = 0;
+    // PostgreSQL: the store's owner a role of its own that logs in to nothing
+    // (DBNAME_salary_owner), its objects handed to it, and the login that runs the step
+    // a member who may act as it; nothing on SQLite.
+    virtual bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const = 0;
+    // Before an upgrade's steps: a store whose owner is such a role is upgraded as that
+    // role, so that what the steps make is its own; nothing on SQLite.
+    virtual bool actAsOwner(QSqlQuery& q, QString* error) const = 0;
+
     // ---- The change log, the audit, rights and personal values
 
     // The change log's tables, triggers and masked view (change_log_sql.h) as the
@@ -328,6 +341,26 @@ public:
     virtual bool lockRowsToStore(const QSqlDatabase& db, const QString& employees, const QString& history,
                                  const QString& salaryDiffers, const QString& historyDiffers,
                                  QString* error) const = 0;
+    // Whether a function of the store's owner stores a bulk write's staged rows
+    // (PostgreSQL): it checks that the staged tables are the session's own temporary
+    // tables, writes from them, marks its own statements as the bulk write and logs the
+    // summary from its own counts (and, for entered values, the digests), so that no
+    // caller marks a transaction or states what it did. The program's transaction is
+    // then no bulk write of its own. SQLite's program stores them itself: the file's
+    // permissions are the boundary there.
+    virtual bool storesStagedRows() const = 0;
+    // Where storesStagedRows, inside the logged write transaction: a bulk load's staged
+    // tables (bulk_load.h; employees, personal rows, history, without a schema), each
+    // row whose STAGE_STATE is toStore stored in STAGE_POS order, the three tables
+    // emptied first with replace; the summary is origin and the rows inserted and
+    // deleted.
+    virtual bool storeStagedLoad(const QSqlDatabase& db, const QStringList& staged, int toStore, bool replace,
+                                 const QString& origin, QString* error) const = 0;
+    // Likewise a batch's staged results (staged_results.h; employees, history): only
+    // computed results and what they were computed from are written; the summary is what
+    // and the rows changed.
+    virtual bool storeStagedResults(const QSqlDatabase& db, const QStringList& staged, const QString& basisKey,
+                                    const QString& what, QString* error) const = 0;
     // A read through the engine's own library on db's connection (see DirectQuery);
     // null when the connection is closed.
     virtual std::unique_ptr<DirectReader> directReader(const QSqlDatabase& db) const = 0;

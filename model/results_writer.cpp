@@ -45,6 +45,12 @@ std::optional<QString> unknownField(const BatchFields& f) {
     for (const QString& n : f.salaryResults)
         if (n.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("A batch does not write NAME.");
+    // What users enter is changed by saves and imports, which log each value.
+    for (const auto& [names, results] : {std::pair{&f.salaryResults, nameList(kSalaryResultColumns)},
+                                         std::pair{&f.salhistResults, nameList(kHistoryResultColumns)}})
+        for (const QString& n : *names)
+            if (!results.contains(n))
+                return QStringLiteral("A batch writes computed results only; %1 is entered.").arg(n);
     return std::nullopt;
 }
 
@@ -82,7 +88,9 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
             return failedWrite(error);
     }
 
-    ChangeContext context = changeContext(true);
+    // Where the engine's own function stores the results, that function is the bulk write.
+    const bool byEngine = engine().storesStagedRows();
+    ChangeContext context = changeContext(!byEngine);
     context.entered = false;  // computed results only
     LoggedWrite tx(db, engine(), context);
     if (!tx.begin(&error))
@@ -110,6 +118,11 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
         }
         if (!staged.send(true, &error))
             return failedWrite(error);
+    }
+    if (byEngine) {
+        if (!staged.storeByEngine(what, &error) || !tx.commit(&error))
+            return failedWrite(error);
+        return {};
     }
     qint64 changed = 0;
     if (!staged.store(&changed, &error))

@@ -62,4 +62,13 @@ QString quotedList(const std::array<const char*, N>& names) {
     return list.join(QStringLiteral(", "));
 }
 
+// The names as a list.
+template <std::size_t N>
+QStringList nameList(const std::array<const char*, N>& names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
 }  // namespace salary::model

@@ -339,4 +339,9 @@ bool StagedResults::store(qint64* changed, QString* error) {
     return stored && run(q, basisOnly, {key, key}, error);
 }
 
+bool StagedResults::storeByEngine(const QString& what, QString* error) {
+    return engine_.storeStagedResults(db_, {QLatin1String(kEmployees), QLatin1String(kHistory)}, basisKey_, what,
+                                      error);
+}
+
 }  // namespace salary::model

@@ -44,6 +44,9 @@ public:
     // Stores every result that differs from what is stored; a blank keeps what is.
     // *changed: the rows written.
     bool store(qint64* changed, QString* error);
+    // The same by the engine's own function, where it has one (Engine::storesStagedRows),
+    // which logs the summary, what and the rows it changed, itself.
+    bool storeByEngine(const QString& what, QString* error);
 
 private:
     QString salaryDiffers(const QString& stored, const QString& staged) const;

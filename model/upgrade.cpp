@@ -113,6 +113,8 @@ bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString
     const bool creating = stamp->layout == 0;
     if (!creating && hooks.beforeUpgrade && !hooks.beforeUpgrade(stamp->layout, error))
         return false;
+    if (!creating && !engine.actAsOwner(q, error))
+        return false;
     int layout = stamp->layout;
     if (creating) {
         for (const QString& sql : createBaseSchemaSql(engine))

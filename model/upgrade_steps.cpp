@@ -115,6 +115,12 @@ constexpr std::array kSteps{
                 byEngine<&Engine::logRowsPerStatement>},
     UpgradeStep{"keep a pay schedule of what each grade and step pays, changed by the holders and logged",
                 keepPaySchedule},
+    UpgradeStep{"let only the store's owner mark a bulk write and log its summary: imports and batches store their "
+                "staged rows through the owner's functions, which count what they wrote; and a grant or revoke of the "
+                "update right logs itself",
+                byEngine<&Engine::keepBulkWritesToOwner>},
+    UpgradeStep{"let the store's owner be a role of its own that no one logs in as, acted as by its administrators",
+                byEngine<&Engine::keepOwnerApart>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

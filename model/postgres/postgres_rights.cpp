@@ -1,6 +1,7 @@
 #include "postgres_engine.h"
 
 #include "postgres_change_log_sql.h"
+#include "postgres_steps.h"
 
 #include "model/access.h"
 #include "model/change_log_sql.h"
@@ -108,6 +109,47 @@ QStringList pgStep(const QString& schema, int layout) {
 
 }  // namespace
 
+// The functions that grant and revoke the right, checking the caller, the grantee
+// and the last holder; logged: the entry they write before the change, with a line
+// of its own.
+QString pgGrantUpdateFunctionSql(const QString& definer, const QString& logged) {
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_grant_update(grantee text) RETURNS void %1 AS $body$
+BEGIN
+    %2
+    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
+        RAISE EXCEPTION 'The database has no user %.', grantee;
+    END IF;
+    %3EXECUTE format('GRANT %I TO %I', salary_update_role(), grantee);
+END $body$)")
+        .arg(definer, pgRefuseCopySql(), logged.isEmpty() ? QString() : logged + QStringLiteral("\n    "));
+}
+
+QString pgRevokeUpdateFunctionSql(const QString& definer, const QString& logged) {
+    return QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_revoke_update(grantee text) RETURNS void %1 AS $body$
+BEGIN
+    %2
+    -- One change of the holders at a time: two holders revoking each other at once
+    -- must not leave none.
+    PERFORM pg_advisory_xact_lock(hashtext(salary_update_role()));
+    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
+        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = salary_update_role() AND u.rolname = grantee) THEN
+        RAISE EXCEPTION '% does not have the update right.', grantee;
+    END IF;
+    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
+        WHERE g.rolname = salary_update_role()) <= 1 THEN
+        RAISE EXCEPTION 'At least one user must hold the update right.';
+    END IF;
+    %3EXECUTE format('REVOKE %I FROM %I', salary_update_role(), grantee);
+END $body$)")
+        .arg(definer, pgRefuseCopySql(), logged.isEmpty() ? QString() : logged + QStringLiteral("\n    "));
+}
+
 // A name that is no database user holds nothing; pg_has_role would fail on it.
 QString PostgresEngine::rightHolderSql() const {
     return QStringLiteral("SELECT 1 FROM pg_roles r WHERE r.rolname = ?"
@@ -122,13 +164,13 @@ QString PostgresEngine::rightHoldersSql() const {
 
 bool PostgresEngine::changeRight(QSqlQuery& q, const QSqlDatabase&, const QString& user, bool grant,
                                  QString* error) const {
-    const QString call = grant ? QStringLiteral("SELECT salary_log_right('grant', ?), salary_grant_update(?)")
-                               : QStringLiteral("SELECT salary_log_right('revoke', ?), salary_revoke_update(?)");
+    // The functions log the change themselves.
+    const QString call = grant ? QStringLiteral("SELECT salary_grant_update(?)")
+                               : QStringLiteral("SELECT salary_revoke_update(?)");
     if (!q.prepare(call)) {
         *error = sqlErrorText(q.lastError());
         return false;
     }
-    q.addBindValue(user);
     q.addBindValue(user);
     if (!q.exec()) {
         *error = serverMessage(q.lastError());
@@ -174,7 +216,6 @@ bool PostgresEngine::keepStorePlace(QSqlQuery& q, QString* error) const {
         return false;
     const QString definer = pgOwnersRights(schema);
     const QString place = quoted(kStorePlaceTable);
-    const QString refuseCopy = pgRefuseCopySql();
     const QStringList functions = pgPlaceFunctionsSql(schema, PgTables());
     return runAll(
         q,
@@ -188,38 +229,8 @@ bool PostgresEngine::keepStorePlace(QSqlQuery& q, QString* error) const {
          functions[0],
          functions[1],
          functions[2],
-         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_grant_update(grantee text) RETURNS void %1 AS $body$
-BEGIN
-    %2
-    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
-        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
-        RAISE EXCEPTION 'The database has no user %.', grantee;
-    END IF;
-    EXECUTE format('GRANT %I TO %I', salary_update_role(), grantee);
-END $body$)")
-             .arg(definer, refuseCopy),
-         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_revoke_update(grantee text) RETURNS void %1 AS $body$
-BEGIN
-    %2
-    -- One change of the holders at a time: two holders revoking each other at once
-    -- must not leave none.
-    PERFORM pg_advisory_xact_lock(hashtext(salary_update_role()));
-    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
-        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
-                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = salary_update_role() AND u.rolname = grantee) THEN
-        RAISE EXCEPTION '% does not have the update right.', grantee;
-    END IF;
-    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
-        WHERE g.rolname = salary_update_role()) <= 1 THEN
-        RAISE EXCEPTION 'At least one user must hold the update right.';
-    END IF;
-    EXECUTE format('REVOKE %I FROM %I', salary_update_role(), grantee);
-END $body$)")
-             .arg(definer, refuseCopy)},
+         pgGrantUpdateFunctionSql(definer, {}),
+         pgRevokeUpdateFunctionSql(definer, {})},
         error);
 }
 

@@ -19,6 +19,11 @@ QString pgRaiseVersionFunctionSql(const PgTables& t);
 // written outside a batch.
 QStringList pgResultsWrittenFunctionsSql(const QString& schema, const PgTables& t);
 
+// The functions that grant and revoke the update right; logged: the entry each
+// writes itself before the change (empty: the program logs it, as the first layouts did).
+QString pgGrantUpdateFunctionSql(const QString& definer, const QString& logged);
+QString pgRevokeUpdateFunctionSql(const QString& definer, const QString& logged);
+
 // The store's triggers as they are, a digest each of the trigger and its function:
 // rows of trigger, table, enabled and digest; and the list kept of them as made.
 inline constexpr const char* kTriggerListTable = "SALARY_TRIGGER_LIST";

@@ -31,8 +31,8 @@ QString holderRights(const QString& verb, const QString& to) {
                "EXECUTE format('%1 EXECUTE ON FUNCTION %7 %3 %I', %4);")
         .arg(verb, tables, verb == QLatin1String("GRANT") ? QStringLiteral("TO") : QStringLiteral("FROM"), to,
              QLatin1String(kCountTable), QLatin1String(kChangeLogTable),
-             QStringList{QLatin1String(kHolderFunctions), QLatin1String(kPersonalRightFunctions),
-                         QLatin1String(kDigestFunction)}
+             QStringList{QLatin1String(kRightFunctions), QLatin1String(kPersonalRightFunctions),
+                         QLatin1String(kDigestFunction), QLatin1String(kImportFunction)}
                  .join(QStringLiteral(", ")));
 }
 

@@ -37,6 +37,11 @@ inline constexpr const char* kHolderFunctions =
 inline constexpr const char* kPersonalRightFunctions =
     "salary_restrict_personal(boolean), salary_allow_personal(text), salary_deny_personal(text)";
 inline constexpr const char* kDigestFunction = "salary_log_digest(text, text)";
+// The holders' functions of the right since they log their changes themselves: the
+// log of a change alone is the owner's.
+inline constexpr const char* kRightFunctions = "salary_grant_update(text), salary_revoke_update(text)";
+// A holder's import, stored by the owner's function from the rows it staged.
+inline constexpr const char* kImportFunction = "salary_store_import(boolean, text, integer, text[])";
 // The holders' functions, granted or revoked on a role that keeps them.
 QStringList holderFunctionsSql(const QString& functions);
 

@@ -65,6 +65,10 @@ public:
     bool makeAnalystViews(QSqlQuery& q, int layout, QString* error) const override;
     bool logRowsPerStatement(QSqlQuery& q, int layout, QString* error) const override;
 
+    bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const override;
+    bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const override;
+    bool actAsOwner(QSqlQuery& q, QString* error) const override;
+
     // ---- The change log, the audit, rights and personal values
     QStringList changeLogSchemaSql(const QString& schema, int layout) const override;
     QStringList replaceChangeLogTriggersSql(const TableDef& table, int layout) const override;
@@ -123,6 +127,11 @@ public:
                         QString* error) const override;
     bool lockRowsToStore(const QSqlDatabase& db, const QString& employees, const QString& history,
                          const QString& salaryDiffers, const QString& historyDiffers, QString* error) const override;
+    bool storesStagedRows() const override;
+    bool storeStagedLoad(const QSqlDatabase& db, const QStringList& staged, int toStore, bool replace,
+                         const QString& origin, QString* error) const override;
+    bool storeStagedResults(const QSqlDatabase& db, const QStringList& staged, const QString& basisKey,
+                            const QString& what, QString* error) const override;
     std::unique_ptr<DirectReader> directReader(const QSqlDatabase& db) const override;
     bool copyRightHolders(const QSqlDatabase& target, StoreCopy* copied, QString* error) const override;
     bool beginLogCopy(const QSqlDatabase& target, QString* insertSql, QString* error) const override;

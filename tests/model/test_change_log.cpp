@@ -362,7 +362,7 @@ void ChangeLogTest::bulkWritesLogOneSummaryEach() {
 
     store->setChangeSource(QStringLiteral("recompute"));
     before = lastEntry(*store);
-    const BatchFields fields{{}, {}, {}, {QStringLiteral("TotalPay"), QStringLiteral("Net_Pay1")}, {}};
+    const BatchFields fields{{}, {}, {}, {QStringLiteral("TotalPay"), QStringLiteral("TotalNet")}, {}};
     const auto compute = [](const EmployeeRows& e) {
         return EmployeeResults{{e.name == QLatin1String("A") ? 1.0 : QVariant(), 7.5}, {}};
     };
@@ -514,17 +514,13 @@ void ChangeLogTest::anotherRoleWritesTheLogOnlyThroughTheTriggers() {
         QVERIFY2(!shell(*clerk, sql, &error), qPrintable(sql));
         QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
     }
-    // Claiming to be a bulk writer does not skip the log: a bulk write cannot commit
-    // without its summary entry.
-    QSqlDatabase db = clerk->database();
-    QVERIFY(db.transaction());
-    QVERIFY(shell(*clerk, QStringLiteral("SELECT salary_begin_bulk()")));
-    QVERIFY(shell(*clerk, QStringLiteral("UPDATE \"SALARY\" SET \"POSITION\" = 'unlogged'")));
-    QVERIFY(!db.commit());
-    QVERIFY2(db.lastError().text().contains(QLatin1String("summary entry")), qPrintable(db.lastError().text()));
-    db.rollback();
-    QVERIFY(fieldOf(owner->employeeNamed(kName), "POSITION").isNull());
+    // Only the store's owner marks a transaction as a bulk write or logs a summary.
+    for (const QString& sql : {QStringLiteral("SELECT salary_begin_bulk()"), QStringLiteral("SELECT salary_log_summary('x')")}) {
+        QVERIFY2(!shell(*clerk, sql, &error), qPrintable(sql));
+        QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    }
     QCOMPARE(entriesAfter(*owner, 0).size(), std::size_t{3});
+    QSqlDatabase db = clerk->database();
     // Nor do tables of the clerk's own that shadow the store's.
     QVERIFY(shell(*clerk, QStringLiteral("CREATE TEMP TABLE \"SALARY_CHANGE_BULK\" AS SELECT txid_current() AS \"TX\"")));
     QVERIFY(shell(*clerk, QStringLiteral("CREATE TEMP TABLE \"SALARY_CHANGE_LOG\" AS SELECT * FROM \"SALARY_CHANGE_LOG_MASKED\" LIMIT 0")));

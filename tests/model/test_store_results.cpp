@@ -137,6 +137,8 @@ private slots:
                               "CREATE TRIGGER s AFTER UPDATE ON \"SALARY\" BEGIN INSERT INTO written VALUES (1); END",
                               "CREATE TRIGGER h AFTER UPDATE ON \"SALHIST\" BEGIN INSERT INTO written VALUES (1); END"}
                 : QStringList{"CREATE TABLE written (n INTEGER)",
+                              // The batch writes through a function of the store's owner.
+                              "GRANT INSERT ON written TO PUBLIC",
                               "CREATE FUNCTION note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                               "INSERT INTO written VALUES (1); RETURN NULL; END $$",
                               "CREATE TRIGGER s AFTER UPDATE ON \"SALARY\" FOR EACH ROW EXECUTE FUNCTION note()",
