@@ -17,8 +17,8 @@ namespace salary::reports {
 
 // A report as an office's paper: a header on every page with the report's title, the
 // period it covers and the day it was made, page numbers at the foot, and blocks of
-// label-value pairs and tables below. Columns are as wide as their widest text; a
-// table wider than the page is set in a smaller type rather than cut.
+// label-value pairs and tables below. Columns are as wide as their widest text; in a
+// table wider than the page the wide cells wrap onto more lines, in the body's type.
 struct PageColumn {
     QString heading;
     bool amount = false;  // right-aligned

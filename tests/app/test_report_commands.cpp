@@ -301,8 +301,10 @@ private slots:
         const QString holder = data->dir.filePath("holder.pdf");
         QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", holder}).exitCode, 0);
         const QString holderPages = pdfText(holder);
+        // Each history row with what it paid in the year: salary, net increase, award, their sum.
         for (const char* expected : {"Employee record: E2 raised in February", "123-45-6789", "SPRINGFIELD",
-                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998"})
+                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998",
+                                     "$8,800.00", "$191.00", "$3,720.00", "$111.60", "$3,831.60"})
             QVERIFY2(holderPages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + holderPages));
 
         // Restricted, and without the update right: the personal values are masked; the rest is shown.
