@@ -140,7 +140,7 @@ bool measure(const PageTable& table, qreal pageWidth, QPaintDevice* device, Tabl
     t.rows = 0;
     const bool read = forEachRow(table, [&](const PageRow& row) {
         const QFontMetricsF& m = row.strong ? bold : plain;
-        for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
+        for (std::size_t c = 0; !row.spans && c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
             const QString& cell = row.cells[static_cast<qsizetype>(c)];
             const qreal indent = c == 0 ? row.indent * t.indentStep : 0;
             const qreal width = indent + m.horizontalAdvance(cell);
@@ -289,12 +289,16 @@ private:
     }
 
     // The lines of each cell of a row, one line each unless the table wraps.
-    std::vector<QStringList> cellLines(const TableLayout& t, const QStringList& cells, const QFont& font,
-                                       int indent) const {
+    std::vector<QStringList> cellLines(const TableLayout& t, const QStringList& cells, const QFont& font, int indent,
+                                       bool spans = false) const {
         std::vector<QStringList> lines;
         const QFontMetricsF m(font, device_);
         for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(cells.size()); ++c) {
             const QString& cell = cells[static_cast<qsizetype>(c)];
+            if (spans) {
+                lines.push_back({cell});
+                break;
+            }
             const qreal width = t.widths[c] - (c == 0 ? indent * t.indentStep : 0);
             lines.push_back(t.wraps && m.horizontalAdvance(cell) > width ? wrapped(cell, width, m) : QStringList{cell});
         }
@@ -370,7 +374,7 @@ private:
         }
         return forEachRow(table, [&](const PageRow& row) {
             const QFont& font = row.strong ? t.bold : t.plain;
-            const std::vector<QStringList> lines = cellLines(t, row.cells, font, row.indent);
+            const std::vector<QStringList> lines = cellLines(t, row.cells, font, row.indent, row.spans);
             if (!roomForRow(table, t, heightOf(t, lines)))
                 return false;
             if (row.ruleAbove)
@@ -444,7 +448,7 @@ bool writePdf(const PageDocument& doc, const QString& path, const QLocale& local
         pdf.setTitle(doc.title);
         pdf.setCreator(QStringLiteral("salary"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), QPageLayout::Portrait,
+        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres),
                                       QPageLayout::Millimeter));
