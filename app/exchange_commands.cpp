@@ -1,6 +1,7 @@
 #include "audit_commands.h"
 #include "parts.h"
 #include "progress_line.h"
+#include "table_workbook.h"
 
 #include "model/exchange/commands.h"
 
@@ -103,6 +104,41 @@ Run exportRun(const char* name, exchange::FileFormat format) {
     };
 }
 
+// export-csv --xlsx FILE writes the three tables as the sheets of one spreadsheet file,
+// in place of DIR.
+int exportCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
+    const qsizetype at = given.rest.indexOf(QStringLiteral("--xlsx"));
+    if (at < 0)
+        return exportRun("export-csv", exchange::FileFormat::Csv)(given, out, err);
+    const QString usage = QStringLiteral("export-csv (DIR | --xlsx FILE) [--force] [--db PATH]");
+    const QString file = given.rest.value(at + 1);
+    if (file.isEmpty() || file.startsWith(QLatin1String("--")))
+        return usageError(err, QStringLiteral("--xlsx needs the spreadsheet file's name."), usage);
+    CommonOptions o = given;
+    o.flags.removeOne(QStringLiteral("--xlsx"));
+    // The value itself, by its place: DIR may be spelled the same.
+    o.positional.removeAt(std::count_if(o.rest.begin(), o.rest.begin() + at + 1,
+                                        [](const QString& a) { return !a.startsWith(QLatin1String("--")); }));
+    QString error;
+    if (!argumentsFit(o, {QStringLiteral("--force")}, 0, 0, {}, &error))
+        return usageError(err, error.replace(QLatin1String("the command takes none"), QLatin1String("--xlsx takes no DIR")),
+                          usage);
+    auto store = openStore(o, err, StoreUse::Read);
+    if (!store)
+        return exchange::kExitNothingDone;
+    ProgressLine progress(err, o.quiet, QStringLiteral("rows written"));
+    QString told;
+    QTextStream said(&told);
+    const int code = exportWorkbook(file, *store, o.flags.contains(QStringLiteral("--force")), said, progress.messages(),
+                                    [&progress](qint64 n, double done) { progress.show(n, done); });
+    progress.messages().flush();
+    progress.clear();
+    said.flush();
+    if (!o.quiet)
+        err << told;
+    return code;
+}
+
 // The commands of the exchange part: those that read and write files through the
 // exchange library, the change log's listing and export among them.
 const std::map<QString, Run>& exchangePartCommands() {
@@ -110,7 +146,7 @@ const std::map<QString, Run>& exchangePartCommands() {
         {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox)},
         {"export-paradox", exportRun("export-paradox", exchange::FileFormat::Paradox)},
         {"import-csv", importCsv},
-        {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
+        {"export-csv", exportCsv},
         {"audit", audit},
         {"export-audit", exportAudit},
     };

@@ -18,8 +18,9 @@ std::vector<Command> exchangeCommands() {
          "write the three tables as Paradox table files into DIR", {}, false, kExchangePart},
         {"import-csv", "import-csv DIR [--replace] [--delimiter comma|semicolon|tab] [--db PATH]",
          "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", {}, false, kExchangePart},
-        {"export-csv", "export-csv DIR [--force] [--db PATH]", "write the three tables as CSV files into DIR", {},
-         false, kExchangePart},
+        {"export-csv", "export-csv (DIR | --xlsx FILE) [--force] [--db PATH]",
+         "write the three tables as CSV files into DIR, or as the sheets of one spreadsheet file", {}, false,
+         kExchangePart},
     };
 }
 
@@ -41,7 +42,8 @@ QString exchangeCommandsHelp() {
         "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
         "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
         "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
-        "files already there only with --force; a text holding a character that code page 437 cannot "
+        "files already there only with --force; export-csv --xlsx FILE writes them as the sheets SALARY, SALPERS "
+        "and SALHIST of one spreadsheet file (0600), text as text, money as numbers, dates as dates; a text holding a character that code page 437 cannot "
         "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
         "other than the NAME. import-csv warns of values a spreadsheet has probably changed (digits shorter than "
         "the field's others, as if leading zeros were dropped; numbers in exponent form in a text field), "

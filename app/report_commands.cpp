@@ -4,7 +4,9 @@
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
+#include "reports/cost_report_xlsx.h"
 #include "reports/due_report.h"
+#include "reports/due_report_xlsx.h"
 #include "reports/employee_sheet.h"
 #include "reports/page_document.h"
 
@@ -25,7 +27,7 @@ namespace {
 // (--db, --as-of) are read by the common parser and only skipped here.
 struct ReportArgs {
     QStringList positional;
-    std::map<QString, QString> values;  // --fiscal-year, --by, --pdf, --csv, --within
+    std::map<QString, QString> values;  // --fiscal-year, --by, --pdf, --csv, --xlsx, --within
     bool json = false;
     bool force = false;  // replace a file already at the output's name
     bool asOfGiven = false;
@@ -33,7 +35,7 @@ struct ReportArgs {
 };
 
 ReportArgs reportArgs() {
-    static const QStringList valued = {"--fiscal-year", "--by", "--pdf", "--csv", "--within"};
+    static const QStringList valued = {"--fiscal-year", "--by", "--pdf", "--csv", "--xlsx", "--within"};
     static const QStringList shared = {"--db", "--as-of"};
     ReportArgs r;
     // The program, then the command's name, then its arguments.
@@ -90,7 +92,7 @@ QLocale paperLocale() {
 // Where the report goes: exactly one of the outputs the report allows. A CSV file
 // named - is standard output.
 struct Output {
-    enum Kind { Pdf, Csv, Json } kind = Json;
+    enum Kind { Pdf, Csv, Xlsx, Json } kind = Json;
     QString file;
     bool force = false;
 };
@@ -106,10 +108,18 @@ std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* wh
         }
         given.push_back({Output::Csv, a.values.at("--csv")});
     }
+    // A spreadsheet holds what the CSV holds.
+    if (a.values.count("--xlsx")) {
+        if (!csvAllowed) {
+            *why = QStringLiteral("This report has no spreadsheet form.");
+            return std::nullopt;
+        }
+        given.push_back({Output::Xlsx, a.values.at("--xlsx")});
+    }
     if (a.json)
         given.push_back({Output::Json, {}});
     if (given.size() != 1) {
-        *why = QStringLiteral("Give exactly one of %1.").arg(csvAllowed ? "--pdf FILE, --csv FILE and --json"
+        *why = QStringLiteral("Give exactly one of %1.").arg(csvAllowed ? "--pdf FILE, --csv FILE, --xlsx FILE and --json"
                                                                           : "--pdf FILE and --json");
         return std::nullopt;
     }
@@ -124,6 +134,7 @@ struct ReportWriters {
     using Text = std::function<bool(const reports::TextSink&, QString* error)>;
     Text json, csv;
     std::function<reports::PageDocument()> pages;
+    std::function<bool(const QString& path, bool force, QString* error)> xlsx = {};
 };
 
 // Writes the text into the file whole, or leaves what was there. A report without
@@ -147,7 +158,8 @@ bool writeText(const Output& output, const ReportWriters::Text& text, QTextStrea
 int deliver(const model::Store& store, const Output& output, const ReportWriters& write, QTextStream& out,
             QTextStream& err) {
     // --force replaces a file, never the store itself.
-    const bool toFile = output.kind == Output::Pdf || (output.kind == Output::Csv && output.file != QLatin1String("-"));
+    const bool toFile = output.kind == Output::Pdf || output.kind == Output::Xlsx ||
+                        (output.kind == Output::Csv && output.file != QLatin1String("-"));
     if (toFile && store.isOwnFile(output.file)) {
         err << output.file << " is the store's own file: it is not replaced.\n";
         return 1;
@@ -167,6 +179,11 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
         if (output.file != QLatin1String("-"))
             return writeText(output, write.csv, err) ? 0 : 1;
         if (write.csv(toOut, &error))
+            return 0;
+        err << error << "\n";
+        return 1;
+    case Output::Xlsx:
+        if (write.xlsx(output.file, output.force, &error))
             return 0;
         err << error << "\n";
         return 1;
@@ -261,7 +278,10 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
     return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeCostJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
-                    [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
+                    [&] { return reports::costPages(report, locale, QDate::currentDate()); },
+                    [&](const QString& path, bool force, QString* e) {
+                        return reports::writeCostXlsx(report, path, force, e);
+                    }},
                    out, err),
                               "Cost report", *day, report.employees);
 }
@@ -302,7 +322,10 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
     return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeDueJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
-                    [&] { return reports::duePages(report, locale, QDate::currentDate()); }},
+                    [&] { return reports::duePages(report, locale, QDate::currentDate()); },
+                    [&](const QString& path, bool force, QString* e) {
+                        return reports::writeDueXlsx(report, path, force, e);
+                    }},
                    out, err),
                               "Due report", day, report.employees);
 }

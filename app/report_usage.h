@@ -6,9 +6,9 @@ namespace salary::app {
 // the command itself on a mistake.
 inline constexpr char kReportCostUsage[] =
     "report cost [--as-of DATE | --fiscal-year YYYY] [--by fund|program|org|employee] (--pdf FILE | --csv FILE | "
-    "--json) [--force]";
+    "--xlsx FILE | --json) [--force]";
 inline constexpr char kReportDueUsage[] =
-    "report due [--within DAYS] [--as-of DATE] (--pdf FILE | --csv FILE | --json) [--force]";
+    "report due [--within DAYS] [--as-of DATE] (--pdf FILE | --csv FILE | --xlsx FILE | --json) [--force]";
 inline constexpr char kReportSheetUsage[] = "report sheet NAME [--as-of DATE] (--pdf FILE | --json) [--force]";
 inline constexpr const char* kReportUsages[] = {kReportCostUsage, kReportDueUsage, kReportSheetUsage};
 
