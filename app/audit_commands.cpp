@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
 
-int usage(QTextStream& err, const QString& error, const char* text) {
+int usage(QTextStream& err, const QString& error, const QString& text) {
     if (!error.isEmpty())
         err << error << "\n";
     err << "Usage: salary " << text << "\n";
@@ -30,49 +30,35 @@ struct ListingOptions {
 };
 
 std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
+    const auto unknown = [](const QString& a) { return QStringLiteral("Unknown argument %1.").arg(a); };
+    GivenOptions given;
+    if (!readOptions(args, auditListingOptions(), &given, error, unknown))
+        return std::nullopt;
+    if (!given.positional.isEmpty()) {
+        *error = unknown(given.positional.first());
+        return std::nullopt;
+    }
     ListingOptions o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value.").arg(a);
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        const auto day = [&](std::optional<QDate>* into) {
-            const auto text = value();
-            if (!text)
-                return false;
-            *into = QDate::fromString(*text, Qt::ISODate);
-            if (!into->value().isValid()) {
-                *error = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(a, *text);
-                return false;
-            }
-            return true;
-        };
-        if (a == QLatin1String("--employee") || a == QLatin1String("--table")) {
-            const auto text = value();
-            if (!text)
-                return std::nullopt;
-            (a == QLatin1String("--employee") ? o.filter.employee : o.filter.table) = *text;
-        } else if (a == QLatin1String("--since")) {
-            if (!day(&o.filter.since))
-                return std::nullopt;
-        } else if (a == QLatin1String("--until")) {
-            if (!day(&o.filter.until))
-                return std::nullopt;
-        } else if (a == QLatin1String("--json") || a == QLatin1String("--csv")) {
-            if (o.format != ListingOptions::Format::Table) {
-                *error = QStringLiteral("Give --json or --csv, not both.");
-                return std::nullopt;
-            }
-            o.format = a == QLatin1String("--json") ? ListingOptions::Format::Json : ListingOptions::Format::Csv;
-        } else {
-            *error = QStringLiteral("Unknown argument %1.").arg(a);
+    o.filter.employee = given.value(QStringLiteral("--employee"));
+    o.filter.table = given.value(QStringLiteral("--table"));
+    for (auto [option, into] : {std::pair{"--since", &o.filter.since}, std::pair{"--until", &o.filter.until}}) {
+        if (!given.has(QLatin1String(option)))
+            continue;
+        const QString text = given.value(QLatin1String(option));
+        *into = QDate::fromString(text, Qt::ISODate);
+        if (!into->value().isValid()) {
+            *error = QStringLiteral("%1 expects a date as YYYY-MM-DD, not \"%2\".").arg(QLatin1String(option), text);
             return std::nullopt;
         }
     }
+    if (given.flags.size() > 1) {
+        *error = QStringLiteral("Give --json or --csv, not both.");
+        return std::nullopt;
+    }
+    if (given.has(QStringLiteral("--json")))
+        o.format = ListingOptions::Format::Json;
+    else if (given.has(QStringLiteral("--csv")))
+        o.format = ListingOptions::Format::Csv;
     return o;
 }
 
@@ -80,7 +66,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
-        return usage(err, error, kAuditUsage);
+        return usage(err, error, auditUsage());
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -172,18 +158,18 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const QString action = o.rest.value(0);
     if (action != QLatin1String("seal") && action != QLatin1String("verify") && action != QLatin1String("head"))
         return list(o, out, err);
-    QString head;
-    const QStringList args = o.rest.mid(1);
-    if (action == QLatin1String("verify") && args.size() == 2 && args[0] == QLatin1String("--head"))
-        head = args[1];
-    else if (action == QLatin1String("verify") && args == QStringList{QStringLiteral("--head")})
-        return usage(err, QStringLiteral("--head needs a value."), kSealUsage);
-    else if (!args.isEmpty())
-        return usage(err,
-                     args.first().startsWith(QLatin1String("--"))
-                         ? QStringLiteral("audit %1 does not take %2.").arg(action, args.first())
-                         : QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(args.first(), action),
-                     kSealUsage);
+    GivenOptions given;
+    QString error;
+    const auto notTaken = [&action](const QString& option) {
+        return QStringLiteral("audit %1 does not take %2.").arg(action, option);
+    };
+    if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
+                     &given, &error, notTaken))
+        return usage(err, error, auditSealUsage());
+    if (!given.positional.isEmpty())
+        return usage(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
+                     auditSealUsage());
+    const QString head = given.value(QStringLiteral("--head"));
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
         return 1;

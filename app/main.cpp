@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -68,7 +69,7 @@ void printHelp(QTextStream& out, const std::vector<Command>& commands) {
            "  -h, --help         this text\n\n"
            "Commands:\n";
     for (const Command& c : commands) {
-        const QString usage = QString::fromLatin1(c.usage);
+        const QString& usage = c.usage;
         out << "  " << usage.leftJustified(44);
         if (usage.size() > 44)
             out << "\n" << QString(46, ' ');
@@ -173,10 +174,17 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
     }
     if (command) {
         if (options.help) {
-            // A command may have several forms, one entry each.
+            // A command may have several forms, one entry each, and their options.
+            std::vector<salary::app::OptionSpec> taken;
             for (const Command& c : commands)
-                if (QLatin1String(c.name) == QLatin1String(command->name))
+                if (QLatin1String(c.name) == QLatin1String(command->name)) {
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
+                    for (const salary::app::OptionSpec& o : c.options)
+                        if (std::none_of(taken.begin(), taken.end(), [&](const auto& k) { return k.name == o.name; }))
+                            taken.push_back(o);
+                }
+            if (!taken.empty())
+                out << "\n" << salary::app::optionsHelp(taken);
             return 0;
         }
         if (command->usesStore && !settle(&options, salary::app::StoreUser::Command, err))

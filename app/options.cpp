@@ -4,6 +4,8 @@
 
 #include "model/store.h"
 
+#include <algorithm>
+
 namespace salary::app {
 namespace {
 
@@ -83,6 +85,74 @@ bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizety
     if (o.positional.size() < least) {
         *error = QStringLiteral("%1 is missing.").arg(names.mid(o.positional.size(), least - o.positional.size()).join(' '));
         return false;
+    }
+    return true;
+}
+
+QString optionUsage(const OptionSpec& option) {
+    return option.value.isEmpty() ? option.name : option.name + ' ' + option.value;
+}
+
+QString optionsHelp(const std::vector<OptionSpec>& options) {
+    // As the program's --help: the option, then what it does from column 22, in lines
+    // of at most 80 characters.
+    constexpr qsizetype kIndent = 22, kWidth = 80;
+    QString text = QStringLiteral("Options:\n");
+    for (const OptionSpec& o : options) {
+        QString line = QStringLiteral("  ") + optionUsage(o);
+        if (line.size() > kIndent - 2) {  // no room beside it
+            text += line + '\n';
+            line.clear();
+        }
+        for (const QString& word : o.help.split(' ', Qt::SkipEmptyParts)) {
+            if (line.size() >= kIndent - 1 && line.size() + 1 + word.size() > kWidth) {
+                text += line + '\n';
+                line.clear();
+            }
+            line = line.leftJustified(line.size() < kIndent - 1 ? kIndent - 1 : line.size()) + ' ' + word;
+        }
+        text += line + '\n';
+    }
+    return text;
+}
+
+QString GivenOptions::value(const QString& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? QString() : found->second;
+}
+
+bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
+                 QString* error, const std::function<QString(const QString&)>& unknown) {
+    static const QStringList sharedValued = {"--db", "--as-of"};
+    static const QStringList sharedFlags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto spec = std::find_if(declared.begin(), declared.end(), [&](const OptionSpec& o) { return o.name == a; });
+        const bool shared = sharedValued.contains(a) || sharedFlags.contains(a);
+        const bool takesValue = shared ? sharedValued.contains(a) : spec != declared.end() && !spec->value.isEmpty();
+        if (takesValue) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value.").arg(a);
+                return false;
+            }
+            const QString& value = args[++i];
+            if (shared)
+                out->shared << a;
+            else if (!out->values.emplace(a, value).second) {
+                *error = QStringLiteral("%1 is given twice.").arg(a);
+                return false;
+            }
+        } else if (shared) {
+            out->shared << a;
+        } else if (spec != declared.end()) {
+            if (!out->flags.contains(a))
+                out->flags << a;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            *error = unknown ? unknown(a) : QStringLiteral("Unknown option %1.").arg(a);
+            return false;
+        } else {
+            out->positional << a;
+        }
     }
     return true;
 }

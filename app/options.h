@@ -7,8 +7,10 @@
 #include <QTextStream>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace salary::app {
 
@@ -21,6 +23,37 @@ bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* er
 // least to most positional arguments. False with *error naming the first one at fault.
 bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
                   const QStringList& names, QString* error);
+
+// An option a command declares: its name, the value it takes as the usage shows it
+// (empty for one that takes none) and what it does, for --help.
+struct OptionSpec {
+    QString name;
+    QString value;
+    QString help;
+};
+
+// "--head SEAL"
+QString optionUsage(const OptionSpec& option);
+// The options' lines for a command's --help, each with what it does.
+QString optionsHelp(const std::vector<OptionSpec>& options);
+
+// The options read by readOptions.
+struct GivenOptions {
+    QStringList positional;
+    std::map<QString, QString> values;  // of the declared options that take one
+    QStringList flags;                  // the declared options that take none, given
+    QStringList shared;                 // the options every command takes, given
+    bool has(const QString& option) const { return values.count(option) > 0 || flags.contains(option); }
+    QString value(const QString& option) const;
+};
+
+// Reads args as typed against the options the command declares. The options every
+// command shares (--db, --as-of, --help, --quiet, --verbose) were read by
+// parseCommonOptions and are passed over. False with *error naming the first one at
+// fault: "--x needs a value.", "--x is given twice." or, for an option not declared,
+// unknown(--x), by default "Unknown option --x.".
+bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
+                 QString* error, const std::function<QString(const QString&)>& unknown = {});
 
 // Tells err why (when there is a reason) and the command's usage; answers the usage
 // error's exit status, 2.

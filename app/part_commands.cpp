@@ -2,7 +2,8 @@
 
 #include "audit_usage.h"
 #include "parts.h"
-#include "report_usage.h"
+
+#include "reports/report_table.h"
 
 // The commands that run in the program's parts, as --help shows them. The program
 // itself names their part and loads it only to run one of them.
@@ -50,25 +51,66 @@ QString exchangeCommandsHelp() {
         "with a count per field, and stores them as given.");
 }
 
+const std::vector<OptionSpec>& auditListingOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
+        {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
+        {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
+        {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
+        {"--json", {}, "list the entries as JSON"},
+        {"--csv", {}, "list the entries as CSV"},
+    };
+    return options;
+}
+
+QString auditUsage() {
+    // The filters, then the formats: one or the other.
+    QStringList filters, formats;
+    for (const OptionSpec& o : auditListingOptions())
+        (o.value.isEmpty() ? formats : filters) << optionUsage(o);
+    return QStringLiteral("audit [%1] [%2] [--db PATH]").arg(filters.join(QStringLiteral("] [")), formats.join(QStringLiteral(" | ")));
+}
+
+const std::vector<OptionSpec>& auditVerifyOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"--head", "SEAL", "check too that the change log still holds this seal, printed by audit head earlier"}};
+    return options;
+}
+
+QString auditSealUsage() {
+    return QStringLiteral("audit seal | verify [%1] | head [--db PATH]").arg(optionUsage(auditVerifyOptions().front()));
+}
+
 // The change log's export is written through the exchange library, and its listing
 // shares the CSV of export-csv: both run in the exchange part.
 std::vector<Command> auditCommands() {
     return {
-        {"audit", kAuditUsage, "list the change log, oldest first; personal values hidden from users who may not read them",
-         {}, false, kExchangePart},
-        {"audit", kSealUsage,
+        {"audit", auditUsage(), "list the change log, oldest first; personal values hidden from users who may not read them",
+         {}, false, kExchangePart, true, auditListingOptions()},
+        {"audit", auditSealUsage(),
          "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
-         {}, false, kExchangePart},
+         {}, false, kExchangePart, true, auditVerifyOptions()},
         {"export-audit", kExportUsage, "write the change log with its seals as CSV into DIR", {}, false, kExchangePart},
     };
 }
 
-// The report makes pages, which need Qt GUI and fonts.
+const std::vector<OptionSpec>& reportOptionSpecs() {
+    static const std::vector<OptionSpec> options = [] {
+        std::vector<OptionSpec> all;
+        for (const reports::ReportOption& o : reports::reportOptions())
+            all.push_back({o.name, o.value, o.help});
+        return all;
+    }();
+    return options;
+}
+
+// The report makes pages, which need Qt GUI and fonts. One form for each report of
+// the table.
 std::vector<Command> reportCommands() {
-    return {{"report", kReportCostUsage, "what the fiscal year has cost, by fund, program, org or employee", {}, true,
-             kReportPart},
-            {"report", kReportDueUsage, "the step and grade increases due, and those past due", {}, true, kReportPart},
-            {"report", kReportSheetUsage, "one employee's record sheet", {}, true, kReportPart}};
+    std::vector<Command> forms;
+    for (const reports::Report& r : reports::reportTable())
+        forms.push_back({"report", r.usage(), r.summary, {}, true, kReportPart, true, reportOptionSpecs()});
+    return forms;
 }
 
 }  // namespace salary::app

@@ -1,6 +1,6 @@
+#include "commands.h"
 #include "parts.h"
 #include "progress_line.h"
-#include "report_usage.h"
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
@@ -9,6 +9,7 @@
 #include "reports/due_report_xlsx.h"
 #include "reports/employee_sheet.h"
 #include "reports/page_document.h"
+#include "reports/report_table.h"
 
 #include "model/export_files.h"
 #include "model/store.h"
@@ -18,70 +19,43 @@
 #include <QJsonDocument>
 #include <QLocale>
 
-#include <map>
-
 namespace salary::app {
 namespace {
 
-// The report's own options, read from the command line as typed: the shared options
-// (--db, --as-of) are read by the common parser and only skipped here.
-struct ReportArgs {
-    QStringList positional;
-    std::map<QString, QString> values;  // --fiscal-year, --by, --pdf, --csv, --xlsx, --within
-    bool json = false;
-    bool force = false;  // replace a file already at the output's name
-    bool asOfGiven = false;
-    QString error;
-};
+using reports::Report;
 
-ReportArgs reportArgs() {
-    static const QStringList valued = {"--fiscal-year", "--by", "--pdf", "--csv", "--xlsx", "--within"};
-    static const QStringList shared = {"--db", "--as-of"};
-    ReportArgs r;
+// Read from the command line as typed: the shared options (--db, --as-of) were read
+// by the common parser, and their values would be taken for positional arguments.
+bool readReportArgs(GivenOptions* given, QString* error) {
     // The program, then the command's name, then its arguments.
-    const QStringList args = QCoreApplication::arguments().mid(2);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (valued.contains(a) || shared.contains(a)) {
-            if (i + 1 >= args.size()) {
-                r.error = QStringLiteral("%1 needs a value.").arg(a);
-                return r;
-            }
-            if (a == QLatin1String("--as-of"))
-                r.asOfGiven = true;
-            if (valued.contains(a)) {
-                if (r.values.count(a)) {
-                    r.error = QStringLiteral("%1 is given twice.").arg(a);
-                    return r;
-                }
-                r.values[a] = args[i + 1];
-            }
-            ++i;
-        } else if (a == QLatin1String("--json")) {
-            r.json = true;
-        } else if (a == QLatin1String("--force")) {
-            r.force = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--quiet") ||
-                   a == QLatin1String("-q") || a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
-        } else if (a.startsWith(QLatin1String("--"))) {
-            r.error = QStringLiteral("Unknown option %1.").arg(a);
-            return r;
-        } else {
-            r.positional << a;
-        }
-    }
-    return r;
+    return readOptions(QCoreApplication::arguments().mid(2), reportOptionSpecs(), given, error);
 }
 
 int usage(QTextStream& err, const QString& why) {
     if (!why.isEmpty())
         err << why << "\n";
     const char* lead = "Usage: salary ";
-    for (const char* form : kReportUsages) {
-        err << lead << form << "\n";
+    for (const Report& r : reports::reportTable()) {
+        err << lead << r.usage() << "\n";
         lead = "       salary ";
     }
     return 2;
+}
+
+// What the report is given that it does not take: its argument, missing or extra, or
+// an option of another report. Empty when it takes what it is given.
+QString misfit(const Report& r, const GivenOptions& a) {
+    if (r.argument.isEmpty() && a.positional.size() > 1)
+        return QStringLiteral("%1 takes no NAME, not \"%2\".").arg(r.subject, a.positional[1]);
+    if (!r.argument.isEmpty() && a.positional.size() < 2)
+        return r.missing;
+    if (!r.argument.isEmpty() && a.positional.size() > 2)
+        return QStringLiteral("%1 takes one %2, not also \"%3\".").arg(r.subject, r.argument, a.positional[2]);
+    for (const reports::ReportOption& o : reports::reportOptions()) {
+        if (!reports::isOutputOption(o.name) && !r.takes(o.name) && (a.has(o.name) || a.shared.contains(o.name)))
+            return QStringLiteral("%1 does not take %2.").arg(r.subject, o.name);
+    }
+    return {};
 }
 
 QLocale paperLocale() {
@@ -92,38 +66,32 @@ QLocale paperLocale() {
 // Where the report goes: exactly one of the outputs the report allows. A CSV file
 // named - is standard output.
 struct Output {
-    enum Kind { Pdf, Csv, Xlsx, Json } kind = Json;
+    reports::ReportOutput kind = reports::ReportOutput::Json;
     QString file;
     bool force = false;
 };
 
-std::optional<Output> outputOf(const ReportArgs& a, bool csvAllowed, QString* why) {
+std::optional<Output> outputOf(const Report& r, const GivenOptions& a, QString* why) {
     std::vector<Output> given;
-    if (a.values.count("--pdf"))
-        given.push_back({Output::Pdf, a.values.at("--pdf")});
-    if (a.values.count("--csv")) {
-        if (!csvAllowed) {
-            *why = QStringLiteral("This report has no CSV form.");
+    QStringList allowed;
+    for (const reports::ReportOutput w : reports::kReportOutputs) {
+        const QString option = reports::outputOption(w);
+        if (r.writes(w))
+            allowed << reports::optionUsage(option);
+        if (!a.has(option))
+            continue;
+        if (!r.writes(w)) {
+            *why = QStringLiteral("This report has no %1 form.").arg(reports::outputFormat(w));
             return std::nullopt;
         }
-        given.push_back({Output::Csv, a.values.at("--csv")});
+        given.push_back({w, a.value(option)});
     }
-    // A spreadsheet holds what the CSV holds.
-    if (a.values.count("--xlsx")) {
-        if (!csvAllowed) {
-            *why = QStringLiteral("This report has no spreadsheet form.");
-            return std::nullopt;
-        }
-        given.push_back({Output::Xlsx, a.values.at("--xlsx")});
-    }
-    if (a.json)
-        given.push_back({Output::Json, {}});
     if (given.size() != 1) {
-        *why = QStringLiteral("Give exactly one of %1.").arg(csvAllowed ? "--pdf FILE, --csv FILE, --xlsx FILE and --json"
-                                                                          : "--pdf FILE and --json");
+        const QString last = allowed.takeLast();
+        *why = QStringLiteral("Give exactly one of %1 and %2.").arg(allowed.join(QStringLiteral(", ")), last);
         return std::nullopt;
     }
-    given.front().force = a.force;
+    given.front().force = a.has(QStringLiteral("--force"));
     return given.front();
 }
 
@@ -158,8 +126,8 @@ bool writeText(const Output& output, const ReportWriters::Text& text, QTextStrea
 int deliver(const model::Store& store, const Output& output, const ReportWriters& write, QTextStream& out,
             QTextStream& err) {
     // --force replaces a file, never the store itself.
-    const bool toFile = output.kind == Output::Pdf || output.kind == Output::Xlsx ||
-                        (output.kind == Output::Csv && output.file != QLatin1String("-"));
+    using enum reports::ReportOutput;
+    const bool toFile = output.kind == Pdf || output.kind == Xlsx || (output.kind == Csv && output.file != QLatin1String("-"));
     if (toFile && store.isOwnFile(output.file)) {
         err << output.file << " is the store's own file: it is not replaced.\n";
         return 1;
@@ -170,24 +138,24 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
     };
     QString error;
     switch (output.kind) {
-    case Output::Json:
+    case Json:
         if (write.json(toOut, &error))
             return 0;
         err << error << "\n";
         return 1;
-    case Output::Csv:
+    case Csv:
         if (output.file != QLatin1String("-"))
             return writeText(output, write.csv, err) ? 0 : 1;
         if (write.csv(toOut, &error))
             return 0;
         err << error << "\n";
         return 1;
-    case Output::Xlsx:
+    case Xlsx:
         if (write.xlsx(output.file, output.force, &error))
             return 0;
         err << error << "\n";
         return 1;
-    case Output::Pdf: {
+    case Pdf: {
         if (!reports::writePdf(write.pages(), output.file, paperLocale(), &error, output.force)) {
             err << error << "\n";
             return 1;
@@ -213,7 +181,7 @@ public:
     }
     // Before the report says anything or writes its output.
     void read() { line_.clear(); }
-    int delivered(int status, const char* what, const QDate& day, qint64 employees) {
+    int delivered(int status, const QString& what, const QDate& day, qint64 employees) {
         line_.clear();
         if (status == 0 && !quiet_)
             err_ << what << " as of " << day.toString(Qt::ISODate) << ": " << employees
@@ -229,15 +197,15 @@ private:
 
 // The day the report is made for: --fiscal-year YYYY is September 30 of YYYY, else
 // --as-of (or SALARY_AS_OF), else today.
-std::optional<QDate> reportDay(const CommonOptions& o, const ReportArgs& a, QString* why) {
-    if (!a.values.count("--fiscal-year"))
+std::optional<QDate> reportDay(const CommonOptions& o, const GivenOptions& a, QString* why) {
+    if (!a.has(QStringLiteral("--fiscal-year")))
         return o.asOf.value_or(QDate::currentDate());
-    if (a.asOfGiven) {
+    if (a.shared.contains(QStringLiteral("--as-of"))) {
         *why = QStringLiteral("Give --as-of or --fiscal-year, not both.");
         return std::nullopt;
     }
     bool ok = false;
-    const QString& text = a.values.at("--fiscal-year");
+    const QString text = a.value(QStringLiteral("--fiscal-year"));
     const int year = text.toInt(&ok);
     if (!ok || text.size() != 4 || year < 1901 || year > 2099) {
         *why = QStringLiteral("--fiscal-year expects the year the fiscal year ends in, such as 1998, not \"%1\".")
@@ -247,17 +215,13 @@ std::optional<QDate> reportDay(const CommonOptions& o, const ReportArgs& a, QStr
     return QDate(year, 9, 30);
 }
 
-int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
     QString why;
-    if (a.positional.size() > 1)
-        return usage(err, QStringLiteral("The cost report takes no NAME, not \"%1\".").arg(a.positional[1]));
-    if (a.values.count("--within"))
-        return usage(err, QStringLiteral("The cost report does not take --within."));
     const auto day = reportDay(o, a, &why);
-    const auto output = outputOf(a, true, &why);
+    const auto output = outputOf(r, a, &why);
     if (!day || !output)
         return usage(err, why);
-    const QString by = a.values.count("--by") ? a.values.at("--by") : QStringLiteral("fund");
+    const QString by = a.has(QStringLiteral("--by")) ? a.value(QStringLiteral("--by")) : QStringLiteral("fund");
     const auto depth = reports::costDepthNamed(by);
     if (!depth)
         return usage(err, QStringLiteral("--by takes fund, program, org or employee, not \"%1\".").arg(by));
@@ -283,27 +247,23 @@ int costReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QT
                         return reports::writeCostXlsx(report, path, force, e);
                     }},
                    out, err),
-                              "Cost report", *day, report.employees);
+                              r.done, *day, report.employees);
 }
 
-int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
     QString why;
-    if (a.positional.size() > 1)
-        return usage(err, QStringLiteral("The due report takes no NAME, not \"%1\".").arg(a.positional[1]));
-    for (const char* option : {"--by", "--fiscal-year"})
-        if (a.values.count(option))
-            return usage(err, QStringLiteral("The due report does not take %1.").arg(QLatin1String(option)));
-    const auto output = outputOf(a, true, &why);
+    const auto output = outputOf(r, a, &why);
     if (!output)
         return usage(err, why);
     int within = 90;
-    if (a.values.count("--within")) {
+    if (a.has(QStringLiteral("--within"))) {
+        const QString text = a.value(QStringLiteral("--within"));
         bool ok = false;
-        within = a.values.at("--within").toInt(&ok);
+        within = text.toInt(&ok);
         if (!ok || within < 0 || within > reports::kLongestDueWindow)
             return usage(err, QStringLiteral("--within takes a number of days from 0 to %1, not \"%2\".")
                                   .arg(reports::kLongestDueWindow)
-                                  .arg(a.values.at("--within")));
+                                  .arg(text));
     }
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
@@ -327,19 +287,13 @@ int dueReport(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTe
                         return reports::writeDueXlsx(report, path, force, e);
                     }},
                    out, err),
-                              "Due report", day, report.employees);
+                              r.done, day, report.employees);
 }
 
-int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out, QTextStream& err) {
+int employeeSheet(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out,
+                  QTextStream& err) {
     QString why;
-    if (a.positional.size() < 2)
-        return usage(err, QStringLiteral("The sheet needs the employee's NAME."));
-    if (a.positional.size() > 2)
-        return usage(err, QStringLiteral("The sheet takes one NAME, not also \"%1\".").arg(a.positional[2]));
-    for (const char* option : {"--by", "--fiscal-year", "--within"})
-        if (a.values.count(option))
-            return usage(err, QStringLiteral("The sheet does not take %1.").arg(QLatin1String(option)));
-    const auto output = outputOf(a, false, &why);
+    const auto output = outputOf(r, a, &why);
     if (!output)
         return usage(err, why);
     auto store = openStore(o, err, StoreUse::Read);
@@ -361,22 +315,27 @@ int employeeSheet(const CommonOptions& o, const ReportArgs& a, QTextStream& out,
                     {},  // the sheet has no CSV form
                     [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }},
                    out, err),
-                              "Employee sheet", day, 1);
+                              r.done, day, 1);
 }
 
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    const ReportArgs a = reportArgs();
-    if (!a.error.isEmpty() || a.positional.isEmpty())
-        return usage(err, a.positional.isEmpty() && a.error.isEmpty() ? QStringLiteral("Name the report: cost, due or sheet.")
-                                                                       : a.error);
-    const QString& kind = a.positional.first();
-    if (kind == QLatin1String("cost"))
-        return costReport(o, a, out, err);
-    if (kind == QLatin1String("due"))
-        return dueReport(o, a, out, err);
-    if (kind == QLatin1String("sheet"))
-        return employeeSheet(o, a, out, err);
-    return usage(err, QStringLiteral("There is no report \"%1\".").arg(kind));
+    GivenOptions a;
+    QString error;
+    if (!readReportArgs(&a, &error))
+        return usage(err, error);
+    if (a.positional.isEmpty())
+        return usage(err, QStringLiteral("Name the report: %1.").arg(reports::reportNames()));
+    const Report* r = reports::reportNamed(a.positional.first());
+    if (!r)
+        return usage(err, QStringLiteral("There is no report \"%1\".").arg(a.positional.first()));
+    if (const QString why = misfit(*r, a); !why.isEmpty())
+        return usage(err, why);
+    switch (r->kind) {
+    case reports::ReportKind::Cost: return costReport(o, *r, a, out, err);
+    case reports::ReportKind::Due: return dueReport(o, *r, a, out, err);
+    case reports::ReportKind::Sheet: return employeeSheet(o, *r, a, out, err);
+    }
+    return 1;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the bash completion of salary from what `salary --help` says, so that the
-two never differ: the commands, each command's options and words, and the values an
-option takes where its usage lists them (--by fund|program|org|employee).
+two never differ: the commands, each command's options and words, the values an
+option takes where its usage lists them (--by fund|program|org|employee), and the
+options whose value is the user's own (--within DAYS), which complete to nothing.
 
   make_completion.py SALARY_EXECUTABLE OUTPUT
 """
@@ -28,9 +29,14 @@ def usage_lines(help_text):
     return usages
 
 
+# The options whose values the completion finds among the files.
+FILE_OPTIONS = ("--db", "--pdf", "--csv")
+
+
 def parse(help_text):
     commands = {}  # name -> {"words": [...], "options": [...]}
     values = {}    # option -> its values
+    free = []      # the options that take a value of the user's own (--within DAYS)
     for usage in usage_lines(help_text):
         words = usage.split()
         if not words or not re.match(r"^[a-z][a-z-]*$", words[0]):
@@ -47,9 +53,12 @@ def parse(help_text):
                 entry["options"].append(m.group(1))
             if m.group(2):
                 values[m.group(1)] = m.group(2).split("|")
+        for m in re.finditer(r"(--[a-z-]+) [A-Z][A-Z-]*\b", usage):
+            if m.group(1) not in FILE_OPTIONS and m.group(1) not in free:
+                free.append(m.group(1))
     for m in re.finditer(r"^\s+(-\w, )?(--[a-z-]+)", help_text, re.M):
         commands.setdefault("", {"words": [], "options": []})["options"].append(m.group(2))
-    return commands, values
+    return commands, values, [o for o in free if o not in values]
 
 
 TEMPLATE = """# bash completion for salary                                     -*- shell-script -*-
@@ -74,9 +83,7 @@ _salary()
             return
             ;;
 {values}
-        --as-of | --since | --until | --fiscal-year | --within | --head | --employee | --table)
-            return
-            ;;
+{free}
     esac
 
     local command=""
@@ -114,7 +121,7 @@ _salary()
 """
 
 
-def render(commands, values):
+def render(commands, values, free):
     names = sorted(n for n in commands if n)
     cases = []
     for name in names:
@@ -123,7 +130,8 @@ def render(commands, values):
                      f"            options='{' '.join(c['options'])}'\n            ;;")
     value_cases = [f"        {opt})\n            COMPREPLY=($(compgen -W '{' '.join(vals)}' -- \"$cur\"))\n"
                    f"            return\n            ;;" for opt, vals in sorted(values.items())]
-    return TEMPLATE.format(values="\n".join(value_cases), commands=" ".join(names),
+    free_case = f"        {' | '.join(free)})\n            return\n            ;;" if free else ""
+    return TEMPLATE.format(values="\n".join(value_cases), free=free_case, commands=" ".join(names),
                            top_options=" ".join(commands.get("", {"options": []})["options"]),
                            cases="\n".join(cases))
 
@@ -133,12 +141,12 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     help_text = subprocess.run([sys.argv[1], "--help"], check=True, capture_output=True, text=True).stdout
-    commands, values = parse(help_text)
+    commands, values, free = parse(help_text)
     if len(commands) < 2:
         print("salary --help lists no commands", file=sys.stderr)
         return 1
     with open(sys.argv[2], "w", encoding="utf-8") as out:
-        out.write(render(commands, values))
+        out.write(render(commands, values, free))
     return 0
 
 

@@ -10,6 +10,7 @@
 #include "reports/cost_report_output.h"
 #include "reports/due_report.h"
 #include "reports/employee_sheet.h"
+#include "reports/report_table.h"
 #include "rules/calendar.h"
 
 #include <QButtonGroup>
@@ -71,12 +72,6 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
       fiscalYear_(new QSpinBox(this)) {
     setObjectName(QLatin1String(kDialogName));
     setWindowTitle(QLatin1String(kTitle));
-    auto* cost = new QRadioButton(QStringLiteral("Fiscal-year cost"), this);
-    auto* due = new QRadioButton(QStringLiteral("Due step and grade increases"), this);
-    auto* sheet = new QRadioButton(QStringLiteral("Sheet of the employee shown"), this);
-    for (auto [button, report] : {std::pair{cost, Report::Cost}, std::pair{due, Report::Due}, std::pair{sheet, Report::Sheet}})
-        choice_->addButton(button, static_cast<int>(report));
-    cost->setChecked(true);
     for (const auto d : {reports::CostDepth::Fund, reports::CostDepth::Program, reports::CostDepth::Org,
                          reports::CostDepth::Employee})
         depth_->addItem(QStringLiteral("by %1").arg(reports::costDepthName(d)), static_cast<int>(d));
@@ -104,9 +99,17 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
     auto* form_layout = new QFormLayout;
     form_layout->addRow(QStringLiteral("&As of:"), day_);
     form_layout->addRow(QStringLiteral("&Fiscal year:"), fiscalYear_);
-    form_layout->addRow(cost, depth_);
-    form_layout->addRow(due, within_);
-    form_layout->addRow(sheet);
+    // One choice for each report of the table, with the setting of its own it takes.
+    for (const reports::Report& r : reports::reportTable()) {
+        auto* button = new QRadioButton(r.caption, this);
+        button->setObjectName(QStringLiteral("report-%1").arg(r.name));
+        choice_->addButton(button, static_cast<int>(r.kind));
+        button->setChecked(choice_->buttons().size() == 1);
+        if (QWidget* setting = settingOf(r.kind))
+            form_layout->addRow(button, setting);
+        else
+            form_layout->addRow(button);
+    }
     auto* buttons = new QDialogButtonBox(this);
     const auto add = [&](const QString& caption, const char* name, void (ReportsDialog::*run)()) {
         QPushButton* b = buttons->addButton(caption, QDialogButtonBox::ActionRole);
@@ -123,7 +126,14 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
     layout->addWidget(buttons);
 }
 
-void ReportsDialog::choose(Report report) { choice_->button(static_cast<int>(report))->setChecked(true); }
+QWidget* ReportsDialog::settingOf(reports::ReportKind kind) const {
+    switch (kind) {
+    case reports::ReportKind::Cost: return depth_;
+    case reports::ReportKind::Due: return within_;
+    case reports::ReportKind::Sheet: return nullptr;
+    }
+    return nullptr;
+}
 
 std::optional<reports::PageDocument> ReportsDialog::build() {
     if (!form_.acceptPendingEdit())
@@ -133,8 +143,8 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
     const QLocale locale = paperLocale();
     const QDate made = QDate::currentDate();
     QString error;
-    switch (static_cast<Report>(choice_->checkedId())) {
-    case Report::Cost: {
+    switch (static_cast<reports::ReportKind>(choice_->checkedId())) {
+    case reports::ReportKind::Cost: {
         Progress progress(this, QStringLiteral("Reading the employees' history..."));
         reports::CostReport report;
         const auto depth = static_cast<reports::CostDepth>(depth_->currentData().toInt());
@@ -143,7 +153,7 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
             return reports::costPages(report, locale, made);
         break;
     }
-    case Report::Due: {
+    case reports::ReportKind::Due: {
         Progress progress(this, QStringLiteral("Reading the employees..."));
         reports::DueReport report;
         if (reports::buildDueReport(store, today, within_->value(), &report, &error,
@@ -151,7 +161,7 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
             return reports::duePages(report, locale, made);
         break;
     }
-    case Report::Sheet: {
+    case reports::ReportKind::Sheet: {
         host::RecordCursor& cursor = form_.cursor();
         if (!cursor.hasRecord()) {
             error = QStringLiteral("There is no employee to show.");
@@ -223,13 +233,13 @@ void ReportsDialog::saveAsPdf() {
 
 QString ReportsDialog::suggestedFileName() const {
     QString what;
-    switch (static_cast<Report>(choice_->checkedId())) {
-    case Report::Cost:
+    switch (static_cast<reports::ReportKind>(choice_->checkedId())) {
+    case reports::ReportKind::Cost:
         what = QStringLiteral("cost-by-%1")
                    .arg(reports::costDepthName(static_cast<reports::CostDepth>(depth_->currentData().toInt())));
         break;
-    case Report::Due: what = QStringLiteral("due-increases"); break;
-    case Report::Sheet: {
+    case reports::ReportKind::Due: what = QStringLiteral("due-increases"); break;
+    case reports::ReportKind::Sheet: {
         // Letters and digits of the name only: no separator or dot of a path.
         QString name;
         for (const QChar c : form_.cursor().value(model::TableId::Salary, QStringLiteral("NAME")).toString())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/page_document.h"
+#include "reports/report_table.h"
 
 #include <QDialog>
 
@@ -24,15 +25,15 @@ class SalaryForm;
 class ReportsDialog : public QDialog {
     Q_OBJECT
 public:
-    enum class Report { Cost, Due, Sheet };
     explicit ReportsDialog(SalaryForm& form);
 
-    void choose(Report report);
     void preview();
     void print();
     void saveAsPdf();
 
 private:
+    // The report's own setting beside its choice: the cost's depth, the due window.
+    QWidget* settingOf(reports::ReportKind kind) const;
     // The chosen report's pages, or nothing when it was cancelled or refused (told).
     std::optional<reports::PageDocument> build();
     bool paint(const reports::PageDocument& doc, QPrinter* printer);

@@ -135,7 +135,7 @@ private slots:
     void theSheetAndBadArgumentsAreRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
-        QTest::newRow("sheet") << QStringList{"report", "sheet", "E1", "--xlsx", "s.xlsx"} << "no spreadsheet form";
+        QTest::newRow("sheet") << QStringList{"report", "sheet", "E1", "--xlsx", "s.xlsx"} << "no XLSX form";
         QTest::newRow("two outputs") << QStringList{"report", "due", "--xlsx", "a.xlsx", "--json"} << "exactly one of";
         QTest::newRow("DIR and FILE") << QStringList{"export-csv", "dir", "--xlsx", "a.xlsx"} << "takes no DIR";
         QTest::newRow("no FILE") << QStringList{"export-csv", "--xlsx"} << "--xlsx needs";

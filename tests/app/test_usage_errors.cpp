@@ -47,6 +47,8 @@ private slots:
         row("audit: a day", {"audit", "--since", "March"}, "--since", "Usage: salary audit");
         row("audit seal: an option", {"audit", "seal", "--force"}, "--force");
         row("audit verify: no seal", {"audit", "verify", "--head"}, "--head");
+        row("audit verify: a listing's option", {"audit", "verify", "--since", "1998-01-01"}, "not take --since");
+        row("audit: a filter twice", {"audit", "--table", "SALARY", "--table", "SALHIST"}, "--table is given twice");
         row("audit head: an argument", {"audit", "head", "now"}, "\"now\"");
         row("export-audit: no folder", {"export-audit"}, "DIR is missing");
         row("export-audit: an option", {"export-audit", "a", "--replace"}, "--replace");
@@ -57,6 +59,7 @@ private slots:
         row("report due: a depth", {"report", "due", "--by", "fund", "--json"}, "--by");
         row("report sheet: no name", {"report", "sheet", "--json"}, "NAME");
         row("report: a file", {"report", "cost", "--pdf"}, "--pdf");
+        row("report: a depth twice", {"report", "cost", "--by", "fund", "--by", "org", "--json"}, "--by is given twice");
         row("help: two commands", {"help", "init", "info"}, "info", "Try salary --help");
         row("help: no such command", {"help", "inti"}, "inti", "Try salary --help");
         row("a store without a value", {"info", "--db"}, "--db", "Try salary info --help");

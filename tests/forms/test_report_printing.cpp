@@ -1,6 +1,8 @@
 #include "forms/paydesk/paydesk_variant.h"
 #include "forms/salary/report_printing.h"
+#include "reports/report_table.h"
 #include "support/form_fixture.h"
+#include "support/salary_process.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 using namespace salary;
 
@@ -152,6 +155,84 @@ private slots:
         pick("Sheet of the employee shown");
         const QString sheet = savedPdfText(f->data.dir.filePath("unstored.pdf"));
         QVERIFY2(sheet.contains("PAYROLL CLERK"), qPrintable(sheet));
+        QVERIFY(f->infos.isEmpty());
+    }
+
+    // Each report of the table is taken by the command line with each option and
+    // output it declares (and refused any other output), told by salary help report
+    // and offered by the Reports dialog, where it is made.
+    void everyReportOfTheTableIsEverywhere_data() {
+        QTest::addColumn<int>("entry");
+        for (std::size_t i = 0; i < reports::reportTable().size(); ++i)
+            QTest::newRow(qPrintable(reports::reportTable()[i].name)) << static_cast<int>(i);
+    }
+    void everyReportOfTheTableIsEverywhere() {
+        QFETCH(int, entry);
+        const reports::Report& r = reports::reportTable()[static_cast<std::size_t>(entry)];
+        const std::map<QString, QString> samples = {
+            {"--as-of", "1998-03-16"}, {"--by", "org"}, {"--fiscal-year", "1998"}, {"--within", "30"}};
+        QStringList args = {"report", r.name, "--db", f->data.location};
+        if (!r.argument.isEmpty())
+            args << "A ONE";
+        // The first of each bracket: --as-of | --fiscal-year are one or the other.
+        for (const QStringList& group : r.options) {
+            const QString& option = group.first();
+            args << option;
+            if (reports::optionUsage(option) != option) {
+                QVERIFY2(samples.count(option), qPrintable("the test has no value to give " + option));
+                args << samples.at(option);
+            }
+        }
+        for (const reports::ReportOutput output : reports::kReportOutputs) {
+            const QString option = reports::outputOption(output);
+            QStringList given = args;
+            given << option;
+            if (output != reports::ReportOutput::Json)
+                given << f->data.dir.filePath(r.name + "." + option.mid(2));
+            const auto run = testing::runSalary(given);
+            if (r.writes(output)) {
+                QVERIFY2(run.exitCode == 0, qPrintable(given.join(' ') + ": " + run.err));
+            } else {
+                QCOMPARE(run.exitCode, 2);
+                QVERIFY2(run.err.contains(reports::outputFormat(output)), qPrintable(run.err));
+            }
+        }
+
+        // Each value an option lists in the usage is taken: --by fund|program|org|employee.
+        for (const QStringList& group : r.options)
+            for (const QString& option : group)
+                for (const QString& value : reports::optionUsage(option).section(' ', 1).split('|'))
+                    if (value.contains(QRegularExpression("^[a-z]+$"))) {
+                        const QStringList given = {"report", r.name, option, value, "--json", "--db", f->data.location};
+                        const auto run = testing::runSalary(r.argument.isEmpty() ? given : given + QStringList{"A ONE"});
+                        QVERIFY2(run.exitCode == 0, qPrintable(given.join(' ') + ": " + run.err));
+                    }
+
+        const auto help = testing::runSalary({"help", "report"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY2(help.out.contains("Usage: salary " + r.usage() + "\n" + r.summary + "\n"), qPrintable(help.out));
+        for (const QStringList& group : r.options)
+            for (const QString& option : group)
+                QVERIFY2(help.out.contains("\n  " + reports::optionUsage(option)), qPrintable(option));
+        QVERIFY(testing::runSalary({"--help"}).out.contains(r.usage()));
+
+        f->open();
+        openReports();
+        auto* offered = dialog()->findChild<QRadioButton*>("report-" + r.name);
+        QVERIFY(offered);
+        QCOMPARE(offered->text(), r.caption);
+        pick(r.caption);
+        QVERIFY(offered->isChecked());
+        int pages = 0;
+        whenModal([&pages](QWidget* modal) {
+            auto* preview = modal->findChild<QPrintPreviewWidget*>();
+            QVERIFY(preview);
+            QTRY_VERIFY(preview->pageCount() > 0);
+            pages = preview->pageCount();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        clickButton("previewReport");
+        QVERIFY(pages > 0);
         QVERIFY(f->infos.isEmpty());
     }
 };

@@ -14,7 +14,7 @@ FLOORS = {
     "rules": 0,
     "model": 1, "model_sqlite": 1, "model_postgres": 1, "exchange_reader": 1,
     "calc": 2, "exchange": 2, "spreadsheet": 2,
-    "reports": 3, "host": 3, "VarLib": 3,
+    "reports": 3, "report_table": 3, "host": 3, "VarLib": 3,
     "salary_form": 4, "salary_module": 4,
     "paydesk_form": 5, "paydesk_module": 5,
     "app_commands": 6, "salary": 6, "window_part": 6, "report_part": 6, "exchange_part": 6,
