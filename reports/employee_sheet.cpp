@@ -247,7 +247,7 @@ PageDocument sheetPages(const EmployeeSheet& sheet, const QLocale& locale, const
     blocks.push_back({QStringLiteral("Computed as of %1").arg(dateText(sheet.asOf, locale)), results});
     return {QStringLiteral("Employee record: %1").arg(sheet.salary.name()),
             fiscalPeriodText(sheet.fiscalStart, sheet.fiscalStop, sheet.asOf, locale), made, std::move(blocks),
-            true};
+            true, true};
 }
 
 }  // namespace salary::reports

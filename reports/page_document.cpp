@@ -96,28 +96,36 @@ std::vector<qreal> shared(const std::vector<qreal>& wanted, qreal room) {
 }
 
 // Narrows the columns to the page: each keeps at least its least width (amounts and
-// single words whole), and what room is left goes to those that want more. Where even
-// the least widths do not fit, amounts stay whole and the other columns share what is
-// left, their words breaking too.
+// single words whole), and what room is left goes to the columns that want more, the
+// narrowest first, so that short texts stay on one line and the longest wrap. Where
+// even the least widths do not fit, amounts stay whole and the other columns share
+// what is left, the narrow ones whole, the words of the widest breaking.
 void fitColumns(const PageTable& table, qreal room, const std::vector<qreal>& least, std::vector<qreal>* widths) {
     qreal leastTotal = 0, amounts = 0;
     for (std::size_t c = 0; c < least.size(); ++c) {
         leastTotal += least[c];
         amounts += table.columns[c].amount ? least[c] : 0;
     }
-    std::vector<qreal> wanted(widths->size());
-    qreal left = room - leastTotal;
-    for (std::size_t c = 0; c < wanted.size(); ++c) {
-        if (left >= 0)
-            wanted[c] = std::max<qreal>(0, (*widths)[c] - least[c]);
-        else
-            wanted[c] = table.columns[c].amount && amounts <= room ? 0 : (*widths)[c];
+    if (leastTotal <= room) {
+        std::vector<std::size_t> order(widths->size());
+        for (std::size_t c = 0; c < order.size(); ++c)
+            order[c] = c;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return (*widths)[a] < (*widths)[b]; });
+        qreal left = room - leastTotal;
+        for (const std::size_t c : order) {
+            const qreal more = std::min(left, std::max<qreal>(0, (*widths)[c] - least[c]));
+            (*widths)[c] = least[c] + more;
+            left -= more;
+        }
+        return;
     }
-    if (left < 0)
-        left = amounts <= room ? room - amounts : room;
-    const std::vector<qreal> given = shared(wanted, left);
+    const bool keepAmounts = amounts <= room;
+    std::vector<qreal> wanted(widths->size());
     for (std::size_t c = 0; c < wanted.size(); ++c)
-        (*widths)[c] = given[c] + (leastTotal <= room || (table.columns[c].amount && amounts <= room) ? least[c] : 0);
+        wanted[c] = keepAmounts && table.columns[c].amount ? 0 : least[c];
+    const std::vector<qreal> given = shared(wanted, keepAmounts ? room - amounts : room);
+    for (std::size_t c = 0; c < wanted.size(); ++c)
+        (*widths)[c] = given[c] + (keepAmounts && table.columns[c].amount ? least[c] : 0);
 }
 
 // False when the rows cannot be read.
