@@ -44,7 +44,7 @@ model::WriteResult Recompute(model::Store& store, QDate today,
     if (!report)
         return stored;
     // The current employees' results, as stored, read back for the report.
-    model::EmployeePages current(store.database(), calc::storedFields(), 0);
+    model::EmployeePages current(store, calc::storedFields(), 0);
     QString readError;
     const KeptResults::ReadStored readStored{
         [&](const QString& first, const QString& last) { return current.openRange(first, last, &readError); },

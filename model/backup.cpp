@@ -1,10 +1,10 @@
 #include "backup.h"
 
 #include "access.h"
-#include "change_log_sql.h"
+#include "engine.h"
+#include "engines.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "sqlite_copy.h"
 #include "store_copy.h"
 #include "store_location.h"
 #include "upgrade.h"
@@ -19,43 +19,6 @@
 #include <atomic>
 
 namespace salary::model {
-namespace {
-
-QString uniqueConnectionName() {
-    static std::atomic<quint64> next{0};
-    return QStringLiteral("salary-backup-%1").arg(++next);
-}
-
-// PostgreSQL: the store's rows as one state, read in a snapshot that blocks no writer.
-bool backupPostgres(const Store& store, const QString& path, QString* error) {
-    QSqlQuery q(store.database());
-    if (!run(q, QStringLiteral("SELECT has_table_privilege(?, 'SELECT')"), {quoted(kChangeLogTable)}, error) ||
-        !q.next())
-        return false;
-    if (!q.value(0).toBool()) {
-        *error = missingRightMessage(store.actingUser(), QStringLiteral("back up the store"));
-        return false;
-    }
-    q.finish();
-    if (!run(q, QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {}, error))
-        return false;
-    StoreCopy copied;
-    OpenRules rules;
-    rules.fillNew = [&](const QSqlDatabase& target, QString* why) {
-        return copyStoreContents(store.database(), SqlDialect::Postgres, target, SqlDialect::Sqlite,
-                                 {store.actingUser(), QStringLiteral("backup"), true}, {}, &copied, why);
-    };
-    QString why;
-    const bool written = Store::open(path, &why, rules) != nullptr;
-    run(q, QStringLiteral("ROLLBACK"), {}, &why);
-    if (!written) {
-        *error = why;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 bool backupStore(const Store& store, const QString& file, bool force, QString* error) {
     if (store.isOwnFile(file)) {
@@ -67,10 +30,7 @@ bool backupStore(const Store& store, const QString& file, bool force, QString* e
     if (!files.begin(where.absolutePath(), {where.fileName()}, force, error))
         return false;
     QString why;
-    const bool written = store.isPostgres() ? backupPostgres(store, files.writePath(0), &why)
-                                            : writeSqliteCopy(store.database(), files.writePath(0), &why);
-    if (!written ||
-        (store.isPostgres() && (!leaveWriteAheadLog(files.writePath(0), &why) || !syncClosedFile(files.writePath(0), &why)))) {
+    if (!store.engine().writeBackup(store, files.writePath(0), &why)) {
         *error = QStringLiteral("The backup %1 cannot be written: %2").arg(file, why);
         return false;
     }
@@ -78,6 +38,11 @@ bool backupStore(const Store& store, const QString& file, bool force, QString* e
 }
 
 namespace {
+
+QString uniqueConnectionName() {
+    static std::atomic<quint64> next{0};
+    return QStringLiteral("salary-backup-%1").arg(++next);
+}
 
 // The backup read as it is: SQLite alone opens it, and writes nothing to it.
 class BackupFile {
@@ -109,7 +74,7 @@ public:
             return false;
         }
         q.finish();
-        const auto stamp = readStamp(db(), SqlDialect::Sqlite, error);
+        const auto stamp = readStamp(db(), dialectOf(engineOf(db())), error);
         if (!stamp)
             return false;
         if (stamp->layout != currentSchemaVersion()) {
@@ -147,34 +112,14 @@ bool restoreStore(const QString& file, const QString& target, BackupResult* resu
     StoreCopy copied;
     OpenRules rules;
     rules.fillNew = [&](const QSqlDatabase& db, QString* fillError) {
-        return copyStoreContents(backup.db(), SqlDialect::Sqlite, db, where->dialect,
+        return copyStoreContents(backup.db(), engineOf(backup.db()), db, engineOf(db),
                                  {effectiveOsUser(), QStringLiteral("restore"), true},
                                  QStringLiteral("restored from the backup %1").arg(QFileInfo(file).fileName()),
                                  &copied, fillError);
     };
-    if (where->dialect == SqlDialect::Postgres) {
-        if (!Store::open(target, error, rules))
-            return false;
-    } else {
-        // Written beside its name and moved there whole: never over a file.
-        const QFileInfo place(where->sqlitePath);
-        if (place.exists() || place.isSymLink()) {
-            *error = QStringLiteral("There is a file %1 already; a restore makes a new store, beside any other.")
-                         .arg(target);
-            return false;
-        }
-        ExportFiles files;
-        if (!files.begin(place.absolutePath(), {place.fileName()}, false, error))
-            return false;
-        // Closed before the file is synced: nothing but SQLite opens a store it has open.
-        const bool filled = Store::open(files.writePath(0), &why, rules) != nullptr;
-        if (!filled || !syncClosedFile(files.writePath(0), &why)) {
-            *error = QStringLiteral("The store %1 cannot be restored: %2").arg(target, why);
-            return false;
-        }
-        if (!files.commit(error))
-            return false;
-    }
+    const Engine* engine = loadEngine(where->dialect, error);
+    if (!engine || !engine->createFilled(*where, target, rules, error))
+        return false;
     result->employees = copied.employees;
     result->entries = copied.entries;
     result->holders = copied.holders;

@@ -3,9 +3,11 @@
 #include "change_log.h"
 #include "record_check.h"
 #include "row_sql.h"
-#include "sql_dialect.h"
+#include "engine.h"
+#include "engines.h"
 #include "sql_names.h"
 #include "sql_query.h"
+#include "store.h"
 #include "write_results.h"
 
 #include <QSqlQuery>
@@ -15,12 +17,6 @@ namespace salary::model {
 namespace {
 
 constexpr std::array kTables{TableId::Salary, TableId::Salpers, TableId::Salhist};
-
-// Values bound per staging statement: enough rows per statement that the cost of a
-// statement vanishes beside that of its rows. Qt's SQLite driver looks each parameter
-// up among all of the statement's, so there the cost of a value grows with their
-// number; PostgreSQL takes up to 65,535.
-int valuesPerStatement(SqlDialect dialect) { return dialect == SqlDialect::Sqlite ? 999 : 16000; }
 
 // A row's state in staging.
 constexpr int kLeftOutNameUnfit = 0;  // left out; its NAME counts for duplicates only
@@ -37,19 +33,13 @@ QString unqualifiedStageName(TableId t) {
 
 // Always named in the session's own schema, so that no table of the store is ever
 // taken for a staging table.
-QString tempSchema(SqlDialect dialect) {
-    return dialect == SqlDialect::Sqlite ? QStringLiteral("temp") : QStringLiteral("pg_temp");
+QString stageIn(const Engine& engine, TableId t) {
+    return engine.temporarySchema() + QLatin1Char('.') + unqualifiedStageName(t);
 }
 
-QString stageIn(SqlDialect dialect, TableId t) {
-    return tempSchema(dialect) + QLatin1Char('.') + unqualifiedStageName(t);
-}
-
-QString createIndexSql(SqlDialect dialect, TableId t, const QString& columns, const QString& suffix = {}) {
+QString createIndexSql(const Engine& engine, TableId t, const QString& columns, const QString& suffix = {}) {
     const QString index = quoted(QStringLiteral("salary_stage_%1_NAME%2").arg(QLatin1String(table(t).name), suffix));
-    if (dialect == SqlDialect::Sqlite)
-        return QStringLiteral("CREATE INDEX temp.%1 ON %2 (%3)").arg(index, unqualifiedStageName(t), columns);
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, stageIn(dialect, t), columns);
+    return engine.temporaryIndexSql(index, unqualifiedStageName(t), columns);
 }
 
 const QString& nameColumn() {
@@ -58,7 +48,7 @@ const QString& nameColumn() {
 }
 
 int columnsOf(TableId t) { return kStagingColumnsBeforeFields + static_cast<int>(table(t).fields.size()); }
-int rowsPerStatement(SqlDialect dialect, TableId t) { return valuesPerStatement(dialect) / columnsOf(t); }
+int rowsPerStatement(const Engine& engine, TableId t) { return engine.stagingValuesPerStatement() / columnsOf(t); }
 
 QString fieldColumns(TableId t) {
     QStringList names;
@@ -69,25 +59,23 @@ QString fieldColumns(TableId t) {
 
 // The NAME column takes any text, so that a left-out row's NAME too long for its
 // field still counts for duplicates; the other columns are those of the table.
-QString createStageSql(SqlDialect dialect, TableId t) {
-    // On SQLite the position is the row id: rows come in its order, and are stored so.
-    QStringList columns{dialect == SqlDialect::Sqlite ? QStringLiteral("\"STAGE_POS\" INTEGER PRIMARY KEY")
-                                                      : QStringLiteral("\"STAGE_POS\" BIGINT NOT NULL"),
+QString createStageSql(const Engine& engine, TableId t) {
+    QStringList columns{QStringLiteral("\"STAGE_POS\" ") + engine.stagingPositionType(),
                         QStringLiteral("\"STAGE_STATE\" SMALLINT NOT NULL"),
                         // The NAME as the file gave it, where spaces around it were dropped.
-                        QStringLiteral("\"STAGE_AS_GIVEN\" TEXT") + nameCollation(dialect)};
+                        QStringLiteral("\"STAGE_AS_GIVEN\" TEXT") + engine.nameCollation()};
     for (const FieldDef& f : table(t).fields)
         columns << quoted(f.name) + QLatin1Char(' ') +
-                       (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + nameCollation(dialect)
-                                                           : columnType(dialect, f));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(stageIn(dialect, t), columns.join(QStringLiteral(", ")));
+                       (f.name == std::string_view("NAME") ? QStringLiteral("TEXT") + engine.nameCollation()
+                                                           : engine.columnType(f));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(stageIn(engine, t), columns.join(QStringLiteral(", ")));
 }
 
-QString insertStageSql(SqlDialect dialect, TableId t, int rows) {
+QString insertStageSql(const Engine& engine, TableId t, int rows) {
     QStringList marks(columnsOf(t), QStringLiteral("?"));
     const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QStringList all(rows, one);
-    return QStringLiteral("INSERT INTO %1 VALUES %2").arg(stageIn(dialect, t), all.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 VALUES %2").arg(stageIn(engine, t), all.join(QStringLiteral(", ")));
 }
 
 // Blank where the NAME stands as given, so that only rows that had spaces around it
@@ -104,9 +92,9 @@ QString givenNameSql(const QString& row) {
 }  // namespace
 
 BulkLoad::BulkLoad(Store& store)
-    : store_(store), db_(store.database()), dialect_(store.isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite) {}
+    : store_(store), db_(store.database()), engine_(store.engine()) {}
 
-QString BulkLoad::stageName(TableId t) const { return stageIn(dialect_, t); }
+QString BulkLoad::stageName(TableId t) const { return stageIn(engine_, t); }
 
 BulkLoad::~BulkLoad() {
     for (auto& insert : fullInserts_)
@@ -123,7 +111,7 @@ bool BulkLoad::begin(QString* error) {
     // connection; any other load drops its own.
     QSqlQuery q(db_);
     for (const TableId t : kTables) {
-        if (!run(q, createStageSql(dialect_, t), {}, error))
+        if (!run(q, createStageSql(engine_, t), {}, error))
             return false;
         ++created_;
     }
@@ -138,7 +126,7 @@ bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QSt
     values.push_back(kToStore);
     values.push_back(asGiven(row.name(), givenName));
     appendStoredValues(values, row);
-    return ++pendingRows_[index(row.table)] < rowsPerStatement(dialect_, row.table) || flush(row.table, error);
+    return ++pendingRows_[index(row.table)] < rowsPerStatement(engine_, row.table) || flush(row.table, error);
 }
 
 bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error,
@@ -152,7 +140,7 @@ bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool 
     values.push_back(asGiven(name, givenName));
     values.push_back(name);
     values.resize(values.size() + table(t).fields.size() - 1);
-    return ++pendingRows_[index(t)] < rowsPerStatement(dialect_, t) || flush(t, error);
+    return ++pendingRows_[index(t)] < rowsPerStatement(engine_, t) || flush(t, error);
 }
 
 bool BulkLoad::flush(TableId t, QString* error) {
@@ -163,10 +151,10 @@ bool BulkLoad::flush(TableId t, QString* error) {
     // Full statements are prepared once; only the last of a table is shorter.
     auto& full = fullInserts_[index(t)];
     std::optional<QSqlQuery> last;
-    auto& slot = rows == rowsPerStatement(dialect_, t) ? full : last;
+    auto& slot = rows == rowsPerStatement(engine_, t) ? full : last;
     if (!slot) {
         slot.emplace(db_);
-        if (!prepare(*slot, insertStageSql(dialect_, t, rows), error))
+        if (!prepare(*slot, insertStageSql(engine_, t, rows), error))
             return false;
     }
     for (const QVariant& v : values)
@@ -186,15 +174,14 @@ bool BulkLoad::finishStaging(QString* error) {
         fullInserts_[index(t)].reset();
         // History rows are looked up by no one; the employees' and personal rows by NAME.
         const QString key = nameColumn() + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
-        if (t != TableId::Salhist && !run(q, createIndexSql(dialect_, t, key), {}, error))
+        if (t != TableId::Salhist && !run(q, createIndexSql(engine_, t, key), {}, error))
             return false;
         // Employees are looked up by their NAME folded too: names that differ only in
         // letter case are one name.
-        const QString folded = foldedNameSql(dialect_, nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
-        if (t == TableId::Salary && !run(q, createIndexSql(dialect_, t, folded, QStringLiteral("_folded")), {}, error))
+        const QString folded = engine_.foldedNameSql(nameColumn()) + QStringLiteral(", \"STAGE_STATE\", \"STAGE_POS\"");
+        if (t == TableId::Salary && !run(q, createIndexSql(engine_, t, folded, QStringLiteral("_folded")), {}, error))
             return false;
-        // PostgreSQL plans temporary tables blind until they are analysed.
-        if (dialect_ == SqlDialect::Postgres && !run(q, QStringLiteral("ANALYZE %1").arg(stageName(t)), {}, error))
+        if (!engine_.analyzeTemporaryTable(db_, stageName(t), error))
             return false;
     }
     if (!run(q, QStringLiteral("COMMIT"), {}, error))
@@ -241,15 +228,15 @@ bool BulkLoad::firstDuplicate(TableId t, bool replace, std::optional<Duplicate>*
 QString BulkLoad::sameNameCondition(const QString& row) const {
     return QStringLiteral("EXISTS (SELECT 1 FROM %1 e WHERE %2 = %3 AND e.\"STAGE_STATE\" = %4 AND "
                           "e.\"STAGE_POS\" < %5.\"STAGE_POS\")")
-        .arg(stageName(TableId::Salary), foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()),
-             foldedNameSql(dialect_, row + QLatin1Char('.') + nameColumn()))
+        .arg(stageName(TableId::Salary), engine_.foldedNameSql(QStringLiteral("e.") + nameColumn()),
+             engine_.foldedNameSql(row + QLatin1Char('.') + nameColumn()))
         .arg(kToStore)
         .arg(row);
 }
 
 bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* error) {
     const QString stage = stageName(TableId::Salary);
-    const QString folded = foldedNameSql(dialect_, QStringLiteral("s.") + nameColumn());
+    const QString folded = engine_.foldedNameSql(QStringLiteral("s.") + nameColumn());
     // The earliest row of the folded name, found through the folded index.
     const QString earlier = QStringLiteral("SELECT x.pos, x.name, %1, x.first FROM "
                                            "(SELECT s.\"STAGE_POS\" AS pos, %2 AS name, (SELECT MIN(e.\"STAGE_POS\") "
@@ -257,14 +244,14 @@ bool BulkLoad::forEachSameName(bool replace, const EachSameName& each, QString* 
                                            "FROM %3 s WHERE s.\"STAGE_STATE\" = %6) x "
                                            "JOIN %3 f ON f.\"STAGE_POS\" = x.first WHERE x.first < x.pos")
                                 .arg(givenNameSql(QStringLiteral("f")), givenNameSql(QStringLiteral("s")), stage,
-                                     foldedNameSql(dialect_, QStringLiteral("e.") + nameColumn()), folded)
+                                     engine_.foldedNameSql(QStringLiteral("e.") + nameColumn()), folded)
                                 .arg(kToStore);
     // Without replace, the store's employee of the folded name, through the find index.
     const QString stored = QStringLiteral("SELECT s.\"STAGE_POS\", %8, (SELECT MIN(t.%1) FROM %2 t WHERE %3 = %4), 0 "
                                           "FROM %5 s WHERE s.\"STAGE_STATE\" = %6 AND NOT (%7) AND EXISTS "
                                           "(SELECT 1 FROM %2 t WHERE %3 = %4)")
                                .arg(nameColumn(), quoted(table(TableId::Salary).name),
-                                    foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()), folded, stage)
+                                    engine_.foldedNameSql(QStringLiteral("t.") + nameColumn()), folded, stage)
                                .arg(kToStore)
                                .arg(sameNameCondition(QStringLiteral("s")), givenNameSql(QStringLiteral("s")));
     QSqlQuery q(db_);
@@ -285,8 +272,8 @@ bool BulkLoad::leaveOutSameNames(bool replace, QString* error) {
     if (!replace)
         condition += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 t WHERE %2 = %3)")
                          .arg(quoted(table(TableId::Salary).name),
-                              foldedNameSql(dialect_, QStringLiteral("t.") + nameColumn()),
-                              foldedNameSql(dialect_, stage + QLatin1Char('.') + nameColumn()));
+                              engine_.foldedNameSql(QStringLiteral("t.") + nameColumn()),
+                              engine_.foldedNameSql(stage + QLatin1Char('.') + nameColumn()));
     QSqlQuery q(db_);
     // Each row's earlier rows of its name are read before any is changed, or, on
     // SQLite, as changed so far: the first row to store of each name stays either way,
@@ -336,7 +323,7 @@ bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QS
 WriteResult BulkLoad::store(bool replace, const QString& origin) {
     if (const QString why = store_.whyNoChanges(); !why.isEmpty())
         return refusedWrite(why);
-    LoggedWrite tx(db_, dialect_, store_.changeContext(true));
+    LoggedWrite tx(db_, dialectOf(engine_), store_.changeContext(true));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);
@@ -371,14 +358,16 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
     return {};
 }
 
-WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace, const QString& origin) {
+// Rows of any table in any order, refused whole at the first that does not fit or
+// whose key does not hold, as "Record N (TABLE): why".
+WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QString& origin) {
     const auto refusedRow = [](qint64 position, TableId t, const QString& why) {
         return refusedWrite(QStringLiteral("Record %1 (%2): %3").arg(position).arg(QLatin1String(table(t).name), why));
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto why = checkRecord(rows[i]))
             return refusedRow(static_cast<qint64>(i) + 1, rows[i].table, *why);
-    BulkLoad load(store);
+    BulkLoad load(*this);
     QString error;
     if (!load.begin(&error))
         return failedWrite(error);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "record.h"
-#include "sql_dialect.h"
-#include "store.h"
+#include "write_results.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,6 +12,9 @@
 #include <vector>
 
 namespace salary::model {
+
+class Engine;
+class Store;
 
 // Bulk rows on their way into the store: staged a batch at a time in temporary tables
 // of the store's connection, so that memory does not grow with their number; checked
@@ -90,16 +92,12 @@ private:
 
     Store& store_;
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     bool staging_ = false;
     int created_ = 0;  // staging tables, in table order
     std::array<std::vector<QVariant>, 3> pending_;  // bound values of rows not yet sent
     std::array<int, 3> pendingRows_{};
     std::array<std::optional<QSqlQuery>, 3> fullInserts_;
 };
-
-// Store::load's way through BulkLoad: rows of any table in any order, refused whole
-// at the first that does not fit or whose key does not hold, as "Record N (TABLE): why".
-WriteResult loadRows(Store& store, const std::vector<Record>& rows, bool replace, const QString& origin);
 
 }  // namespace salary::model

@@ -11,14 +11,14 @@
 
 namespace salary::model {
 
+class DirectReader;
+
 // A read run through the engine's own library (SQLite's, or PostgreSQL's libpq) on
 // the connection of a Qt database, inside whatever transaction it has open. For the
 // reads of a batch over every employee: Qt's per-value conversions cost more than
 // reading the rows does. Placeholders are `?`; values are bound in order.
 class DirectQuery {
 public:
-    class Engine;
-
     explicit DirectQuery(const QSqlDatabase& db);
     ~DirectQuery();
     DirectQuery(const DirectQuery&) = delete;
@@ -49,7 +49,7 @@ public:
     QVariant value(const FieldDef& field, int column) const;
 
 private:
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<DirectReader> reader_;
 };
 
 }  // namespace salary::model

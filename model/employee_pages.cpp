@@ -40,8 +40,8 @@ QVariantList valuesOf(const DirectQuery& q, int from, const std::vector<const Fi
 
 }  // namespace
 
-EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey)
-    : db_(db),
+EmployeePages::EmployeePages(const Store& store, const BatchFields& fields, int pageSize, QString basisKey)
+    : db_(store.database()),
       pageSize_(pageSize),
       basisKey_(basisKey.toUtf8()),
       salary_(fieldsNamed(TableId::Salary, fields.salary)),
@@ -49,13 +49,13 @@ EmployeePages::EmployeePages(QSqlDatabase db, const BatchFields& fields, int pag
       history_(fieldsNamed(TableId::Salhist, fields.salhist)),
       salaryResults_(fieldsNamed(TableId::Salary, fields.salaryResults)),
       historyResults_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
-      first_(db),
-      after_(db),
-      named_(db),
-      range_(db),
-      historyQuery_(db),
-      firstBasis_(db),
-      afterBasis_(db) {
+      first_(db_),
+      after_(db_),
+      named_(db_),
+      range_(db_),
+      historyQuery_(db_),
+      firstBasis_(db_),
+      afterBasis_(db_) {
     // Asked before any query of the pages runs: a read in parts holds the connection.
     if (joined())
         personalFrom_ = personalRowsSource(db_);

@@ -17,7 +17,7 @@ class EmployeePages {
 public:
     // basisKey: a batch's key (see ResultsBasis), to tell which employees' results are
     // current; empty: none is.
-    EmployeePages(QSqlDatabase db, const BatchFields& fields, int pageSize, QString basisKey = {});
+    EmployeePages(const Store& store, const BatchFields& fields, int pageSize, QString basisKey = {});
 
     // The next page into *page; empty at the end. False with *error set when a read fails.
     // With a basis key, a page of employees whose results are all current comes with

@@ -64,6 +64,12 @@ const Engine& engineFor(SqlDialect dialect) {
     std::abort();
 }
 
+SqlDialect dialectOf(const Engine& engine) {
+    const QMutexLocker lock(&mutex);
+    const bool postgres = &engine == loaded[static_cast<std::size_t>(SqlDialect::Postgres)];
+    return postgres ? SqlDialect::Postgres : SqlDialect::Sqlite;
+}
+
 const Engine& engineOf(const QSqlDatabase& db) {
     // SQLite's first: a program on an SQLite file never loads the others.
     for (const SqlDialect dialect : {SqlDialect::Sqlite, SqlDialect::Postgres})

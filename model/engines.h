@@ -13,5 +13,7 @@ namespace salary::model {
 const Engine* loadEngine(SqlDialect dialect, QString* error);
 // The same for an engine already loaded or certain to load.
 const Engine& engineFor(SqlDialect dialect);
+// For the transition: the enum of an engine, for a function not yet given the engine.
+SqlDialect dialectOf(const Engine& engine);
 
 }  // namespace salary::model

@@ -2,6 +2,7 @@
 
 #include "change_log.h"
 #include "employee_pages.h"
+#include "engines.h"
 #include "sql_names.h"
 #include "staged_results.h"
 #include "write_results.h"
@@ -63,12 +64,11 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
     if (const QString why = whyNoChanges(); !why.isEmpty())
         return refusedWrite(why);
     QSqlDatabase db = database();
-    const SqlDialect dialect = isPostgres() ? SqlDialect::Postgres : SqlDialect::Sqlite;
     QString error;
-    StagedResults staged(db, dialect, fields, basis.key);
+    StagedResults staged(db, engine(), fields, basis.key);
     if (!staged.create(&error))
         return failedWrite(error);
-    EmployeePages pages(db, fields, kPageSize, basis.unchanged ? basis.key : QString());
+    EmployeePages pages(*this, fields, kPageSize, basis.unchanged ? basis.key : QString());
     std::vector<EmployeeRows> page;
     for (;;) {
         if (!pages.next(&page, &error))
@@ -84,7 +84,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
 
     ChangeContext context = changeContext(true);
     context.entered = false;  // computed results only
-    LoggedWrite tx(db, dialect, context);
+    LoggedWrite tx(db, dialectOf(engine()), context);
     if (!tx.begin(&error))
         return failedWrite(error);
     for (int attempt = 0;; ++attempt) {

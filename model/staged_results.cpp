@@ -1,13 +1,11 @@
 #include "staged_results.h"
 
+#include "engine.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "sqlite_handle.h"
+#include "staged_rows.h"
 
-#include <QLocale>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -32,18 +30,12 @@ constexpr const char* kHistory = "salary_batch_history";
 
 // The connection's own schema of temporary tables: a table there can never be taken
 // for one of the store's.
-QString temporary(SqlDialect dialect, const char* table) {
-    return (dialect == SqlDialect::Sqlite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.")) +
-           QLatin1String(table);
+QString temporary(const Engine& engine, const char* table) {
+    return engine.temporarySchema() + QLatin1Char('.') + QLatin1String(table);
 }
 
-// Unequal, a blank unequal to a value and equal to a blank.
-QString distinctFrom(SqlDialect dialect) {
-    return dialect == SqlDialect::Sqlite ? QStringLiteral("IS NOT") : QStringLiteral("IS DISTINCT FROM");
-}
-
-QString employeesTable(SqlDialect dialect) { return temporary(dialect, kEmployees); }
-QString historyTable(SqlDialect dialect) { return temporary(dialect, kHistory); }
+QString employeesTable(const Engine& engine) { return temporary(engine, kEmployees); }
+QString historyTable(const Engine& engine) { return temporary(engine, kHistory); }
 
 const FieldDef& nameField() { return field(table(TableId::Salary), QStringLiteral("NAME")); }
 
@@ -64,34 +56,11 @@ QStringList historyColumnNames(const std::vector<const FieldDef*>& results) {
     return QStringList{quoted("NAME"), quoted(kRowIdColumn)} + quotedNames(results);
 }
 
-// A PostgreSQL array literal of the values, for one bound parameter. Doubles in their
-// shortest text that reads back as the same double.
-QString arrayLiteral(const QVariantList& values) {
-    QString text = QStringLiteral("{");
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i)
-            text += QLatin1Char(',');
-        const QVariant& v = values[i];
-        if (v.isNull()) {
-            text += QStringLiteral("NULL");
-        } else if (v.typeId() == QMetaType::Double) {
-            text += QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            text += QString::number(v.toLongLong());
-        } else {
-            QString s = v.toString();
-            s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-            text += QLatin1Char('"') + s + QLatin1Char('"');
-        }
-    }
-    return text + QLatin1Char('}');
-}
-
 }  // namespace
 
-StagedResults::StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields, QString basisKey)
+StagedResults::StagedResults(QSqlDatabase db, const Engine& engine, const BatchFields& fields, QString basisKey)
     : db_(std::move(db)),
-      dialect_(dialect),
+      engine_(engine),
       basisKey_(std::move(basisKey)),
       salary_(fieldsNamed(TableId::Salary, fields.salaryResults)),
       history_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
@@ -103,18 +72,18 @@ StagedResults::~StagedResults() {
         return;
     QSqlQuery q(db_);
     QString ignored;
-    run(q, QStringLiteral("DROP TABLE %1").arg(employeesTable(dialect_)), {}, &ignored);
-    run(q, QStringLiteral("DROP TABLE %1").arg(historyTable(dialect_)), {}, &ignored);
+    run(q, QStringLiteral("DROP TABLE %1").arg(employeesTable(engine_)), {}, &ignored);
+    run(q, QStringLiteral("DROP TABLE %1").arg(historyTable(engine_)), {}, &ignored);
 }
 
 bool StagedResults::create(QString* error) {
     auto definitions = [this](const std::vector<const FieldDef*>& results) {
         QStringList columns;
         for (const FieldDef* f : results)
-            columns << quoted(f->name) + QLatin1Char(' ') + columnType(dialect_, *f);
+            columns << quoted(f->name) + QLatin1Char(' ') + engine_.columnType(*f);
         return columns;
     };
-    const QString name = quoted("NAME") + QLatin1Char(' ') + columnType(dialect_, nameField()) + nameCollation(dialect_);
+    const QString name = quoted("NAME") + QLatin1Char(' ') + engine_.columnType(nameField()) + engine_.nameCollation();
     const QStringList employees = QStringList{name + QStringLiteral(" PRIMARY KEY"),
                                               quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL"),
                                               quoted(kBasisColumn) + QStringLiteral(" BIGINT")} +
@@ -125,21 +94,17 @@ bool StagedResults::create(QString* error) {
                                             quoted(kRowIdColumn) + QStringLiteral(" BIGINT NOT NULL")} +
                                 definitions(history_) +
                                 QStringList{QStringLiteral("PRIMARY KEY (%1, %2)").arg(quoted("NAME"), quoted(kRowIdColumn))};
-    // SQLite keeps such a table in the one tree of its key.
-    const QString keyed = dialect_ == SqlDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString();
+    const QString keyed = engine_.keyedTableSuffix();
     QSqlQuery q(db_);
     // Left by a batch of this connection that could not drop them. Only those that are
     // there: PostgreSQL tells of every one that is not, and libpq prints it.
     QStringList sql;
-    for (const QString& table : {employeesTable(dialect_), historyTable(dialect_)}) {
-        const QString exists = dialect_ == SqlDialect::Sqlite
-                                   ? QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?")
-                                   : QStringLiteral("SELECT 1 WHERE to_regclass(?) IS NOT NULL");
-        if (!run(q, exists, {dialect_ == SqlDialect::Sqlite ? table.section(QLatin1Char('.'), 1) : table}, error))
+    for (const char* table : {kEmployees, kHistory}) {
+        bool exists = false;
+        if (!engine_.temporaryTableExists(db_, QLatin1String(table), &exists, error))
             return false;
-        if (q.next())
-            sql << QStringLiteral("DROP TABLE %1").arg(table);
-        q.finish();
+        if (exists)
+            sql << QStringLiteral("DROP TABLE %1").arg(temporary(engine_, table));
     }
     sql << QStringList{
         QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
@@ -242,7 +207,12 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
 }
 
 bool StagedResults::send(bool insideTransaction, QString* error) {
-    const bool sent = dialect_ == SqlDialect::Sqlite ? sendSqlite(insideTransaction, error) : sendPostgres(error);
+    const std::vector<StagedRows> tables{
+        {employeesTable(engine_), employeeColumnNames(salary_), static_cast<int>(kEmployeeKeyColumns), salary_,
+         &employeeColumns_},
+        {historyTable(engine_), historyColumnNames(history_), 2, history_, &historyColumns_},
+    };
+    const bool sent = engine_.sendStagedRows(db_, tables, insideTransaction, error);
     for (QVariantList& c : employeeColumns_)
         c.clear();
     for (QVariantList& c : historyColumns_)
@@ -250,105 +220,9 @@ bool StagedResults::send(bool insideTransaction, QString* error) {
     return sent;
 }
 
-namespace {
-
-// Rows into a staging table straight through SQLite: Qt's driver costs a few times
-// what the insert itself does, for a million history rows seconds.
-bool insertThroughSqlite(sqlite3* handle, const QString& table, const QStringList& names,
-                         const std::vector<QVariantList>& columns, QString* error) {
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")),
-                                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
-                               .toUtf8();
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &insert, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
-        return false;
-    }
-    bool inserted = true;
-    for (qsizetype row = 0; inserted && row < columns[0].size(); ++row) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const QVariant& v = columns[c][row];
-            const int at = static_cast<int>(c) + 1;
-            if (v.isNull()) {
-                sqlite3_bind_null(insert, at);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(insert, at, v.toDouble());
-            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                sqlite3_bind_int64(insert, at, v.toLongLong());
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(insert, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        inserted = sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-    }
-    if (!inserted)
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(insert);
-    return inserted;
-}
-
-}  // namespace
-
-bool StagedResults::sendSqlite(bool insideTransaction, QString* error) {
-    sqlite3* handle = sqliteHandle(db_);
-    if (!handle) {
-        *error = QStringLiteral("The SQLite connection is closed.");
-        return false;
-    }
-    QSqlQuery q(db_);
-    if (!insideTransaction && !run(q, QStringLiteral("BEGIN"), {}, error))
-        return false;
-    const bool inserted =
-        insertThroughSqlite(handle, employeesTable(dialect_), employeeColumnNames(salary_), employeeColumns_, error) &&
-        insertThroughSqlite(handle, historyTable(dialect_), historyColumnNames(history_), historyColumns_, error);
-    if (insideTransaction)
-        return inserted;
-    QString ignored;
-    if (!inserted) {
-        run(q, QStringLiteral("ROLLBACK"), {}, &ignored);
-        return false;
-    }
-    return run(q, QStringLiteral("COMMIT"), {}, error);
-}
-
-bool StagedResults::sendPostgres(QString* error) {
-    auto insertAll = [&](const QString& table, const QStringList& names, const QStringList& types,
-                         const std::vector<QVariantList>& columns) {
-        if (columns[0].isEmpty())
-            return true;
-        QStringList arrays;
-        QVariantList literals;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            arrays << QStringLiteral("?::%1[]").arg(types[static_cast<qsizetype>(c)]);
-            literals << arrayLiteral(columns[c]);
-        }
-        QSqlQuery q(db_);
-        return run(q,
-                   QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-                       .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))),
-                   literals, error);
-    };
-    auto resultTypes = [this](const std::vector<const FieldDef*>& results) {
-        QStringList types;
-        for (const FieldDef* f : results)
-            types << columnType(dialect_, *f);
-        return types;
-    };
-    return insertAll(employeesTable(dialect_), employeeColumnNames(salary_),
-                     QStringList{QStringLiteral("text"), QStringLiteral("bigint"), QStringLiteral("bigint")} +
-                         resultTypes(salary_),
-                     employeeColumns_) &&
-           insertAll(historyTable(dialect_), historyColumnNames(history_),
-                     QStringList{QStringLiteral("text"), QStringLiteral("bigint")} + resultTypes(history_),
-                     historyColumns_);
-}
-
 bool StagedResults::remove(const QString& name, QString* error) {
     QSqlQuery q(db_);
-    for (const QString& table : {employeesTable(dialect_), historyTable(dialect_)})
+    for (const QString& table : {employeesTable(engine_), historyTable(engine_)})
         if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted("NAME")), {name}, error))
             return false;
     return true;
@@ -377,20 +251,9 @@ QString StagedResults::historyDiffers(const QString& stored, const QString& stag
 }
 
 bool StagedResults::lockThoseToStore(QString* error) {
-    if (dialect_ != SqlDialect::Postgres)
-        return true;
-    QSqlQuery q(db_);
-    const QString name = quoted("NAME"), version = quoted(kRowVersionColumn);
-    // The planner knows nothing of a temporary table until it is analyzed.
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 s JOIN %2 r ON s.%3 = r.%3 "
-                       "WHERE s.%4 = r.%4 AND (%5 OR EXISTS (SELECT 1 FROM %6 rh JOIN %7 h ON h.%8 = rh.%8 "
-                       "WHERE rh.%3 = r.%3 AND %9)) FOR UPDATE OF s) locked")
-            .arg(quoted("SALARY"), employeesTable(dialect_), name, version, salaryDiffers(QStringLiteral("s"), QStringLiteral("r")),
-                 historyTable(dialect_), quoted("SALHIST"), quoted(kRowIdColumn),
-                 historyDiffers(QStringLiteral("h"), QStringLiteral("rh")));
-    return run(q, QStringLiteral("ANALYZE %1").arg(employeesTable(dialect_)), {}, error) &&
-           run(q, QStringLiteral("ANALYZE %1").arg(historyTable(dialect_)), {}, error) && run(q, sql, {}, error);
+    return engine_.lockRowsToStore(db_, employeesTable(engine_), historyTable(engine_),
+                                   salaryDiffers(QStringLiteral("s"), QStringLiteral("r")),
+                                   historyDiffers(QStringLiteral("h"), QStringLiteral("rh")), error);
 }
 
 bool StagedResults::staleNames(QStringList* names, QString* error) {
@@ -400,7 +263,7 @@ bool StagedResults::staleNames(QStringList* names, QString* error) {
     if (!run(q,
              QStringLiteral("SELECT r.%1 FROM %2 r LEFT JOIN %3 s ON s.%1 = r.%1 WHERE s.%1 IS NULL OR s.%4 <> r.%4 "
                                 "ORDER BY r.%1")
-                 .arg(name, employeesTable(dialect_), quoted("SALARY"), version),
+                 .arg(name, employeesTable(engine_), quoted("SALARY"), version),
              {}, error))
         return false;
     names->clear();
@@ -415,12 +278,12 @@ bool StagedResults::currentSinceChanged(QStringList* names, QString* error) {
         return true;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    const QString distinct = distinctFrom(dialect_);
+    const QString distinct = engine_.distinctFromSql();
     if (!run(q,
              QStringLiteral("SELECT s.%1 FROM %2 s WHERE s.%3 = ? AND s.%4 %5 s.%6 AND NOT EXISTS "
                             "(SELECT 1 FROM %7 r WHERE r.%1 = s.%1) ORDER BY s.%1")
                  .arg(quoted("NAME"), quoted("SALARY"), quoted(kResultsForColumn), quoted(kResultsVersionColumn),
-                      distinct, quoted(kRowVersionColumn), employeesTable(dialect_)),
+                      distinct, quoted(kRowVersionColumn), employeesTable(engine_)),
              {basisKey_}, error))
         return false;
     while (q.next())
@@ -455,20 +318,20 @@ bool StagedResults::store(qint64* changed, QString* error) {
     };
     const QString sameVersion =
         QStringLiteral("%1.%2 = r.%2 AND %1.%3 = r.%3").arg(salary, quoted("NAME"), quoted(kRowVersionColumn));
-    const QString distinct = distinctFrom(dialect_);
+    const QString distinct = engine_.distinctFromSql();
     // Only where the results stored are the same: the results' own write keeps the basis too.
     const QString basisDiffers =
         QStringLiteral("(%1.%2 %3 r.%4 OR %1.%5 %3 CASE WHEN r.%4 IS NULL THEN NULL ELSE CAST(? AS TEXT) END)")
             .arg(salary, quoted(kResultsVersionColumn), distinct, quoted(kBasisColumn), quoted(kResultsForColumn));
     const QVariant key = basisKey_.isEmpty() ? QVariant() : QVariant(basisKey_);
     const QString basisOnly = QStringLiteral("UPDATE %1 SET %2 FROM %3 r WHERE %4 AND %5")
-                                  .arg(salary, basis, employeesTable(dialect_), sameVersion, basisDiffers);
+                                  .arg(salary, basis, employeesTable(engine_), sameVersion, basisDiffers);
     const bool stored =
-        (salary_.empty() || counted(update("SALARY", employeesTable(dialect_), salary_, basis, sameVersion,
+        (salary_.empty() || counted(update("SALARY", employeesTable(engine_), salary_, basis, sameVersion,
                                            salaryDiffers(salary, QStringLiteral("r"))),
                                     {key})) &&
         (history_.empty() ||
-         counted(update("SALHIST", historyTable(dialect_), history_, {},
+         counted(update("SALHIST", historyTable(engine_), history_, {},
                         QStringLiteral("%1.%2 = r.%2").arg(salhist, quoted(kRowIdColumn)),
                         historyDiffers(salhist, QStringLiteral("r"))),
                  {}));

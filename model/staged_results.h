@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sql_dialect.h"
 #include "store.h"
 
 #include <QSqlDatabase>
@@ -8,14 +7,16 @@
 
 namespace salary::model {
 
+class Engine;
+
 // What a batch computed, kept in two temporary tables of the connection (one row per
 // employee with the version its inputs had, one per history row whose results
-// differ) and stored with one statement per table. Rows are sent a page at a time: prepared inserts on SQLite,
-// one insert of arrays per table on PostgreSQL, whose Qt driver has no COPY.
+// differ) and stored with one statement per table. Rows are sent a page at a time, as
+// the engine sends them best.
 class StagedResults {
 public:
     // basisKey: the batch's key (see ResultsBasis); empty: no basis is kept.
-    StagedResults(QSqlDatabase db, SqlDialect dialect, const BatchFields& fields, QString basisKey = {});
+    StagedResults(QSqlDatabase db, const Engine& engine, const BatchFields& fields, QString basisKey = {});
     ~StagedResults();  // drops the tables
     StagedResults(const StagedResults&) = delete;
     StagedResults& operator=(const StagedResults&) = delete;
@@ -45,13 +46,11 @@ public:
     bool store(qint64* changed, QString* error);
 
 private:
-    bool sendSqlite(bool insideTransaction, QString* error);
-    bool sendPostgres(QString* error);
     QString salaryDiffers(const QString& stored, const QString& staged) const;
     QString historyDiffers(const QString& stored, const QString& staged) const;
 
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     QString basisKey_;
     std::vector<const FieldDef*> salary_, history_;
     // Columns of what add kept, in the staging tables' order.

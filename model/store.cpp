@@ -1,7 +1,6 @@
 #include "store.h"
 
 #include "access.h"
-#include "bulk_load.h"
 #include "change_log.h"
 #include "engines.h"
 #include "name_find.h"
@@ -13,7 +12,6 @@
 #include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "sqlite_copy.h"
 #include "sqlite_handle.h"
 #include "store_identity.h"
 #include "store_location.h"
@@ -327,7 +325,7 @@ bool Store::Impl::beforeUpgrade(int layout, const OpenRules& rules, QString* err
     if (dialect != SqlDialect::Sqlite)
         return true;
     QString kept;
-    if (!writeCopyBeforeUpgrade(sqlitePath, layout, &kept, error))
+    if (!engine->keepCopyBeforeUpgrade(sqlitePath, layout, &kept, error))
         return false;
     if (rules.tell)
         rules.tell(QStringLiteral("the store as it was is kept in %1").arg(kept));
@@ -667,10 +665,6 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     if (!tx.commit(&error))
         return failedWrite(error);
     return result;
-}
-
-WriteResult Store::load(const std::vector<Record>& rows, bool replace, const QString& origin) {
-    return loadRows(*this, rows, replace, origin);
 }
 
 bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }

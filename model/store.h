@@ -2,6 +2,7 @@
 
 #include "personal_values.h"
 #include "record.h"
+#include "write_results.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,18 +22,6 @@ struct ChangeContext;
 class BulkLoad;
 class Engine;
 
-
-// What became of a write: stored whole, refused (a value or key the store will not
-// take; nothing written), or a conflict (another program changed a row after it was
-// read; nothing written).
-enum class WriteOutcome { Stored, Refused, Conflict };
-
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Stored;
-    QString message;                    // for the user, empty when stored
-    std::vector<qint64> insertedRowIds; // SALHIST inserts, in the order given
-    bool ok() const { return outcome == WriteOutcome::Stored; }
-};
 
 // One change of one row. `before` is the row as it was read (Update, Delete); the
 // store writes only when the stored row still holds exactly those values.

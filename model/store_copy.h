@@ -1,13 +1,14 @@
 #pragma once
 
 #include "change_log.h"
-#include "sql_dialect.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace salary::model {
+
+class Engine;
 
 // What a copy of a store's contents carries, and what became of its holders.
 struct StoreCopy {
@@ -23,8 +24,8 @@ struct StoreCopy {
 // writes: the log is the source's, as it was. summary, when given, is one more entry
 // after it (on PostgreSQL the copy needs one). The source is read as one state: the
 // caller holds a snapshot on it.
-bool copyStoreContents(const QSqlDatabase& source, SqlDialect sourceDialect, const QSqlDatabase& target,
-                       SqlDialect targetDialect, const ChangeContext& context, const QString& summary,
+bool copyStoreContents(const QSqlDatabase& source, const Engine& sourceEngine, const QSqlDatabase& target,
+                       const Engine& targetEngine, const ChangeContext& context, const QString& summary,
                        StoreCopy* copied, QString* error);
 
 }  // namespace salary::model

@@ -14,7 +14,7 @@ constexpr int kPageSize = 500;
 bool readEveryEmployee(model::Store& store, const model::BatchFields& fields, const Progress& progress,
                        qint64* employees, const TakeEmployee& take, QString* error) {
     const qint64 count = progress ? store.employeeCount() : 0;
-    model::EmployeePages pages(store.database(), fields, kPageSize);
+    model::EmployeePages pages(store, fields, kPageSize);
     std::vector<model::EmployeeRows> page;
     while (true) {
         if (!pages.next(&page, error))

@@ -387,7 +387,7 @@ private slots:
         // A second spelling of B, kept from before such names were refused.
         QVERIFY(insertAsBefore(*store, {row(TableId::Salary, QStringLiteral("b"), {{"TotalPay", 10.25}})}));
 
-        EmployeePages pages(store->database(), kFields, 0);
+        EmployeePages pages(*store, kFields, 0);
         QString error;
         QVERIFY2(pages.openRange(QStringLiteral("B"), QStringLiteral("abbot"), &error), qPrintable(error));
         std::optional<EmployeeRows> found;

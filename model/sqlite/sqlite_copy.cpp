@@ -1,8 +1,8 @@
 #include "sqlite_copy.h"
 
-#include "sqlite_handle.h"
+#include "model/sqlite_handle.h"
 
-#include "export_files.h"
+#include "model/export_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace salary::model {
+namespace salary::model::sqlite {
 namespace {
 
 QString sqliteText(sqlite3* handle) { return QString::fromUtf8(sqlite3_errmsg(handle)); }
@@ -115,4 +115,4 @@ bool writeCopyBeforeUpgrade(const QString& store, int layout, QString* written, 
     return true;
 }
 
-}  // namespace salary::model
+}  // namespace salary::model::sqlite

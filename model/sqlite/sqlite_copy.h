@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace salary::model {
+namespace salary::model::sqlite {
 
 // A copy of the SQLite database under db, as one consistent state, into path: an
 // empty file there already (made private by whoever made it). The copy is made in
@@ -29,4 +29,4 @@ bool leaveWriteAheadLog(const QString& path, QString* error);
 // fsync of a file this process wrote and closed, and that no program has open.
 bool syncClosedFile(const QString& path, QString* error);
 
-}  // namespace salary::model
+}  // namespace salary::model::sqlite
