@@ -4,6 +4,8 @@
 #include "employee_reading.h"
 #include "spilled_map.h"
 
+#include "calc/increase_cost.h"
+
 #include "model/date_values.h"
 #include "model/exchange/csv.h"
 #include "model/exchange/csv_values.h"
@@ -25,7 +27,7 @@ QDataStream& operator<<(QDataStream& out, const DueLine& l) {
         << l.position << l.org << l.fund << l.rateCents.has_value() << qint64(l.rateCents.value_or(0))
         << l.separation << l.price.has_value();
     if (l.price)
-        out << qint64(l.price->rateCents) << qint64(l.price->costCents);
+        out << qint64(l.price->rateCents) << l.price->costCents.has_value() << qint64(l.price->costCents.value_or(0));
     return out;
 }
 QDataStream& operator>>(QDataStream& in, DueLine& l) {
@@ -38,25 +40,51 @@ QDataStream& operator>>(QDataStream& in, DueLine& l) {
     l.price.reset();
     if (priced) {
         qint64 after = 0, cost = 0;
-        in >> after >> cost;
-        l.price = IncreasePrice{after, cost};
+        bool costed = false;
+        in >> after >> costed >> cost;
+        l.price = IncreasePrice{after, costed ? std::optional<std::int64_t>(cost) : std::nullopt};
     }
     return in;
 }
 
 namespace {
 
-enum SalaryField { PAY_GRADE, PAY_STEP, POSITION, DATE_NEXT_step, Date_next_grade };
+enum SalaryField { PAY_GRADE, PAY_STEP, POSITION, DATE_NEXT_step, Date_next_grade, DATE_this_step };
 enum PersonalField { DOS };
-enum HistoryField { Date_History, Salary_History, Fund_Code, Org_Code };
+enum HistoryField { Date_History, Salary_History, Fund_Code, Org_Code, PerDay };
 
 const model::BatchFields& dueFields() {
-    static const model::BatchFields fields{{"PAY_GRADE", "PAY_STEP", "POSITION", "DATE_NEXT_step", "Date_next_grade"},
-                                           {"DOS"},
-                                           {"Date_History", "Salary_History", "Fund_Code", "Org_Code"},
-                                           {},
-                                           {}};
+    static const model::BatchFields fields{
+        {"PAY_GRADE", "PAY_STEP", "POSITION", "DATE_NEXT_step", "Date_next_grade", "DATE_this_step"},
+        {"DOS"},
+        {"Date_History", "Salary_History", "Fund_Code", "Org_Code", "PerDay"},
+        {},
+        {}};
     return fields;
+}
+
+// The employee's rows as records of the fields read, for a pricer.
+struct EmployeeRecords {
+    model::Record salary;
+    std::optional<model::Record> personal;
+    std::vector<model::Record> history;
+};
+
+EmployeeRecords recordsOf(const model::EmployeeRows& e) {
+    const auto recordOf = [&e](model::TableId id, const QStringList& names, const QVariantList& values) {
+        model::Record r = model::Record::blank(id);
+        r.setValue("NAME", e.name);
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            r.setValue(names[i], values[i]);
+        return r;
+    };
+    const model::BatchFields& f = dueFields();
+    EmployeeRecords r{recordOf(model::TableId::Salary, f.salary, e.salary), std::nullopt, {}};
+    if (!e.personal[DOS].isNull())
+        r.personal = recordOf(model::TableId::Salpers, f.salpers, e.personal);
+    for (const QVariantList& row : e.history)
+        r.history.push_back(recordOf(model::TableId::Salhist, f.salhist, row));
+    return r;
 }
 
 QString increaseName(DueLine::Increase i) {
@@ -75,9 +103,7 @@ QJsonValue optionalJson(const std::optional<std::int64_t>& cents) {
 std::optional<std::int64_t> rateAfter(const DueLine& l) {
     return l.price ? std::optional(l.price->rateCents) : std::nullopt;
 }
-std::optional<std::int64_t> costOf(const DueLine& l) {
-    return l.price ? std::optional(l.price->costCents) : std::nullopt;
-}
+std::optional<std::int64_t> costOf(const DueLine& l) { return l.price ? l.price->costCents : std::nullopt; }
 
 // The history row in force on day: the last one dated on or before it.
 const QVariantList* rowInForce(const model::EmployeeRows& e, const QDate& day) {
@@ -127,6 +153,7 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
         if (!dos.isNull() && dos.toDate() < asOf)
             return true;
         const QVariantList* inForce = rowInForce(e, asOf);
+        std::optional<EmployeeRecords> records;  // made once, for a pricer
         for (const auto& [field, increase] : {std::pair{DATE_NEXT_step, DueLine::Increase::Step},
                                               std::pair{Date_next_grade, DueLine::Increase::Grade}}) {
             const QVariant& due = e.salary[field];
@@ -146,8 +173,12 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
                              : std::nullopt,
                          dos.isNull() ? QDate() : dos.toDate(),
                          std::nullopt};
-            if (price)
-                line.price = price(line, asOf);
+            if (price) {
+                if (!records)
+                    records = recordsOf(e);
+                line.price = price(line, records->salary, records->personal ? &*records->personal : nullptr,
+                                   records->history);
+            }
             if (!sorted->lines.add({line.org, !line.pastDue, line.due.toJulianDay(), report->increases}, line,
                                    failure))
                 return false;
@@ -160,6 +191,18 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
         return false;
     report->lines = DueLines(std::move(sorted));
     return true;
+}
+
+PriceIncrease priceBySchedule(const rules::PaySchedule& schedule) {
+    return [schedule](const DueLine& line, const model::Record& salary, const model::Record* personal,
+                      const std::vector<model::Record>& history) -> std::optional<IncreasePrice> {
+        if (line.increase != DueLine::Increase::Step)
+            return std::nullopt;
+        const auto cost = calc::nextIncreaseCost(schedule, salary, personal, history);
+        if (!cost)
+            return std::nullopt;
+        return IncreasePrice{cost->increase.AnnualCents, cost->addedCents};
+    };
 }
 
 bool writeDueCsv(const DueReport& report, const TextSink& out, QString* error) {
@@ -233,7 +276,7 @@ PageDocument duePages(const DueReport& report, const QLocale& locale, const QDat
                      {"Grade", false},       {"Step", false},
                      {"Position", false},    {"Fund", false},
                      {"Separation", false},  {"Rate", true},
-                     {"Rate after", true},   {QStringLiteral("Cost to %1").arg(dateText(report.fiscalStop, locale)), true}};
+                     {"Rate after", true},   {"Cost to Sep 30", true}};
     // Made from each line as the pages are laid out: a heading row for each
     // organisation, a rule between its past due lines and the rest.
     table.readRows = [lines = report.lines, asOf = report.asOf,

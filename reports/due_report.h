@@ -4,7 +4,9 @@
 #include "progress.h"
 #include "streamed_text.h"
 
+#include "model/record.h"
 #include "model/store.h"
+#include "rules/pay_schedule.h"
 
 #include <QDate>
 #include <QString>
@@ -13,14 +15,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace salary::reports {
 
-// What an increase will pay, from a pay schedule: the rate after it and what it adds to
-// the fiscal year's cost up to September 30.
+// What an increase will pay, from a pay schedule: the rate after it (a year's salary)
+// and what it adds to the pay from its due day up to September 30 of that day's
+// fiscal year (or to the separation), when the history has a rate before it.
 struct IncreasePrice {
     std::int64_t rateCents = 0;
-    std::int64_t costCents = 0;
+    std::optional<std::int64_t> costCents;
 };
 
 // One increase that falls due: a step (DATE_NEXT_step) or a grade (Date_next_grade).
@@ -38,9 +42,15 @@ struct DueLine {
     std::optional<IncreasePrice> price;  // when a pay schedule prices it
 };
 
-// A pay schedule's price of a due increase as of a day; no value when the schedule has
-// none for it. The due report leaves the price blank without a schedule.
-using PriceIncrease = std::function<std::optional<IncreasePrice>(const DueLine& line, const QDate& asOf)>;
+// The price of a due increase, from the employee's stored rows; no value when there
+// is none for it. The due report leaves the price blank without a pricer.
+using PriceIncrease = std::function<std::optional<IncreasePrice>(
+    const DueLine& line, const model::Record& salary, const model::Record* personal,
+    const std::vector<model::Record>& history)>;
+
+// Prices a step increase by the schedule, as calc::nextIncreaseCost computes it; a
+// grade increase, and a step the schedule refuses, have no price.
+PriceIncrease priceBySchedule(const rules::PaySchedule& schedule);
 
 struct DueSorted;
 

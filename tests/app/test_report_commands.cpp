@@ -285,7 +285,7 @@ private slots:
         const QString pages = pdfText(file);
         for (const char* expected : {"Due step and grade increases", "As of 3/16/1998, to 6/14/1998", "Org (blank)",
                                      "Org 0010", "1/5/1990", "overdue 2,992 days", "overdue 15 days", "in 16 days",
-                                     "due today", "D1 past due for years", "$30,000.00", "12/31/1998", "Cost to 9/30/1998",
+                                     "due today", "D1 past due for years", "$30,000.00", "12/31/1998", "Cost to Sep 30",
                                      "Page 1 of 1"})
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
         QVERIFY(!pages.contains("D6 separated"));
