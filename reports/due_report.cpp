@@ -105,11 +105,12 @@ std::optional<std::int64_t> rateAfter(const DueLine& l) {
 }
 std::optional<std::int64_t> costOf(const DueLine& l) { return l.price ? l.price->costCents : std::nullopt; }
 
-// The history row in force on day: the last one dated on or before it.
-const QVariantList* rowInForce(const model::EmployeeRows& e, const QDate& day) {
+// The last history row dated on or before day that has the field, or any field when
+// none is named; the rows come in Date_History order.
+const QVariantList* lastRowBy(const model::EmployeeRows& e, const QDate& day, std::optional<HistoryField> with = {}) {
     const QVariantList* found = nullptr;
     for (const QVariantList& row : e.history)
-        if (!row[Date_History].isNull() && row[Date_History].toDate() <= day)
+        if (!row[Date_History].isNull() && row[Date_History].toDate() <= day && (!with || !row[*with].isNull()))
             found = &row;
     return found;
 }
@@ -152,7 +153,10 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
         const QVariant& dos = e.personal[DOS];
         if (!dos.isNull() && dos.toDate() < asOf)
             return true;
-        const QVariantList* inForce = rowInForce(e, asOf);
+        // The codes are the row in force's; a row without a salary (an award) leaves the
+        // rate before it in force.
+        const QVariantList* inForce = lastRowBy(e, asOf);
+        const QVariantList* rated = lastRowBy(e, asOf, Salary_History);
         std::optional<EmployeeRecords> records;  // made once, for a pricer
         for (const auto& [field, increase] : {std::pair{DATE_NEXT_step, DueLine::Increase::Step},
                                               std::pair{Date_next_grade, DueLine::Increase::Grade}}) {
@@ -168,9 +172,7 @@ bool buildDueReport(model::Store& store, const QDate& asOf, int within, DueRepor
                          e.salary[POSITION].toString(),
                          inForce ? (*inForce)[Org_Code].toString() : QString(),
                          inForce ? (*inForce)[Fund_Code].toString() : QString(),
-                         inForce && !(*inForce)[Salary_History].isNull()
-                             ? std::optional(rules::ToCents((*inForce)[Salary_History].toDouble()))
-                             : std::nullopt,
+                         rated ? std::optional(rules::ToCents((*rated)[Salary_History].toDouble())) : std::nullopt,
                          dos.isNull() ? QDate() : dos.toDate(),
                          std::nullopt};
             if (price) {

@@ -37,7 +37,7 @@ struct DueLine {
     QString grade, step, position;
     // From the history row in force on the report's day: blank when none is.
     QString org, fund;
-    std::optional<std::int64_t> rateCents;  // Salary_History
+    std::optional<std::int64_t> rateCents;  // Salary_History, of the last row on or before the day that has one
     QDate separation;  // DOS, when known
     std::optional<IncreasePrice> price;  // when a pay schedule prices it
 };

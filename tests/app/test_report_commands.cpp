@@ -242,6 +242,8 @@ private slots:
         data->addHistory("D4 both", QDate(1997, 6, 2), {{"Salary_History", 30000.0}, {"Fund_Code", "A"}, {"Org_Code", "0010"}});
         data->addHistory("D4 both", QDate(1998, 3, 17), {{"Salary_History", 31000.0}, {"Fund_Code", "B"}, {"Org_Code", "0020"}});
         data->addHistory("D8 leaving later", QDate(1997, 1, 6), {{"Salary_History", 25000.5}, {"Fund_Code", "A"}, {"Org_Code", "0010"}});
+        // An award row carries the rate before it on, under its own codes.
+        data->addHistory("D8 leaving later", QDate(1998, 1, 5), {{"Award_Amount", 100.0}, {"Fund_Code", "C"}, {"Org_Code", "0030"}});
 
         const auto lines = [this](const QStringList& more) {
             QStringList texts;
@@ -265,7 +267,7 @@ private slots:
                                 "1998-06-14 grade D3 last day and beyond 90 [   - unpriced]",
                                 "1998-03-01 grade D4 both -15 past due [0010 A  30000.00 unpriced]",
                                 "1998-04-01 step D4 both 16 [0010 A  30000.00 unpriced]",
-                                "1998-04-10 step D8 leaving later 25 [0010 A 1998-12-31 25000.50 unpriced]",
+                                "1998-04-10 step D8 leaving later 25 [0030 C 1998-12-31 25000.50 unpriced]",
                             }));
         QCOMPARE(lines({"--within", "0"}), (QStringList{
                                                "1990-01-05 step D1 past due for years -2992 past due [   - unpriced]",
