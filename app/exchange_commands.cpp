@@ -121,15 +121,16 @@ int exportCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
                                         [](const QString& a) { return !a.startsWith(QLatin1String("--")); }));
     QString error;
     if (!argumentsFit(o, {QStringLiteral("--force")}, 0, 0, {}, &error))
-        return usageError(err, error.replace(QLatin1String("the command takes none"), QLatin1String("--xlsx takes no DIR")),
-                          usage);
+        return usageError(
+            err, error.replace(QLatin1String("the command takes none"), QLatin1String("--xlsx takes no DIR")), usage);
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return exchange::kExitNothingDone;
     ProgressLine progress(err, o.quiet, QStringLiteral("rows written"));
     QString told;
     QTextStream said(&told);
-    const int code = exportWorkbook(file, *store, o.flags.contains(QStringLiteral("--force")), said, progress.messages(),
+    const bool force = o.flags.contains(QStringLiteral("--force"));
+    const int code = exportWorkbook(file, *store, force, said, progress.messages(),
                                     [&progress](qint64 n, double done) { progress.show(n, done); });
     progress.messages().flush();
     progress.clear();

@@ -127,7 +127,8 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
             QTextStream& err) {
     // --force replaces a file, never the store itself.
     using enum reports::ReportOutput;
-    const bool toFile = output.kind == Pdf || output.kind == Xlsx || (output.kind == Csv && output.file != QLatin1String("-"));
+    const bool toFile =
+        output.kind == Pdf || output.kind == Xlsx || (output.kind == Csv && output.file != QLatin1String("-"));
     if (toFile && store.isOwnFile(output.file)) {
         err << output.file << " is the store's own file: it is not replaced.\n";
         return 1;

@@ -30,7 +30,8 @@ bool writeDueXlsx(const DueReport& report, const QString& path, bool force, QStr
             return book.addRow(
                 {l.due, l.pastDue, static_cast<double>(report.asOf.daysTo(l.due)),
                  QString::fromLatin1(l.increase == DueLine::Increase::Step ? "step" : "grade"), l.name, l.org, l.fund,
-                 l.grade, l.step, l.position, l.separation.isValid() ? spreadsheet::Cell(l.separation) : spreadsheet::Cell(),
+                 l.grade, l.step, l.position,
+                 l.separation.isValid() ? spreadsheet::Cell(l.separation) : spreadsheet::Cell(),
                  amountCell(l.rateCents), amountCell(l.price ? std::optional(l.price->rateCents) : std::nullopt),
                  amountCell(l.price ? std::optional(l.price->costCents) : std::nullopt)},
                 &failure);

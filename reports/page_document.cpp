@@ -110,7 +110,8 @@ void fitColumns(const PageTable& table, qreal room, const std::vector<qreal>& le
         std::vector<std::size_t> order(widths->size());
         for (std::size_t c = 0; c < order.size(); ++c)
             order[c] = c;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return (*widths)[a] < (*widths)[b]; });
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return (*widths)[a] < (*widths)[b]; });
         qreal left = room - leastTotal;
         for (const std::size_t c : order) {
             const qreal more = std::min(left, std::max<qreal>(0, (*widths)[c] - least[c]));
@@ -148,13 +149,14 @@ bool measure(const PageTable& table, qreal pageWidth, QPaintDevice* device, Tabl
     t.rows = 0;
     const bool read = forEachRow(table, [&](const PageRow& row) {
         const QFontMetricsF& m = row.strong ? bold : plain;
-        for (std::size_t c = 0; !row.spans && c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
+        const std::size_t cells = row.spans ? 0 : std::min(t.widths.size(), static_cast<std::size_t>(row.cells.size()));
+        for (std::size_t c = 0; c < cells; ++c) {
             const QString& cell = row.cells[static_cast<qsizetype>(c)];
             const qreal indent = c == 0 ? row.indent * t.indentStep : 0;
             const qreal width = indent + m.horizontalAdvance(cell);
             t.widths[c] = std::max(t.widths[c], width);
-            least[c] = std::max(least[c], table.columns[c].amount ? width
-                                                                   : indent + std::min(longestWhole, widestWord(cell, m)));
+            const qreal whole = table.columns[c].amount ? width : indent + std::min(longestWhole, widestWord(cell, m));
+            least[c] = std::max(least[c], whole);
         }
         ++t.rows;
         return true;
@@ -456,7 +458,8 @@ bool writePdf(const PageDocument& doc, const QString& path, const QLocale& local
         pdf.setTitle(doc.title);
         pdf.setCreator(QStringLiteral("salary"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        const auto orientation = doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), orientation,
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres),
                                       QPageLayout::Millimeter));

@@ -5,6 +5,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace salary::spreadsheet {
@@ -43,7 +45,7 @@ bool Workbook::begin(const QString& path, bool force, model::FileReaders readers
     auto book = std::make_unique<Book>();
     book->path = path;
     // Rows go to disk as they are written: memory does not grow with the rows.
-    lxw_workbook_options options{LXW_TRUE, nullptr, LXW_TRUE};
+    lxw_workbook_options options{LXW_TRUE, nullptr, LXW_FALSE};
     book->workbook = workbook_new_opt(QFile::encodeName(files_.writePath(0)).constData(), &options);
     if (!book->workbook) {
         *error = QStringLiteral("%1 cannot be written.").arg(path);
@@ -122,9 +124,14 @@ bool Workbook::addRow(const std::vector<Cell>& cells, QString* error) {
 }
 
 bool Workbook::commit(QString* error) {
+    errno = 0;
     const lxw_error closed = workbook_close(std::exchange(book_->workbook, nullptr));
     if (closed != LXW_NO_ERROR) {
-        *error = failure(QStringLiteral("%1 cannot be written").arg(book_->path), closed);
+        // The system's reason, such as a full disk, says more than the library's.
+        const int reason = errno;
+        *error = reason != 0 ? QStringLiteral("%1 cannot be written: %2.")
+                                   .arg(book_->path, QString::fromLocal8Bit(std::strerror(reason)))
+                             : failure(QStringLiteral("%1 cannot be written").arg(book_->path), closed);
         return false;
     }
     return files_.commit(error);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,6 +364,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("cost CSV") << QStringList{"report", "cost", "--by", "employee", "--csv"};
         QTest::newRow("cost PDF") << QStringList{"report", "cost", "--pdf"};
+        QTest::newRow("cost spreadsheet") << QStringList{"report", "cost", "--by", "employee", "--xlsx"};
         QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf"};
     }
     void aReportThatDoesNotFitLeavesNoFile() {
@@ -391,12 +393,12 @@ private slots:
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("force");
         QTest::addColumn<QByteArray>("starts");
-        for (const char* output : {"--csv", "--pdf"})
+        const std::map<QString, QByteArray> starts = {{"--csv", "line,"}, {"--pdf", "%PDF"}, {"--xlsx", "PK"}};
+        for (const char* output : {"--csv", "--pdf", "--xlsx"})
             for (const bool link : {false, true})
                 for (const bool force : {false, true})
                     QTest::addRow("%s %s%s", output + 2, link ? "onto a link" : "onto a file", force ? ", forced" : "")
-                        << QString(output) << link << force
-                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "line," : "%PDF");
+                        << QString(output) << link << force << starts.at(output);
     }
     void aReportReplacesOnlyWhenToldAndNeverThroughALink() {
         QFETCH(QString, output);
@@ -501,6 +503,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("cost CSV") << QStringList{"report", "cost", "--csv", "STORE", "--force"};
         QTest::newRow("due PDF") << QStringList{"report", "due", "--pdf", "STORE", "--force"};
+        QTest::newRow("due spreadsheet") << QStringList{"report", "due", "--xlsx", "STORE", "--force"};
+        QTest::newRow("tables spreadsheet") << QStringList{"export-csv", "--xlsx", "STORE", "--force"};
         QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf", "STORE", "--force"};
         QTest::newRow("backup") << QStringList{"backup", "STORE", "--force"};
     }

@@ -111,15 +111,10 @@ private slots:
         QCOMPARE(book.value("SALPERS").toObject().value("B3").toString(), QString("s 001-02-0003 General"));
     }
 
-    // A file already there is replaced only with --force, and a failed run leaves none.
-    void aFileIsReplacedOnlyWhenTold_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::newRow("due") << QStringList{"report", "due"};
-        QTest::newRow("cost") << QStringList{"report", "cost"};
-        QTest::newRow("tables") << QStringList{"export-csv"};
-    }
-    void aFileIsReplacedOnlyWhenTold() {
-        QFETCH(QStringList, args);
+    // A file already there is replaced only with --force, and a failed run leaves none
+    // (the reports' files: test_report_commands).
+    void theTablesReplaceAFileOnlyWhenTold() {
+        const QStringList args{"export-csv"};
         const QString file = data->dir.filePath("kept.xlsx");
         QFile old(file);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);

@@ -60,8 +60,9 @@ private slots:
         QVERIFY(reports::buildDueReport(*data.store, QDate(1998, 3, 16), 90, &report, &error, {},
                                         given ? reports::priceBySchedule(*given) : reports::PriceIncrease()));
         const QStringList csv = csvOf(report).split("\r\n");
-        QVERIFY2(csv.value(1).startsWith("1998-04-01,false,16,step,") && csv.value(1).endsWith(step), qPrintable(csv.join('\n')));
-        QVERIFY2(csv.value(2).startsWith("1998-05-01,false,46,grade,") && csv.value(2).endsWith(grade), qPrintable(csv.join('\n')));
+        const QString all = csv.join('\n');
+        QVERIFY2(csv.value(1).startsWith("1998-04-01,false,16,step,") && csv.value(1).endsWith(step), qPrintable(all));
+        QVERIFY2(csv.value(2).startsWith("1998-05-01,false,46,grade,") && csv.value(2).endsWith(grade), qPrintable(all));
         const QJsonObject first = linesOf(report).first().toObject();
         QCOMPARE(first.value("rate_after").isNull(), step.endsWith(",,"));
         QCOMPARE(first.value("increase_cost").toDouble(), step.endsWith(",,") ? 0.0 : 10637.2);
