@@ -5,14 +5,20 @@
 namespace salary::app {
 namespace {
 
+const CommandForm kGrant{.name = "grant", .arguments = {"USER"}};
+const CommandForm kRevoke{.name = "revoke", .arguments = {"USER"}};
+const CommandForm kUsers{.name = "users"};
+const CommandForm kPersonal{.name = "personal", .choices = "[restrict | unrestrict | allow USER | deny USER]"};
+
 // grant and revoke: the store lets only a user who holds the right hand it on or take it away.
 int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool grant) {
-    if (QString error; !argumentsFit(o, {}, 1, 1, {QStringLiteral("USER")}, &error))
-        return usageError(err, error, QLatin1String(grant ? "grant" : "revoke") + QLatin1String(" USER [--db PATH]"));
+    GivenOptions given;
+    if (!(grant ? kGrant : kRevoke).read(o, &given, err))
+        return 2;
     auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
-    const QString& user = o.positional.first();
+    const QString& user = given.positional.first();
     if (grant)
         if (const auto why = store->whyNoGrantee(user)) {
             err << *why << "\n";
@@ -27,7 +33,16 @@ int changeRight(const CommonOptions& o, QTextStream& out, QTextStream& err, bool
     return 0;
 }
 
-constexpr auto kPersonalUsage = "personal [restrict | unrestrict | allow USER | deny USER] [--db PATH]";
+int listHolders(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (GivenOptions given; !kUsers.read(o, &given, err))
+        return 2;
+    auto store = openStore(o, err, StoreUse::Read);
+    if (!store)
+        return 1;
+    for (const QString& u : store->usersWithRight())
+        out << u << "\n";
+    return 0;
+}
 
 int listPersonalReaders(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     auto store = openStore(o, err, StoreUse::Read);
@@ -49,14 +64,15 @@ int listPersonalReaders(const CommonOptions& o, QTextStream& out, QTextStream& e
 // personal: who reads SSN, date of birth, address and phone; changed only by a holder
 // of the update right.
 int personalValues(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    const QStringList& p = o.positional;
+    GivenOptions given;
+    if (!kPersonal.read(o, &given, err))
+        return 2;
+    const QStringList& p = given.positional;
     const QString verb = p.value(0);
     const bool named = verb == QLatin1String("allow") || verb == QLatin1String("deny");
     const bool plain = verb == QLatin1String("restrict") || verb == QLatin1String("unrestrict");
-    if (!o.flags.isEmpty() || (p.isEmpty() ? false : !(named ? p.size() == 2 : plain && p.size() == 1))) {
-        err << "Usage: salary " << kPersonalUsage << "\n";
-        return 2;
-    }
+    if (!p.isEmpty() && !(named ? p.size() == 2 : plain && p.size() == 1))
+        return usageError(err, {}, kPersonal.usage());
     if (p.isEmpty())
         return listPersonalReaders(o, out, err);
     auto store = openStore(o, err, StoreUse::Write);
@@ -99,25 +115,15 @@ int personalValues(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 
 std::vector<Command> accessCommands() {
     return {
-        {"grant", "grant USER [--db PATH]", "give USER, a user who exists, the right to change salary records",
-         [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, true); }},
-        {"revoke", "revoke USER [--db PATH]", "take the right to change salary records from USER",
-         [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, false); }},
-        {"users", "users [--db PATH]", "list the users who may change salary records",
-         [](const CommonOptions& o, QTextStream& out, QTextStream& err) {
-             if (QString error; !argumentsFit(o, {}, 0, 0, {}, &error))
-                 return usageError(err, error, QStringLiteral("users [--db PATH]"));
-             auto store = openStore(o, err, StoreUse::Read);
-             if (!store)
-                 return 1;
-             for (const QString& u : store->usersWithRight())
-                 out << u << "\n";
-             return 0;
-         }},
-        {"personal", kPersonalUsage,
-         "who reads SSN, date of birth, address and phone: everyone, or once restricted the holders and the users "
-         "allowed",
-         personalValues},
+        declaredCommand(kGrant, "give USER, a user who exists, the right to change salary records",
+                        [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, true); }),
+        declaredCommand(kRevoke, "take the right to change salary records from USER",
+                        [](const CommonOptions& o, QTextStream& out, QTextStream& err) { return changeRight(o, out, err, false); }),
+        declaredCommand(kUsers, "list the users who may change salary records", listHolders),
+        declaredCommand(kPersonal,
+                        "who reads SSN, date of birth, address and phone: everyone, or once restricted the holders and "
+                        "the users allowed",
+                        personalValues),
     };
 }
 

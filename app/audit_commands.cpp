@@ -3,7 +3,8 @@
 #include "audit_listing.h"
 #include "audit_usage.h"
 
-#include "model/audit_chain.h"
+#include "model/audit_log.h"
+#include "model/change_entries.h"
 #include "model/change_log.h"
 #include "model/digest_check.h"
 #include "model/export_files.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr const char* kExportFile = "SALARY_CHANGE_LOG.csv";
 
-int usage(QTextStream& err, const QString& error, const QString& text) {
-    if (!error.isEmpty())
-        err << error << "\n";
-    err << "Usage: salary " << text << "\n";
-    return 2;
-}
-
 struct ListingOptions {
     model::ChangeFilter filter;
     using Format = EntryWriter::Format;
@@ -32,7 +26,7 @@ struct ListingOptions {
 std::optional<ListingOptions> parseListing(const QStringList& args, QString* error) {
     const auto unknown = [](const QString& a) { return QStringLiteral("Unknown argument %1.").arg(a); };
     GivenOptions given;
-    if (!readOptions(args, auditListingOptions(), &given, error, unknown))
+    if (!readOptions(args, auditListingForm().options, &given, error, unknown))
         return std::nullopt;
     if (!given.positional.isEmpty()) {
         *error = unknown(given.positional.first());
@@ -51,10 +45,6 @@ std::optional<ListingOptions> parseListing(const QStringList& args, QString* err
             return std::nullopt;
         }
     }
-    if (given.flags.size() > 1) {
-        *error = QStringLiteral("Give --json or --csv, not both.");
-        return std::nullopt;
-    }
     if (given.has(QStringLiteral("--json")))
         o.format = ListingOptions::Format::Json;
     else if (given.has(QStringLiteral("--csv")))
@@ -66,7 +56,7 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     QString error;
     const auto listing = parseListing(o.rest, &error);
     if (!listing)
-        return usage(err, error, auditUsage());
+        return usageError(err, error, auditListingForm().usage());
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -82,32 +72,28 @@ int list(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 
 std::optional<model::ChainCheck> check(const model::Store& store, const QString& head, QTextStream& err) {
     QString error;
-    auto result = model::checkChain(store.database(), head, &error);
+    auto result = model::AuditLog(store).checkChain(head, &error);
     if (!result)
         err << "The change log cannot be read: " << error << "\n";
     return result;
 }
 
 int seal(model::Store& store, QTextStream& out, QTextStream& err) {
-    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
-    model::LoggedWrite tx(store.database(), dialect,
-                          {model::Store::currentOsUser(), model::defaultChangeSource(), false});
     QString error;
-    qint64 before = 0, pending = 0;
-    if (!model::sealBacklog(store.database(), dialect, &error, &before) || !tx.begin(&error) ||
-        !model::sealPending(store.database(), dialect, &error, &pending) || !tx.commit(&error)) {
+    const auto sealed =
+        model::AuditLog(store).sealAll({model::Store::currentOsUser(), model::defaultChangeSource(), false}, &error);
+    if (!sealed) {
         err << "The change log cannot be sealed: " << error << "\n";
         return 1;
     }
-    out << "Sealed " << before + pending << " entries.\n";
+    out << "Sealed " << *sealed << " entries.\n";
     return 0;
 }
 
 // The tables' entered values against what the log leads to.
 int verifyValues(const model::Store& store, QTextStream& out, QTextStream& err) {
     QString error;
-    const auto dialect = store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite;
-    const auto mismatches = model::checkValueDigests(store.database(), dialect, &error);
+    const auto mismatches = model::AuditLog(store).checkValueDigests(&error);
     if (!mismatches) {
         err << "The entered values cannot be checked against the change log: " << error << "\n";
         return 1;
@@ -165,10 +151,10 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     };
     if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
                      &given, &error, notTaken))
-        return usage(err, error, auditSealUsage());
+        return usageError(err, error, auditSealForm().usage());
     if (!given.positional.isEmpty())
-        return usage(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
-                     auditSealUsage());
+        return usageError(err, QStringLiteral("Unexpected argument \"%1\" after audit %2.").arg(given.positional.first(), action),
+                          auditSealForm().usage());
     const QString head = given.value(QStringLiteral("--head"));
     auto store = openStore(o, err, action == QLatin1String("seal") ? StoreUse::Write : StoreUse::Read);
     if (!store)
@@ -189,9 +175,10 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }
 
 int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
+    GivenOptions given;
+    if (!exportAuditForm().read(o, &given, err))
+        return 2;
     QString error;
-    if (!argumentsFit(o, {QStringLiteral("--force")}, 1, 1, {QStringLiteral("DIR")}, &error))
-        return usage(err, error, kExportUsage);
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
@@ -201,13 +188,13 @@ int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
         return 1;
     }
     model::ExportFiles files;
-    if (const QString target = QDir(o.positional.first()).filePath(QString::fromLatin1(kExportFile));
+    const QString& dir = given.positional.first();
+    if (const QString target = QDir(dir).filePath(QString::fromLatin1(kExportFile));
         store->isOwnFile(target)) {
         err << target << " is the store's own file: it is not replaced.\n";
         return 1;
     }
-    if (!files.begin(o.positional.first(), {QString::fromLatin1(kExportFile)}, o.flags.contains(QStringLiteral("--force")),
-                     &error)) {
+    if (!files.begin(dir, {QString::fromLatin1(kExportFile)}, given.has(QStringLiteral("--force")), &error)) {
         err << error << "\n";
         return 1;
     }
@@ -216,8 +203,7 @@ int exportAudit(const CommonOptions& o, QTextStream&, QTextStream& err) {
     csv.setEncoding(QStringConverter::Utf8);
     EntryWriter writer(EntryWriter::Format::Csv, csv);
     qint64 written = 0;
-    const bool read = model::forEachLoggedChange(
-        store->database(), 0,
+    const bool read = model::AuditLog(*store).forEachEntry(
         [&](const model::ChangeEntry& e) {
             writer.add(e);
             ++written;

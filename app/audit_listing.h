@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
 
 #include <QTextStream>
 

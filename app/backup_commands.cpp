@@ -6,18 +6,21 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kBackupUsage = "backup FILE [--force] [--db PATH]";
-constexpr const char* kRestoreUsage = "restore FILE --db TARGET";
+const CommandForm kBackup{.name = "backup",
+                          .arguments = {"FILE"},
+                          .options = {{"--force", {}, "replace FILE when it is there already"}}};
+const CommandForm kRestore{.name = "restore", .arguments = {"FILE"}, .store = CommandForm::Store::Target};
 
 int backup(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    QString error;
-    if (!argumentsFit(o, {QStringLiteral("--force")}, 1, 1, {QStringLiteral("FILE")}, &error))
-        return usageError(err, error, kBackupUsage);
+    GivenOptions given;
+    if (!kBackup.read(o, &given, err))
+        return 2;
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
-    const QString& file = o.positional.first();
-    if (!model::backupStore(*store, file, o.flags.contains(QStringLiteral("--force")), &error)) {
+    const QString& file = given.positional.first();
+    QString error;
+    if (!model::backupStore(*store, file, given.has(QStringLiteral("--force")), &error)) {
         err << error << "\n";
         return 1;
     }
@@ -26,11 +29,12 @@ int backup(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }
 
 int restore(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    QString error;
-    if (!argumentsFit(o, {}, 1, 1, {QStringLiteral("FILE")}, &error))
-        return usageError(err, error, kRestoreUsage);
+    GivenOptions given;
+    if (!kRestore.read(o, &given, err))
+        return 2;
     model::BackupResult restored;
-    if (!model::restoreStore(o.positional.first(), o.storeLocation, &restored, &error)) {
+    QString error;
+    if (!model::restoreStore(given.positional.first(), o.storeLocation, &restored, &error)) {
         err << error << "\n";
         return 1;
     }
@@ -48,8 +52,8 @@ int restore(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 
 std::vector<Command> backupCommands() {
     return {
-        {"backup", kBackupUsage, "write a copy of the whole store, as one state, into FILE", backup},
-        {"restore", kRestoreUsage, "make a new store at TARGET from the backup FILE", restore},
+        declaredCommand(kBackup, "write a copy of the whole store, as one state, into FILE", backup),
+        declaredCommand(kRestore, "make a new store at TARGET from the backup FILE", restore),
     };
 }
 

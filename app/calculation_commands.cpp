@@ -17,19 +17,23 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kRecomputeUsage = "recompute [--db PATH] [--as-of YYYY-MM-DD] [--list | --json]";
-constexpr const char* kPayPeriodUsage = "pay-period BASE FIRST LAST";
+const CommandForm kRecompute{
+    .name = "recompute",
+    .options = {{"--list", {}, "write the stored results as a table: a line per employee, an indented line per history row",
+                 "output"},
+                {"--json", {}, "write the stored results as one JSON document", "output"}},
+    .asOf = true};
+const CommandForm kPayPeriod{
+    .name = "pay-period", .arguments = {"BASE", "FIRST", "LAST"}, .store = CommandForm::Store::None};
 
 // Standard output gets the results only when asked for them; standard error, the
 // progress on a terminal and one line of what was done.
 int recompute(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    QString error;
-    if (!argumentsFit(o, {QStringLiteral("--json"), QStringLiteral("--list")}, 0, 0, {}, &error))
-        return usageError(err, error, kRecomputeUsage);
-    const bool json = o.flags.contains(QStringLiteral("--json"));
-    const bool list = o.flags.contains(QStringLiteral("--list"));
-    if (json && list)
-        return usageError(err, QStringLiteral("Give --list or --json, not both."), kRecomputeUsage);
+    GivenOptions given;
+    if (!kRecompute.read(o, &given, err))
+        return 2;
+    const bool json = given.has(QStringLiteral("--json"));
+    const bool list = given.has(QStringLiteral("--list"));
     auto store = openStore(o, err, StoreUse::Write);
     if (!store)
         return 1;
@@ -80,12 +84,14 @@ std::optional<rules::Date> dayArgument(const QString& text, const char* what, co
 }
 
 int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
-    if (QString error; !argumentsFit(o, {}, 3, 3, {"BASE", "FIRST", "LAST"}, &error))
-        return usageError(err, error, kPayPeriodUsage);
+    GivenOptions given;
+    if (!kPayPeriod.read(o, &given, err))
+        return 2;
+    const QStringList& p = given.positional;
     bool ok = false;
-    const double base = QLocale::c().toDouble(o.positional[0], &ok);
+    const double base = QLocale::c().toDouble(p[0], &ok);
     if (!ok || !std::isfinite(base)) {
-        err << "BASE \"" << o.positional[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
+        err << "BASE \"" << p[0] << "\" is no amount; give it as a plain number, such as 41740.00.\n";
         return 2;
     }
     // Within the range of typed amounts the answer stays finite for any two days.
@@ -94,8 +100,8 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
         return 2;
     }
     const QDate today = o.asOf.value_or(QDate::currentDate());
-    const auto first = dayArgument(o.positional[1], "FIRST", today, err);
-    const auto last = dayArgument(o.positional[2], "LAST", today, err);
+    const auto first = dayArgument(p[1], "FIRST", today, err);
+    const auto last = dayArgument(p[2], "LAST", today, err);
     if (!first || !last)
         return 2;
     out << QString::number(rules::RoundDecimal(rules::CalcPayPeriod(base, *first, *last), 2), 'f', 2) << "\n";
@@ -106,9 +112,8 @@ int payPeriod(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 
 std::vector<Command> calculationCommands() {
     return {
-        {"recompute", kRecomputeUsage, "recompute the stored results of every employee", recompute, true},
-        {"pay-period", kPayPeriodUsage, "the pay for the workdays from FIRST to LAST out of the yearly BASE",
-         payPeriod, false, nullptr, false},
+        declaredCommand(kRecompute, "recompute the stored results of every employee", recompute),
+        declaredCommand(kPayPeriod, "the pay for the workdays from FIRST to LAST out of the yearly BASE", payPeriod),
     };
 }
 

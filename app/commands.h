@@ -20,6 +20,17 @@ struct Command {
     std::vector<OptionSpec> options = {};  // its own options as its --help tells them
 };
 
+// The command its form declares: its usage, the options its --help lists (with more,
+// those its usage shows among its choices) and whether it looks for a store.
+inline Command declaredCommand(const CommandForm& form, QString summary, decltype(Command::run) run,
+                               const char* part = nullptr, const std::vector<OptionSpec>& more = {}) {
+    std::vector<OptionSpec> options = more;
+    for (const OptionSpec& o : form.helpOptions())
+        options.push_back(o);
+    return {form.name, form.usage(), std::move(summary), std::move(run), form.asOf, part,
+            form.store != CommandForm::Store::None, std::move(options)};
+}
+
 std::vector<Command> accessCommands();
 std::vector<Command> auditCommands();
 std::vector<Command> backupCommands();

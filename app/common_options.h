@@ -18,8 +18,8 @@ struct CommonOptions {
     QString locale;             // SALARY_LOCALE or the settings' locale=; empty for the system's
     std::optional<QDate> asOf;
     QStringList positional;
-    QStringList flags;  // other "--name" options, for the command to check
-    QStringList rest;   // positional and flags together, in the order given
+    QStringList flags;  // other "--name" options, which the window takes none of
+    QStringList rest;   // positional and flags together, in the order given: what a command reads
     bool help = false;
     bool quiet = false;    // errors only
     bool verbose = false;  // the program's logging categories too

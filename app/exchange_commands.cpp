@@ -1,4 +1,5 @@
 #include "audit_commands.h"
+#include "exchange_forms.h"
 #include "parts.h"
 #include "progress_line.h"
 #include "table_workbook.h"
@@ -7,33 +8,31 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 
 namespace salary::app {
 namespace {
 
-// DIR and one optional flag, the same for all four commands; false after telling err
-// what does not fit.
-bool folderUsage(const CommonOptions& o, QTextStream& err, const char* name, const QString& flag, const QString& more = {}) {
-    QString error;
-    if (argumentsFit(o, {flag}, 1, 1, {QStringLiteral("DIR")}, &error))
-        return true;
-    usageError(err, error, QStringLiteral("%1 DIR [%2]%3 [--db PATH]").arg(QLatin1String(name), flag, more));
-    return false;
-}
-
 using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
 
 // An import makes its store where there is none, once its files are read and checked.
-Run importRun(const char* name, exchange::FileFormat format, std::optional<exchange::CsvSeparator> separator = std::nullopt,
-              const QString& more = {}) {
-    return [name, format, separator, more](const CommonOptions& o, QTextStream&, QTextStream& err) {
-        const QString flag = QStringLiteral("--replace");
-        if (!folderUsage(o, err, name, flag, more))
+// import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
+Run importRun(const char* name, exchange::FileFormat format) {
+    return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
+        const CommandForm& form = exchangeForm(name);
+        GivenOptions given;
+        if (!form.read(o, &given, err))
             return 2;
-        const QString& dir = o.positional.first();
+        std::optional<exchange::CsvSeparator> separator;
+        if (given.has(QStringLiteral("--delimiter"))) {
+            const QString value = given.value(QStringLiteral("--delimiter"));
+            separator = exchange::csvSeparatorNamed(value);
+            if (!separator)
+                return usageError(err, QStringLiteral("--delimiter expects comma, semicolon or tab, not \"%1\".").arg(value),
+                                  form.usage());
+        }
+        const QString& dir = given.positional.first();
         auto store = openStoreToFill(
             o, err, [&] { return exchange::checkImportFiles(format, dir, separator, err) == exchange::kExitDone; });
         if (!store)
@@ -44,7 +43,7 @@ Run importRun(const char* name, exchange::FileFormat format, std::optional<excha
         // data, and an import gives none.
         QString told;
         QTextStream said(&told);
-        const bool replace = o.flags.contains(flag);
+        const bool replace = given.has(QStringLiteral("--replace"));
         QTextStream& refusals = progress.messages();
         const int code = format == exchange::FileFormat::Csv
                              ? exchange::importCsv(dir, *store, replace, separator, said, refusals, rows)
@@ -58,34 +57,24 @@ Run importRun(const char* name, exchange::FileFormat format, std::optional<excha
     };
 }
 
-// import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
-int importCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
-    CommonOptions o = given;
-    std::optional<exchange::CsvSeparator> separator;
-    const QString more = QStringLiteral(" [--delimiter comma|semicolon|tab]");
-    const qsizetype at = o.rest.indexOf(QStringLiteral("--delimiter"));
-    if (at >= 0) {
-        const QString value = o.rest.value(at + 1);
-        separator = exchange::csvSeparatorNamed(value);
-        if (!separator)
-            return usageError(err,
-                              QStringLiteral("--delimiter expects comma, semicolon or tab%1.")
-                                  .arg(value.isEmpty() ? QString() : ", not \"" + value + '"'),
-                              QStringLiteral("import-csv DIR [--replace]%1 [--db PATH]").arg(more));
-        o.flags.removeOne(QStringLiteral("--delimiter"));
-        // The value itself, by its place: DIR may be spelled the same.
-        const auto valueAmongPositional =
-            std::count_if(o.rest.begin(), o.rest.begin() + at + 1, [](const QString& a) { return !a.startsWith(QLatin1String("--")); });
-        o.positional.removeAt(valueAmongPositional);
-    }
-    return importRun("import-csv", exchange::FileFormat::Csv, separator, more)(o, out, err);
-}
-
+// export-csv --xlsx FILE writes the three tables as the sheets of one spreadsheet
+// file, in place of DIR.
 Run exportRun(const char* name, exchange::FileFormat format) {
     return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
-        const QString flag = QStringLiteral("--force");
-        if (!folderUsage(o, err, name, flag))
+        const CommandForm& form = exchangeForm(name);
+        GivenOptions given;
+        if (!form.read(o, &given, err))
             return 2;
+        const QString sheets = given.value(QStringLiteral("--xlsx"));
+        const qsizetype dirs = given.positional.size();
+        if (!sheets.isEmpty() && dirs > 0)
+            return usageError(err, QStringLiteral("--xlsx FILE takes no DIR, not \"%1\".").arg(given.positional[0]),
+                              form.usage());
+        if (sheets.isEmpty() && dirs != 1)
+            return usageError(err,
+                              dirs == 0 ? QStringLiteral("DIR is missing.")
+                                        : QStringLiteral("Unexpected argument \"%1\" after DIR.").arg(given.positional[1]),
+                              form.usage());
         auto store = openStore(o, err, StoreUse::Read);
         if (!store)
             return exchange::kExitNothingDone;
@@ -93,8 +82,12 @@ Run exportRun(const char* name, exchange::FileFormat format) {
         QString told;
         QTextStream said(&told);
         QTextStream& refusals = progress.messages();
-        const int code = exchange::exportFiles(format, o.positional.first(), *store, o.flags.contains(flag), said,
-                                               refusals, {}, [&progress](qint64 n, double done) { progress.show(n, done); });
+        const bool force = given.has(QStringLiteral("--force"));
+        const auto rows = [&progress](qint64 n, double done) { progress.show(n, done); };
+        const int code = !sheets.isEmpty()
+                             ? exportWorkbook(sheets, *store, force, said, refusals, rows)
+                             : exchange::exportFiles(format, given.positional.first(), *store, force, said, refusals, {},
+                                                     rows);
         refusals.flush();
         progress.clear();
         said.flush();
@@ -104,50 +97,14 @@ Run exportRun(const char* name, exchange::FileFormat format) {
     };
 }
 
-// export-csv --xlsx FILE writes the three tables as the sheets of one spreadsheet file,
-// in place of DIR.
-int exportCsv(const CommonOptions& given, QTextStream& out, QTextStream& err) {
-    const qsizetype at = given.rest.indexOf(QStringLiteral("--xlsx"));
-    if (at < 0)
-        return exportRun("export-csv", exchange::FileFormat::Csv)(given, out, err);
-    const QString usage = QStringLiteral("export-csv (DIR | --xlsx FILE) [--force] [--db PATH]");
-    const QString file = given.rest.value(at + 1);
-    if (file.isEmpty() || file.startsWith(QLatin1String("--")))
-        return usageError(err, QStringLiteral("--xlsx needs the spreadsheet file's name."), usage);
-    CommonOptions o = given;
-    o.flags.removeOne(QStringLiteral("--xlsx"));
-    // The value itself, by its place: DIR may be spelled the same.
-    o.positional.removeAt(std::count_if(o.rest.begin(), o.rest.begin() + at + 1,
-                                        [](const QString& a) { return !a.startsWith(QLatin1String("--")); }));
-    QString error;
-    if (!argumentsFit(o, {QStringLiteral("--force")}, 0, 0, {}, &error))
-        return usageError(
-            err, error.replace(QLatin1String("the command takes none"), QLatin1String("--xlsx takes no DIR")), usage);
-    auto store = openStore(o, err, StoreUse::Read);
-    if (!store)
-        return exchange::kExitNothingDone;
-    ProgressLine progress(err, o.quiet, QStringLiteral("rows written"));
-    QString told;
-    QTextStream said(&told);
-    const bool force = o.flags.contains(QStringLiteral("--force"));
-    const int code = exportWorkbook(file, *store, force, said, progress.messages(),
-                                    [&progress](qint64 n, double done) { progress.show(n, done); });
-    progress.messages().flush();
-    progress.clear();
-    said.flush();
-    if (!o.quiet)
-        err << told;
-    return code;
-}
-
 // The commands of the exchange part: those that read and write files through the
 // exchange library, the change log's listing and export among them.
 const std::map<QString, Run>& exchangePartCommands() {
     static const std::map<QString, Run> all = {
         {"import-paradox", importRun("import-paradox", exchange::FileFormat::Paradox)},
         {"export-paradox", exportRun("export-paradox", exchange::FileFormat::Paradox)},
-        {"import-csv", importCsv},
-        {"export-csv", exportCsv},
+        {"import-csv", importRun("import-csv", exchange::FileFormat::Csv)},
+        {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
         {"audit", audit},
         {"export-audit", exportAudit},
     };

@@ -1,19 +1,20 @@
 #include "commands.h"
 
+#include "model/engine.h"
 #include "model/store.h"
 #include "model/store_location.h"
 
 namespace salary::app {
 namespace {
 
-constexpr const char* kInfoUsage = "info [--db PATH]";
+const CommandForm kInfo{.name = "info"};
 
 QString orNotRecorded(const QString& version) { return version.isEmpty() ? QStringLiteral("not recorded") : version; }
 
 int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (GivenOptions given; !kInfo.read(o, &given, err))
+        return 2;
     QString error;
-    if (!argumentsFit(o, {}, 0, 0, {}, &error))
-        return usageError(err, error, kInfoUsage);
     const auto where = model::parseStoreLocation(o.storeLocation, &error);
     if (!where) {
         err << error << "\n";
@@ -27,8 +28,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto line = [&out](const char* label, const QString& value) {
         out << QString::fromLatin1(label).leftJustified(26) << value << "\n";
     };
-    line("Store:", (where->dialect == model::SqlDialect::Postgres ? QStringLiteral("PostgreSQL server ") : QStringLiteral("SQLite file ")) +
-                       where->display);
+    line("Store:", where->engine->placeKind() + u' ' + where->display);
     line("Schema version:", QString::number(stamp.layout));
     line("Created by version:", orNotRecorded(stamp.createdBy));
     line("Last upgraded by version:", orNotRecorded(stamp.upgradedBy));
@@ -53,7 +53,7 @@ int info(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> infoCommands() {
-    return {{"info", kInfoUsage, "show the store's kind, versions, employee count and who may change records", info}};
+    return {declaredCommand(kInfo, "show the store's kind, versions, employee count and who may change records", info)};
 }
 
 }  // namespace salary::app

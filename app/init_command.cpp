@@ -7,13 +7,13 @@
 namespace salary::app {
 namespace {
 
-constexpr const char* kInitUsage = "init [--db PATH]";
+const CommandForm kInit{.name = "init"};
 
 // The one command that makes an empty store; the others open only a store that is there.
 int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+    if (GivenOptions given; !kInit.read(o, &given, err))
+        return 2;
     QString error;
-    if (!argumentsFit(o, {}, 0, 0, {}, &error))
-        return usageError(err, error, kInitUsage);
     const auto store = makeStandardStoreFolder(o, &error) ? model::Store::create(o.storeLocation, &error) : nullptr;
     if (!store) {
         err << error << "\n";
@@ -28,8 +28,9 @@ int init(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 std::vector<Command> initCommands() {
-    return {{"init", kInitUsage, "create a new, empty store where there is none (only init, the imports, restore and the window create a store)",
-             init}};
+    return {declaredCommand(
+        kInit, "create a new, empty store where there is none (only init, the imports, restore and the window create a store)",
+        init)};
 }
 
 }  // namespace salary::app

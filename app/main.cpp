@@ -183,6 +183,9 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
                         if (std::none_of(taken.begin(), taken.end(), [&](const auto& k) { return k.name == o.name; }))
                             taken.push_back(o);
                 }
+            // The command's own options first, then those every command shares.
+            std::stable_partition(taken.begin(), taken.end(),
+                                  [](const auto& o) { return !salary::app::isSharedOption(o.name); });
             if (!taken.empty())
                 out << "\n" << salary::app::optionsHelp(taken);
             return 0;

@@ -7,19 +7,6 @@
 #include <algorithm>
 
 namespace salary::app {
-namespace {
-
-bool onlyKnownFlags(const CommonOptions& o, const QStringList& known, QString* error) {
-    for (const QString& f : o.flags)
-        if (!known.contains(f)) {
-            *error = QStringLiteral("Unknown option %1.").arg(f);
-            return false;
-        }
-    return true;
-}
-
-}  // namespace
-
 bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error) {
     QString asOf = qEnvironmentVariable("SALARY_AS_OF");
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -72,23 +59,6 @@ bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* er
     return true;
 }
 
-bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
-                  const QStringList& names, QString* error) {
-    if (!onlyKnownFlags(o, knownFlags, error))
-        return false;
-    if (o.positional.size() > most) {
-        const QString extra = o.positional.at(most);
-        *error = most == 0 ? QStringLiteral("Unexpected argument \"%1\": the command takes none.").arg(extra)
-                           : QStringLiteral("Unexpected argument \"%1\" after %2.").arg(extra, names.mid(0, most).join(' '));
-        return false;
-    }
-    if (o.positional.size() < least) {
-        *error = QStringLiteral("%1 is missing.").arg(names.mid(o.positional.size(), least - o.positional.size()).join(' '));
-        return false;
-    }
-    return true;
-}
-
 QString optionUsage(const OptionSpec& option) {
     return option.value.isEmpty() ? option.name : option.name + ' ' + option.value;
 }
@@ -121,15 +91,27 @@ QString GivenOptions::value(const QString& option) const {
     return found == values.end() ? QString() : found->second;
 }
 
+namespace {
+
+const QStringList& sharedValued() {
+    static const QStringList options = {"--db", "--as-of"};
+    return options;
+}
+
+}  // namespace
+
+bool isSharedOption(const QString& option) {
+    static const QStringList flags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
+    return sharedValued().contains(option) || flags.contains(option);
+}
+
 bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
                  QString* error, const std::function<QString(const QString&)>& unknown) {
-    static const QStringList sharedValued = {"--db", "--as-of"};
-    static const QStringList sharedFlags = {"--help", "-h", "--quiet", "-q", "--verbose", "-v"};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto spec = std::find_if(declared.begin(), declared.end(), [&](const OptionSpec& o) { return o.name == a; });
-        const bool shared = sharedValued.contains(a) || sharedFlags.contains(a);
-        const bool takesValue = shared ? sharedValued.contains(a) : spec != declared.end() && !spec->value.isEmpty();
+        const bool shared = isSharedOption(a);
+        const bool takesValue = shared ? sharedValued().contains(a) : spec != declared.end() && !spec->value.isEmpty();
         if (takesValue) {
             if (i + 1 >= args.size()) {
                 *error = QStringLiteral("%1 needs a value.").arg(a);
@@ -154,7 +136,86 @@ bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declare
             out->positional << a;
         }
     }
+    for (auto o = declared.begin(); o != declared.end(); ++o) {
+        if (o->oneOf.isEmpty() || !out->has(o->name))
+            continue;
+        const auto other = std::find_if(o + 1, declared.end(),
+                                        [&](const OptionSpec& p) { return p.oneOf == o->oneOf && out->has(p.name); });
+        if (other != declared.end()) {
+            *error = QStringLiteral("Give %1 or %2, not both.").arg(o->name, other->name);
+            return false;
+        }
+    }
     return true;
+}
+
+QString CommandForm::usage() const {
+    QStringList words = {QLatin1String(name)};
+    if (!choices.isEmpty())
+        words << choices;
+    words << arguments;
+    // The options of one oneOf together, where the first of them is declared.
+    QStringList shown;
+    for (const OptionSpec& o : options) {
+        // An option the choices show already is not shown again: (DIR | --xlsx FILE).
+        if (choices.contains(optionUsage(o)))
+            continue;
+        if (o.oneOf.isEmpty()) {
+            words << '[' + optionUsage(o) + ']';
+        } else if (!shown.contains(o.oneOf)) {
+            shown << o.oneOf;
+            QStringList alike;
+            for (const OptionSpec& p : options)
+                if (p.oneOf == o.oneOf)
+                    alike << optionUsage(p);
+            words << '[' + alike.join(QStringLiteral(" | ")) + ']';
+        }
+    }
+    if (asOf)
+        words << QStringLiteral("[--as-of YYYY-MM-DD]");
+    if (store == Store::Optional)
+        words << QStringLiteral("[--db PATH]");
+    else if (store == Store::Target)
+        words << QStringLiteral("--db TARGET");
+    return words.join(' ');
+}
+
+std::vector<OptionSpec> CommandForm::helpOptions() const {
+    std::vector<OptionSpec> all = options;
+    if (asOf)
+        all.push_back({"--as-of", "YYYY-MM-DD", "take this day as today (or $SALARY_AS_OF)"});
+    if (store == Store::Optional)
+        all.push_back({"--db", "PATH", "the store (salary --help tells which is taken without it)"});
+    else if (store == Store::Target)
+        all.push_back({"--db", "TARGET", "where the new store is made: an SQLite file or a PostgreSQL address"});
+    return all;
+}
+
+bool CommandForm::read(const CommonOptions& o, GivenOptions* given, QString* error) const {
+    if (!readOptions(o.rest, options, given, error))
+        return false;
+    if (!choices.isEmpty())
+        return true;
+    const qsizetype count = given->positional.size(), most = arguments.size();
+    if (count > most) {
+        const QString& extra = given->positional.at(most);
+        *error = most == 0 ? QStringLiteral("Unexpected argument \"%1\": the command takes none.").arg(extra)
+                           : QStringLiteral("Unexpected argument \"%1\" after %2.").arg(extra, arguments.join(' '));
+        return false;
+    }
+    if (count < most) {
+        *error = QStringLiteral("%1 is missing.").arg(arguments.mid(count).join(' '));
+        return false;
+    }
+    return true;
+}
+
+bool CommandForm::read(const CommonOptions& o, GivenOptions* given, QTextStream& err) const {
+    QString error;
+    if (read(o, given, &error))
+        return true;
+    usageError(err, error, usage());
+    return false;
 }
 
 int usageError(QTextStream& err, const QString& why, const QString& usage) {

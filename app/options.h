@@ -19,18 +19,19 @@ namespace salary::app {
 // set on a bad value. The store named elsewhere is found by applySettings.
 bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* error);
 
-// The command's arguments checked against what it takes: the flags it knows and from
-// least to most positional arguments. False with *error naming the first one at fault.
-bool argumentsFit(const CommonOptions& o, const QStringList& knownFlags, qsizetype least, qsizetype most,
-                  const QStringList& names, QString* error);
-
 // An option a command declares: its name, the value it takes as the usage shows it
 // (empty for one that takes none) and what it does, for --help.
 struct OptionSpec {
     QString name;
     QString value;
     QString help;
+    // Options of the same oneOf are given one or the other: [--list | --json].
+    QString oneOf = {};
 };
+
+// --db, --as-of, --help, --quiet, --verbose (and -h, -q, -v): read by
+// parseCommonOptions for every command.
+bool isSharedOption(const QString& option);
 
 // "--head SEAL"
 QString optionUsage(const OptionSpec& option);
@@ -50,10 +51,35 @@ struct GivenOptions {
 // Reads args as typed against the options the command declares. The options every
 // command shares (--db, --as-of, --help, --quiet, --verbose) were read by
 // parseCommonOptions and are passed over. False with *error naming the first one at
-// fault: "--x needs a value.", "--x is given twice." or, for an option not declared,
-// unknown(--x), by default "Unknown option --x.".
+// fault: "--x needs a value.", "--x is given twice.", "Give --x or --y, not both."
+// (two of one oneOf) or, for an option not declared, unknown(--x), by default
+// "Unknown option --x.".
 bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
                  QString* error, const std::function<QString(const QString&)>& unknown = {});
+
+// What a command takes, declared once: its usage line, its --help and the reading of
+// what it is given all come from it.
+struct CommandForm {
+    // Where the store is named: [--db PATH], --db TARGET (a store made there) or not
+    // at all (a command that needs none).
+    enum class Store { Optional, Target, None };
+    const char* name;
+    QStringList arguments = {};  // the positional arguments it needs, in order: DIR
+    std::vector<OptionSpec> options = {};
+    Store store = Store::Optional;
+    bool asOf = false;       // shows [--as-of YYYY-MM-DD]
+    QString choices = {};    // words in place of arguments, which the command checks itself
+
+    // "import-csv DIR [--replace] [--delimiter comma|semicolon|tab] [--db PATH]"
+    QString usage() const;
+    // The options its --help lists: its own, then the shared ones its usage shows.
+    std::vector<OptionSpec> helpOptions() const;
+    // Reads o.rest as the form declares; without choices, the positional arguments
+    // must be the ones declared. False with *error naming the first one at fault.
+    bool read(const CommonOptions& o, GivenOptions* given, QString* error) const;
+    // The same, but on a misfit tells err why and the usage.
+    bool read(const CommonOptions& o, GivenOptions* given, QTextStream& err) const;
+};
 
 // Tells err why (when there is a reason) and the command's usage; answers the usage
 // error's exit status, 2.

@@ -1,9 +1,12 @@
 #include "commands.h"
 
 #include "audit_usage.h"
+#include "exchange_forms.h"
 #include "parts.h"
 
 #include "reports/report_table.h"
+
+#include <algorithm>
 
 // The commands that run in the program's parts, as --help shows them. The program
 // itself names their part and loads it only to run one of them.
@@ -11,17 +14,37 @@ namespace salary::app {
 
 // The files of other programs are read and written through the exchange library and
 // pxlib, which the exchange part brings.
+const CommandForm& exchangeForm(std::string_view name) {
+    static const OptionSpec replace{"--replace", {}, "import in place of every row the store holds"};
+    static const OptionSpec force{"--force", {}, "replace the files already in DIR"};
+    static const std::vector<CommandForm> forms = {
+        {.name = "import-paradox", .arguments = {"DIR"}, .options = {replace}},
+        {.name = "export-paradox", .arguments = {"DIR"}, .options = {force}},
+        {.name = "import-csv",
+         .arguments = {"DIR"},
+         .options = {replace,
+                     {"--delimiter", "comma|semicolon|tab",
+                      "the character between fields, in place of the one each file's header row shows"}}},
+        {.name = "export-csv",
+         .options = {{"--force", {}, "replace the files already in DIR, or FILE"},
+                     {"--xlsx", "FILE",
+                      "write the three tables as the sheets of one spreadsheet file (.xlsx), in place of DIR"}},
+         .choices = "(DIR | --xlsx FILE)"},
+    };
+    return *std::find_if(forms.begin(), forms.end(), [&](const CommandForm& f) { return f.name == name; });
+}
+
 std::vector<Command> exchangeCommands() {
     return {
-        {"import-paradox", "import-paradox DIR [--replace] [--db PATH]",
-         "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store", {}, false, kExchangePart},
-        {"export-paradox", "export-paradox DIR [--force] [--db PATH]",
-         "write the three tables as Paradox table files into DIR", {}, false, kExchangePart},
-        {"import-csv", "import-csv DIR [--replace] [--delimiter comma|semicolon|tab] [--db PATH]",
-         "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store", {}, false, kExchangePart},
-        {"export-csv", "export-csv (DIR | --xlsx FILE) [--force] [--db PATH]",
-         "write the three tables as CSV files into DIR, or as the sheets of one spreadsheet file", {}, false,
-         kExchangePart},
+        declaredCommand(exchangeForm("import-paradox"), "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store",
+                        {}, kExchangePart),
+        declaredCommand(exchangeForm("export-paradox"), "write the three tables as Paradox table files into DIR", {},
+                        kExchangePart),
+        declaredCommand(exchangeForm("import-csv"), "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store",
+                        {}, kExchangePart),
+        declaredCommand(exchangeForm("export-csv"),
+                        "write the three tables as CSV files into DIR, or as the sheets of one spreadsheet file", {},
+                        kExchangePart),
     };
 }
 
@@ -51,24 +74,18 @@ QString exchangeCommandsHelp() {
         "with a count per field, and stores them as given.");
 }
 
-const std::vector<OptionSpec>& auditListingOptions() {
-    static const std::vector<OptionSpec> options = {
-        {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
-        {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
-        {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
-        {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
-        {"--json", {}, "list the entries as JSON"},
-        {"--csv", {}, "list the entries as CSV"},
-    };
-    return options;
-}
-
-QString auditUsage() {
-    // The filters, then the formats: one or the other.
-    QStringList filters, formats;
-    for (const OptionSpec& o : auditListingOptions())
-        (o.value.isEmpty() ? formats : filters) << optionUsage(o);
-    return QStringLiteral("audit [%1] [%2] [--db PATH]").arg(filters.join(QStringLiteral("] [")), formats.join(QStringLiteral(" | ")));
+const CommandForm& auditListingForm() {
+    static const CommandForm form{
+        .name = "audit",
+        .options = {
+            {"--employee", "NAME", "only the entries of the employee of this NAME, under any name it had"},
+            {"--since", "YYYY-MM-DD", "only the entries made on this day (UTC) or later"},
+            {"--until", "YYYY-MM-DD", "only the entries made on this day (UTC) or earlier"},
+            {"--table", "T", "only the entries of the table SALARY, SALPERS or SALHIST"},
+            {"--json", {}, "list the entries as JSON", "format"},
+            {"--csv", {}, "list the entries as CSV", "format"},
+        }};
+    return form;
 }
 
 const std::vector<OptionSpec>& auditVerifyOptions() {
@@ -77,20 +94,32 @@ const std::vector<OptionSpec>& auditVerifyOptions() {
     return options;
 }
 
-QString auditSealUsage() {
-    return QStringLiteral("audit seal | verify [%1] | head [--db PATH]").arg(optionUsage(auditVerifyOptions().front()));
+const CommandForm& auditSealForm() {
+    // Only verify takes --head: the usage shows it there.
+    static const CommandForm form{
+        .name = "audit", .choices = QStringLiteral("seal | verify [%1] | head").arg(optionUsage(auditVerifyOptions().front()))};
+    return form;
+}
+
+const CommandForm& exportAuditForm() {
+    static const CommandForm form{.name = "export-audit",
+                                  .arguments = {"DIR"},
+                                  .options = {{"--force", {}, "replace the change log's file already in DIR"}}};
+    return form;
 }
 
 // The change log's export is written through the exchange library, and its listing
 // shares the CSV of export-csv: both run in the exchange part.
 std::vector<Command> auditCommands() {
     return {
-        {"audit", auditUsage(), "list the change log, oldest first; personal values hidden from users who may not read them",
-         {}, false, kExchangePart, true, auditListingOptions()},
-        {"audit", auditSealUsage(),
-         "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the head seal",
-         {}, false, kExchangePart, true, auditVerifyOptions()},
-        {"export-audit", kExportUsage, "write the change log with its seals as CSV into DIR", {}, false, kExchangePart},
+        declaredCommand(auditListingForm(),
+                        "list the change log, oldest first; personal values hidden from users who may not read them", {},
+                        kExchangePart),
+        declaredCommand(auditSealForm(),
+                        "seal unsealed entries, check the seals (and that a noted head seal is still there), or print the "
+                        "head seal",
+                        {}, kExchangePart, auditVerifyOptions()),
+        declaredCommand(exportAuditForm(), "write the change log with its seals as CSV into DIR", {}, kExchangePart),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "bench_stores.h"
 
+#include "model/engine.h"
 #include "model/store_location.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ BenchStores::BenchStores() : url_(qEnvironmentVariable("SALARY_BENCH_PG")) {
         return;
     QString error;
     const auto where = model::parseStoreLocation(url_, &error);
-    if (!where || where->dialect != model::SqlDialect::Postgres)
+    if (!where || where->engine->name() != QLatin1String("PostgreSQL"))
         fail(QStringLiteral("SALARY_BENCH_PG: ") + error);
     admin_ = QStringLiteral("bench-admin");
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin_);

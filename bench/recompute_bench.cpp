@@ -20,6 +20,8 @@
 #include "copied_store.h"
 #include "generated_store.h"
 #include "model/change_log.h"
+#include "model/engines.h"
+#include "model/engine.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
@@ -172,8 +174,8 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     exec(q, "BEGIN IMMEDIATE");
     // As a bulk writer, as recompute writes: the triggers that follow a window's
     // writes row by row stand aside.
-    if (QString error; !model::setChangeContext(q, model::SqlDialect::Sqlite, {QStringLiteral("bench"),
-                                                                             QStringLiteral("bench"), true}, &error))
+    if (QString error; !model::engineFor(model::SqlDialect::Sqlite)
+                               .setChangeContext(q, {QStringLiteral("bench"), QStringLiteral("bench"), true}, &error))
         fail(error);
     if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
         !history.prepare(QStringLiteral("INSERT INTO bench_history VALUES (?, ?)")))
@@ -196,7 +198,7 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     t.restart();
     for (const QString& sql : setBasedUpdates())
         exec(q, sql);
-    if (QString error; !model::clearChangeContext(q, model::SqlDialect::Sqlite, &error))
+    if (QString error; !model::engineFor(model::SqlDialect::Sqlite).clearChangeContext(q, &error))
         fail(error);
     exec(q, "COMMIT");
     floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;

@@ -10,7 +10,7 @@ namespace salary::host {
 BacklogSealing::BacklogSealing(model::Store& store, QObject* parent)
     : QObject(parent),
       store_(store),
-      sealer_(store.database(), store.isPostgres() ? model::SqlDialect::Postgres : model::SqlDialect::Sqlite) {
+      sealer_(store) {
     // Each time the event loop has nothing else to do.
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, &BacklogSealing::sealABatch);

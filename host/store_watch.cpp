@@ -3,13 +3,10 @@
 #include "model/change_notices.h"
 #include "model/store.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 namespace salary::host {
 
 StoreWatch::StoreWatch(model::Store& store, std::function<void()> heardOfChanges)
-    : store_(store), notices_(std::make_unique<model::ChangeNotices>(store)), seen_(version()) {
+    : notices_(std::make_unique<model::ChangeNotices>(store)), seen_(version()) {
     QObject::connect(notices_.get(), &model::ChangeNotices::changedElsewhere, notices_.get(),
                      [this, heardOfChanges = std::move(heardOfChanges)] {
                          heard_ = true;
@@ -22,14 +19,7 @@ StoreWatch::~StoreWatch() = default;
 
 bool StoreWatch::hearsOfChanges() const { return notices_->listening(); }
 
-std::optional<qint64> StoreWatch::version() const {
-    if (store_.isPostgres())
-        return std::nullopt;
-    QSqlQuery q(store_.database());
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
-        return std::nullopt;
-    return q.value(0).toLongLong();
-}
+std::optional<qint64> StoreWatch::version() const { return notices_->dataVersion(); }
 
 StoreWatch::Seen StoreWatch::lookAgain() {
     if (heard_) {

@@ -31,7 +31,6 @@ public:
 private:
     std::optional<qint64> version() const;
 
-    model::Store& store_;
     std::unique_ptr<model::ChangeNotices> notices_;
     std::optional<qint64> seen_;
     bool heard_ = false;

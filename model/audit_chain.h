@@ -1,6 +1,6 @@
 #pragma once
 
-#include "change_log.h"
+#include "change_entries.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -10,13 +10,16 @@
 
 namespace salary::model {
 
+class Engine;
+class Store;
+
 // The seal of an entry: SHA-256, in lower-case hex, over the seal of the entry before
 // it ("" for the first) and the entry's own columns.
 QString sealOf(const QString& previousSeal, const ChangeEntry& entry);
 
 // Inside a write transaction: seals every entry after the last sealed one, in order,
 // a batch at a time; *sealed, when given, is how many.
-bool sealPending(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+bool sealPending(const QSqlDatabase& db, const Engine& engine, QString* error, qint64* sealed = nullptr);
 
 // Where the chain ends: the last sealed entry's ENTRY_ID (0 when none is) and seal.
 struct ChainEnd {
@@ -31,7 +34,8 @@ struct ChainEnd {
 // used.
 class BacklogSealer {
 public:
-    BacklogSealer(QSqlDatabase db, SqlDialect dialect);
+    BacklogSealer(QSqlDatabase db, const Engine& engine);
+    explicit BacklogSealer(const Store& store);
     // How many entries the next batch sealed; nullopt with *error set when it failed.
     std::optional<qint64> sealNextBatch(QString* error);
     // Whether a batch that sealed this many left nothing after it.
@@ -39,12 +43,12 @@ public:
 
 private:
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     std::optional<ChainEnd> end_;  // SQLite: kept from batch to batch
 };
 
 // The whole backlog, a batch at a time; *sealed, when given, is how many.
-bool sealBacklog(const QSqlDatabase& db, SqlDialect dialect, QString* error, qint64* sealed = nullptr);
+bool sealBacklog(const QSqlDatabase& db, const Engine& engine, QString* error, qint64* sealed = nullptr);
 // The newest entry's ENTRY_ID, 0 for an empty log.
 std::optional<qint64> lastEntryId(const QSqlDatabase& db, QString* error);
 

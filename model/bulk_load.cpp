@@ -1,5 +1,6 @@
 #include "bulk_load.h"
 
+#include "engines.h"
 #include "change_log.h"
 #include "record_check.h"
 #include "row_sql.h"
@@ -323,7 +324,7 @@ bool BulkLoad::forEachOrphan(TableId t, bool replace, const EachOrphan& each, QS
 WriteResult BulkLoad::store(bool replace, const QString& origin) {
     if (const QString why = store_.whyNoChanges(); !why.isEmpty())
         return refusedWrite(why);
-    LoggedWrite tx(db_, dialectOf(engine_), store_.changeContext(true));
+    LoggedWrite tx(db_, engine_, store_.changeContext(true));
     QString error;
     if (!tx.begin(&error))
         return failedWrite(error);

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "pg_table_names.h"
 #include "schema.h"
-#include "sql_dialect.h"
 
+#include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace salary::model {
 
 // The change log: one entry per changed entered field, or per inserted or deleted
 // row, or per bulk command, written by triggers in the transaction of the change.
+// Each engine writes its own schema of it (Engine::changeLogSchemaSql); what both
+// build on is here.
 inline constexpr const char* kChangeLogTable = "SALARY_CHANGE_LOG";
 // What the log shows a user without the update right: personal values hidden.
 inline constexpr const char* kMaskedChangeLogView = "SALARY_CHANGE_LOG_MASKED";
@@ -35,43 +38,23 @@ inline constexpr const char* kSealColumn = "SEAL";
 
 // Fields that follow from the entered fields and are not logged one by one.
 bool isComputedField(const char* field);
+QStringList computedFieldNames();
 
-// The log, its context, its triggers on the three tables (logging their fields of
-// that layout) and the access table, the refusal of every change of the log but a
-// seal, and the masked view. schema: on PostgreSQL, the schema the store's tables
-// are in.
-QStringList changeLogSchemaSql(SqlDialect dialect, const QString& schema, int layout);
-// The triggers that log the table's rows, dropped and made again from its fields of
-// that layout: for a step that adds fields.
-QStringList replaceChangeLogTriggersSql(SqlDialect dialect, const TableDef& table, int layout);
-// PostgreSQL: the function the three tables' row triggers log through, made again
-// (CREATE OR REPLACE) for a column of the store's own that it leaves out of the log.
-QString pgRowChangeFunctionSql(const QString& schema);
-// PostgreSQL: the functions that write the log (the triggers' and the bulk writers'
-// ones, and the sealing), as CREATE statements, naming the store's tables as t does.
-QStringList pgLogFunctionsSql(const QString& schema, const PgTables& t);
-// PostgreSQL: how a function of the store runs with its owner's rights, its names
-// fixed to the store's schema.
-QString pgOwnersRights(const QString& schema);
-// A trigger's condition: no bulk writer (recompute, import) writes now. SQLite: for a
-// WHEN clause; PostgreSQL: its opposite, for a function's body.
-QString sqliteNotBulkCondition();
-QString pgInBulkCondition(const PgTables& t = {});
+// The fields the table's triggers log, as the layout has them.
+QStringList loggedFields(const TableDef& table, int layout);
+// Texts as SQL literals, with commas between: 'A', 'B'.
+QString sqlTextList(const QStringList& texts);
+// The log's table, its ENTRY_ID column as the engine defines it.
+QString createChangeLogSql(const QString& entryIdColumn);
 
-// The masked view made again: personal values of SALPERS shown as kWithheldText
-// unless reveal, an SQL condition evaluated for the reader, holds (empty: never).
-QString maskedChangeLogViewSql(SqlDialect dialect, const QString& reveal);
-// One entry of a change of the store's rights, written by a trigger (SQLite) or a
-// function of the owner (PostgreSQL, lock included). table is a literal; rowKey,
-// action, oldValue and newValue are SQL expressions.
-QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
-                          const QString& newValue);
-QString pgLogEntrySql(const PgTables& t, const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
-                      const QString& newValue);
-// PostgreSQL: the digests of a table's entered values (value_digest.h) as they are,
-// computed by the server with the caller's rights; and the function a bulk writer
-// logs them through, in the transaction of its write.
-QString pgValueDigestsFunctionSql(const QString& schema);
-QString pgLogDigestFunctionSql(const QString& schema);
+// The masked view of the log: personal fields of SALPERS shown as hidden, in a field
+// entry and in the fields of an inserted or deleted row alike, unless reveal (an SQL
+// condition evaluated for the reader; empty for never) holds. withoutPersonal: a
+// column's JSON text of a row without its personal fields, in the engine's SQL.
+QString maskedChangeLogViewSql(const std::function<QString(const char* column)>& withoutPersonal,
+                               const QString& hidden, const QString& reveal);
+// What the log's first layout showed for a hidden value; later layouts show
+// kWithheldText.
+inline constexpr const char* kFirstHiddenText = "(hidden)";
 
 }  // namespace salary::model

@@ -1,26 +1,20 @@
 #include "change_notices.h"
 
+#include "engine.h"
 #include "store.h"
 
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace salary::model {
 
-ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(parent) {
-    if (!store.isPostgres())
-        return;
+ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(parent), store_(store) {
     QSqlDatabase db = store.database();
-    QString channel;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT salary_change_channel()")) || !q.next())
-            return;
-        channel = q.value(0).toString();
-    }
+    const QString channel = store.engine().changeChannel(db);
+    if (channel.isEmpty())
+        return;
     driver_ = db.driver();
-    if (channel.isEmpty() || !driver_ || !driver_->subscribeToNotification(channel))
+    if (!driver_ || !driver_->subscribeToNotification(channel))
         return;
     channel_ = channel;
     connect(driver_, &QSqlDriver::notification, this,
@@ -28,6 +22,8 @@ ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(pare
                 heard(name, source == QSqlDriver::OtherSource);
             });
 }
+
+std::optional<qint64> ChangeNotices::dataVersion() const { return store_.engine().dataVersion(store_.database()); }
 
 ChangeNotices::~ChangeNotices() {
     if (listening() && driver_ && driver_->isOpen())

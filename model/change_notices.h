@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QSqlDriver;
 
 namespace salary::model {
@@ -12,7 +14,7 @@ class Store;
 
 // Word from a PostgreSQL store that another connection has stored a change: the
 // store's triggers send a notice for every statement that changes an employee's rows.
-// SQLite sends none; its data_version tells instead.
+// SQLite sends none; its data version tells instead.
 class ChangeNotices : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
     // False when no notice will come: SQLite, a store of a layout that sends none, or
     // a server that refused to listen.
     bool listening() const { return !channel_.isEmpty(); }
+    // SQLite: a count that moves whenever another connection commits; nullopt on
+    // PostgreSQL, whose notices tell instead, or when it cannot be read.
+    std::optional<qint64> dataVersion() const;
 
 signals:
     // Another connection stored something. The store's own writes are not told, and
@@ -32,6 +37,7 @@ signals:
 private:
     void heard(const QString& channel, bool fromElsewhere);
 
+    const Store& store_;
     QPointer<QSqlDriver> driver_;
     QString channel_;
     bool told_ = false;

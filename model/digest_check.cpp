@@ -1,6 +1,7 @@
 #include "digest_check.h"
 
 #include "change_log_sql.h"
+#include "engine.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -8,6 +9,7 @@
 #include "value_digest.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 
 #include <map>
 
@@ -21,7 +23,9 @@ constexpr int kPage = 1000;
 // A bound on following one row through its renames.
 constexpr int kMostRenames = 1000;
 
-std::optional<QString> textAt(const QSqlQuery& q, int column) {
+// Of a query on its row, or of a row read.
+template <class Row>
+std::optional<QString> textAt(const Row& q, int column) {
     if (q.isNull(column))
         return std::nullopt;
     return q.value(column).toString();
@@ -37,7 +41,8 @@ struct Entry {
 const QString kEntryColumns =
     QStringLiteral("\"ENTRY_ID\", \"EMPLOYEE\", \"ROW_KEY\", \"FIELD\", \"ACTION\", \"OLD_VALUE\", \"NEW_VALUE\"");
 
-Entry entryAt(const QSqlQuery& q) {
+template <class Row>
+Entry entryAt(const Row& q) {
     return {q.value(0).toLongLong(),  q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
             q.value(4).toString(),    textAt(q, 5),          textAt(q, 6)};
 }
@@ -65,7 +70,7 @@ struct TableAccount {
 
 class Checker {
 public:
-    Checker(const QSqlDatabase& db, SqlDialect dialect) : db_(db), dialect_(dialect) {}
+    Checker(const QSqlDatabase& db, const Engine& engine) : db_(db), engine_(engine) {}
 
     std::optional<std::vector<DigestMismatch>> run(QString* error);
 
@@ -78,7 +83,7 @@ private:
     bool nameRows(const TableDef& t, qint64 since, QStringList* rows, QString* error);
 
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     std::array<TableAccount, 3> accounts_;
     std::vector<DigestMismatch> mismatches_;
 };
@@ -91,13 +96,11 @@ std::optional<std::vector<DigestMismatch>> Checker::run(QString* error) {
     QSqlQuery q(db_);
     const auto digests = [&]() -> std::optional<TableDigests> {
         // The log and the tables as of one moment.
-        if (dialect_ == SqlDialect::Postgres &&
-            !salary::model::run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"), {},
-                                error))
+        if (!engine_.takeReadSnapshot(q, error))
             return std::nullopt;
         if (!readLog(error))
             return std::nullopt;
-        return tableDigests(q, dialect_, currentSchemaVersion(), error);
+        return tableDigests(q, engine_, currentSchemaVersion(), error);
     }();
     bool ok = digests.has_value();
     for (std::size_t i = 0; ok && i < accounts_.size(); ++i) {
@@ -261,24 +264,9 @@ bool Checker::currentRow(const TableDef& t, const QString& key, std::map<QString
 // The rows whose values differ from those the log last gave them since `since`: the
 // log's entries of the table read row by row, a page at a time.
 bool Checker::nameRows(const TableDef& t, qint64 since, QStringList* rows, QString* error) {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    const bool postgres = dialect_ == SqlDialect::Postgres;
-    // PostgreSQL's client holds one result at a time: a cursor hands out the pages,
-    // declared with the table's name and the entry number written in, both the
-    // program's own.
-    const QString where = postgres ? QStringLiteral("\"TABLE_NAME\" = '%1' AND \"ENTRY_ID\" > %2")
-                                         .arg(QLatin1String(t.name))
-                                         .arg(since)
-                                   : QStringLiteral("\"TABLE_NAME\" = ? AND \"ENTRY_ID\" > ?");
-    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY \"ROW_KEY\", \"ENTRY_ID\"")
-                               .arg(kEntryColumns, quoted(kChangeLogTable), where);
-    const QString cursor = QStringLiteral("salary_digest_rows");
-    if (postgres ? !salary::model::run(q, QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, select), {},
-                                       error)
-                 : !salary::model::run(q, select, {QString::fromLatin1(t.name), since}, error))
-        return false;
-
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE \"TABLE_NAME\" = ? AND \"ENTRY_ID\" > ? "
+                                          "ORDER BY \"ROW_KEY\", \"ENTRY_ID\"")
+                               .arg(kEntryColumns, quoted(kChangeLogTable));
     QString key, employee;
     std::map<QString, std::optional<QString>> known;
     const auto compare = [&]() -> bool {
@@ -300,22 +288,9 @@ bool Checker::nameRows(const TableDef& t, qint64 since, QStringList* rows, QStri
             *rows << QStringLiteral("%1 (%2)").arg(employee, fields.join(QStringLiteral(", ")));
         return true;
     };
-    for (bool more = true; more && rows->size() < kMostRowsNamed;) {
-        std::vector<Entry> page;
-        if (postgres) {
-            QSqlQuery fetch(db_);
-            fetch.setForwardOnly(true);
-            if (!salary::model::run(fetch, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kPage).arg(cursor), {},
-                                    error))
-                return false;
-            while (fetch.next())
-                page.push_back(entryAt(fetch));
-        } else {
-            while (static_cast<int>(page.size()) < kPage && q.next())
-                page.push_back(entryAt(q));
-        }
-        more = static_cast<int>(page.size()) == kPage;
-        for (const Entry& e : page) {
+    const auto each = [&](const std::vector<QSqlRecord>& page, bool* stop) {
+        for (const QSqlRecord& row : page) {
+            const Entry e = entryAt(row);
             if (e.rowKey != key) {
                 if (!compare())
                     return false;
@@ -335,19 +310,21 @@ bool Checker::nameRows(const TableDef& t, qint64 since, QStringList* rows, QStri
                 known[e.field] = e.newValue;
             }
         }
-    }
-    if (rows->size() < kMostRowsNamed && !compare())
-        return false;
-    if (postgres)
-        return salary::model::run(q, QStringLiteral("CLOSE %1").arg(cursor), {}, error);
-    return true;
+        *stop = rows->size() >= kMostRowsNamed;
+        return true;
+    };
+    // The entries come in the order of their rows, the log's table name and the entry
+    // number the program's own.
+    return engine_.forEachPage(db_, QStringLiteral("salary_digest_rows"), select,
+                               {QString::fromLatin1(t.name), since}, kPage, each, error) &&
+           (rows->size() >= kMostRowsNamed || compare());
 }
 
 }  // namespace
 
-std::optional<std::vector<DigestMismatch>> checkValueDigests(const QSqlDatabase& db, SqlDialect dialect,
+std::optional<std::vector<DigestMismatch>> checkValueDigests(const QSqlDatabase& db, const Engine& engine,
                                                              QString* error) {
-    return Checker(db, dialect).run(error);
+    return Checker(db, engine).run(error);
 }
 
 }  // namespace salary::model

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sql_dialect.h"
-
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,6 +8,8 @@
 #include <vector>
 
 namespace salary::model {
+
+class Engine;
 
 // A table whose entered values are not what its log leads to.
 struct DigestMismatch {
@@ -27,7 +27,7 @@ struct DigestMismatch {
 // compares it with the digest each bulk write found before it wrote and with the
 // tables as they are. One read transaction, the log and the tables read a row at a
 // time. nullopt with *error set when the store cannot be read.
-std::optional<std::vector<DigestMismatch>> checkValueDigests(const QSqlDatabase& db, SqlDialect dialect,
+std::optional<std::vector<DigestMismatch>> checkValueDigests(const QSqlDatabase& db, const Engine& engine,
                                                              QString* error);
 
 }  // namespace salary::model

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "sql_dialect.h"
-
 #include <QSqlQuery>
 #include <QString>
 
 namespace salary::model {
+
+class Engine;
 
 // The step of a layout that adds fields: each field added in that layout
 // (FieldDef::since) that the store does not have yet becomes a column, and each table
 // that gains one has its change-log triggers and its employees' version trigger made
 // again from its fields of the layout, so that the field is logged and its changes
 // raise the employee's version.
-bool addFieldsOfLayout(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
+bool addFieldsOfLayout(QSqlQuery& q, const Engine& engine, int layout, QString* error);
 
 }  // namespace salary::model

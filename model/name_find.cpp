@@ -1,38 +1,11 @@
 #include "name_find.h"
 
+#include "engine.h"
 #include "sql_query.h"
 
 #include <QSqlQuery>
 
 namespace salary::model {
-
-QString findNameSql(SqlDialect dialect, FindFrom from) {
-    // Range reads, never LIKE: a typed % or _ is a character like any other, and a
-    // bound parameter keeps the index usable for every plan.
-    if (dialect == SqlDialect::Sqlite) {
-        const QString order = QStringLiteral(" ORDER BY \"NAME\" COLLATE NOCASE, \"NAME\" LIMIT 1");
-        switch (from) {
-        case FindFrom::FoldedAtOrAfter:
-            return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE \"NAME\" COLLATE NOCASE >= ?") + order;
-        case FindFrom::SameFoldedAfter:
-            return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE \"NAME\" COLLATE NOCASE = ? AND \"NAME\" > ?") +
-                   order;
-        case FindFrom::FoldedAfter:
-            return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE \"NAME\" COLLATE NOCASE > ?") + order;
-        }
-    }
-    // The pattern operators compare bytes, as the index's text_pattern_ops orders them.
-    const QString order = QStringLiteral(" ORDER BY lower(\"NAME\") USING ~<~, \"NAME\" LIMIT 1");
-    switch (from) {
-    case FindFrom::FoldedAtOrAfter:
-        return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE lower(\"NAME\") ~>=~ ?") + order;
-    case FindFrom::SameFoldedAfter:
-        return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE lower(\"NAME\") = ? AND \"NAME\" > ?") + order;
-    case FindFrom::FoldedAfter:
-        return QStringLiteral("SELECT \"NAME\" FROM \"SALARY\" WHERE lower(\"NAME\") ~>~ ?") + order;
-    }
-    return {};
-}
 
 QString foldedForFind(const QString& text) {
     QString folded = text;
@@ -56,7 +29,7 @@ bool readOne(const QSqlDatabase& db, const QString& sql, const QVariantList& val
 
 }  // namespace
 
-bool findNameByPrefix(const QSqlDatabase& db, SqlDialect dialect, const QString& prefix,
+bool findNameByPrefix(const QSqlDatabase& db, const Engine& engine, const QString& prefix,
                       const std::optional<QString>& after, std::optional<QString>* found, QString* error) {
     found->reset();
     if (prefix.isEmpty())
@@ -67,12 +40,12 @@ bool findNameByPrefix(const QSqlDatabase& db, SqlDialect dialect, const QString&
     std::optional<QString> name;
     const QString folded = after ? foldedForFind(*after) : QString();
     if (!after || folded.toUtf8() < wanted.toUtf8()) {
-        if (!readOne(db, findNameSql(dialect, FindFrom::FoldedAtOrAfter), {wanted}, &name, error))
+        if (!readOne(db, engine.findNameSql(FindFrom::FoldedAtOrAfter), {wanted}, &name, error))
             return false;
     } else {
-        if (!readOne(db, findNameSql(dialect, FindFrom::SameFoldedAfter), {folded, *after}, &name, error))
+        if (!readOne(db, engine.findNameSql(FindFrom::SameFoldedAfter), {folded, *after}, &name, error))
             return false;
-        if (!name && !readOne(db, findNameSql(dialect, FindFrom::FoldedAfter), {folded}, &name, error))
+        if (!name && !readOne(db, engine.findNameSql(FindFrom::FoldedAfter), {folded}, &name, error))
             return false;
     }
     if (name && foldedForFind(*name).startsWith(wanted))

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "change_log.h"
-#include "sql_dialect.h"
+#include "change_context.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,6 +10,8 @@
 #include <optional>
 
 namespace salary::model {
+
+class Engine;
 
 // Personal values: the fields of SALPERS that identify or reach a person. Reading them
 // is a right of its own. By default every user of the store reads them; once a holder
@@ -32,7 +33,7 @@ inline constexpr const char* kPersonalAccessTable = "SALARY_PERSONAL_ACCESS";
 
 // The one rule: whether user reads personal values. On PostgreSQL the server's
 // column privilege, which the functions below keep to the same rule.
-bool mayReadPersonal(const QSqlDatabase& db, SqlDialect dialect, const QString& user);
+bool mayReadPersonal(const QSqlDatabase& db, const Engine& engine, const QString& user);
 
 // The same for the user of this connection (PostgreSQL's session user, SQLite's
 // operating-system user), and where that user reads SALPERS from: the table itself,
@@ -44,12 +45,12 @@ struct PersonalReaders {
     bool restricted = false;
     QStringList allowed;  // besides the holders of the update right
 };
-std::optional<PersonalReaders> personalReaders(const QSqlDatabase& db, SqlDialect dialect, QString* error);
+std::optional<PersonalReaders> personalReaders(const QSqlDatabase& db, const Engine& engine, QString* error);
 
 enum class PersonalChange { Restrict, Unrestrict, Allow, Deny };
 // A holder of the update right (acting) changes who reads personal values, in one
 // logged write transaction. *changed is false when the store was that way already.
-bool changePersonalReaders(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context,
+bool changePersonalReaders(const QSqlDatabase& db, const Engine& engine, const ChangeContext& context,
                            const QString& acting, PersonalChange change, const QString& user, bool* changed,
                            QString* error);
 
@@ -60,7 +61,7 @@ bool movePersonalReadersOfCopy(QSqlQuery& q, const QString& updateRoleBefore, QS
 
 // A restore: the restriction and the users allowed, as the source has them, without
 // new log entries (the copied log holds them).
-bool copyPersonalReaders(const QSqlDatabase& source, SqlDialect sourceDialect, const QSqlDatabase& target,
-                         SqlDialect targetDialect, QString* error);
+bool copyPersonalReaders(const QSqlDatabase& source, const Engine& sourceEngine, const QSqlDatabase& target,
+                         const Engine& targetEngine, QString* error);
 
 }  // namespace salary::model

@@ -84,7 +84,7 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
 
     ChangeContext context = changeContext(true);
     context.entered = false;  // computed results only
-    LoggedWrite tx(db, dialectOf(engine()), context);
+    LoggedWrite tx(db, engine(), context);
     if (!tx.begin(&error))
         return failedWrite(error);
     for (int attempt = 0;; ++attempt) {

@@ -1,5 +1,6 @@
 #include "row_writer.h"
 
+#include "engine.h"
 #include "name_find.h"
 #include "row_sql.h"
 #include "sql_names.h"
@@ -22,7 +23,7 @@ WriteResult conflict(const Record& before) {
 
 }  // namespace
 
-RowWriter::RowWriter(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
+RowWriter::RowWriter(QSqlDatabase db, const Engine& engine) : db_(std::move(db)), engine_(engine) {}
 
 QSqlQuery* RowWriter::preparedOnce(std::optional<QSqlQuery>& slot, const QString& sql, QString* error) {
     if (!slot) {
@@ -54,7 +55,7 @@ std::optional<std::optional<QString>> RowWriter::employeeNamedAlike(const QStrin
     QSqlQuery* q = preparedOnce(alike_,
                                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 <> ? ORDER BY %1 LIMIT 1")
                                     .arg(quoted("NAME"), quoted(table(TableId::Salary).name),
-                                         foldedNameSql(dialect_, quoted("NAME"))),
+                                         engine_.foldedNameSql(quoted("NAME"))),
                                 error);
     if (!q)
         return std::nullopt;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "record.h"
-#include "sql_dialect.h"
-#include "store.h"
+#include "write_outcome.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,13 +11,15 @@
 
 namespace salary::model {
 
+class Engine;
+
 // Writes single rows inside a transaction that the caller opens and ends; a result
 // that is not Stored means the caller must roll back. An update or delete writes only
 // where the stored row still holds every value that was read. Records are expected
 // to have passed checkRecord.
 class RowWriter {
 public:
-    RowWriter(QSqlDatabase db, SqlDialect dialect);
+    RowWriter(QSqlDatabase db, const Engine& engine);
 
     WriteResult insert(const Record& row, qint64* rowId = nullptr);  // rowId: SALHIST's new id
     WriteResult update(const Record& before, const Record& after);
@@ -38,7 +39,7 @@ private:
     WriteResult removeDetails(const QString& name);
 
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     std::optional<QSqlQuery> alike_;
     // Prepared once and reused, so that a bulk load does not prepare per row.
     std::array<std::optional<QSqlQuery>, 3> inserts_;

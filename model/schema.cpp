@@ -1,7 +1,5 @@
 #include "schema.h"
 
-#include "layout_for_tests.h"
-
 #include <QDate>
 
 #include <array>

@@ -60,6 +60,10 @@ std::optional<TableId> tableByName(const QString& name);  // any letter case
 // stays as it was written.
 std::vector<FieldDef> fieldsAt(const TableDef& table, int layout);
 
+// For tests only: adds a field at the end of its table, as a developer does by hand
+// (see upgrade_steps.h). Call before any store opens; there is no taking it back.
+void appendFieldForTests(TableId table, const FieldDef& field);
+
 // Position of a field in its table, found without regard to letter case.
 std::optional<int> fieldIndex(const TableDef& table, const QString& fieldName);
 const FieldDef& field(const TableDef& table, const QString& fieldName);  // must exist

@@ -1,6 +1,7 @@
 #include "schema_check.h"
 
 #include "change_log_sql.h"
+#include "engine.h"
 #include "schema.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -16,70 +17,43 @@ namespace {
 
 using Columns = QList<QPair<QString, QString>>;  // name and type, in table order
 
-// The type as the catalogue shows it: SQLite keeps the declared text, PostgreSQL
-// its own spelling.
-QString catalogueType(SqlDialect dialect, const FieldDef& field) {
-    if (dialect == SqlDialect::Sqlite)
-        return columnType(dialect, field);
-    switch (field.type) {
-    case FieldType::Alpha: return QStringLiteral("character varying(%1)").arg(field.size);
-    case FieldType::Date: return QStringLiteral("date");
-    case FieldType::Logical: return QStringLiteral("smallint");
-    case FieldType::Number:
-    case FieldType::Money: return QStringLiteral("double precision");
-    case FieldType::Bcd: return QStringLiteral("numeric(32,%1)").arg(kBcdDecimals);
-    }
-    return {};
-}
-
-Columns expectedColumns(SqlDialect dialect, const TableDef& table) {
+Columns expectedColumns(const Engine& engine, const TableDef& table) {
     Columns columns;
     if (table.manyPerEmployee)
-        columns << qMakePair(QString::fromLatin1(kRowIdColumn),
-                             dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint"));
+        columns << qMakePair(QString::fromLatin1(kRowIdColumn), engine.catalogueIntegerType());
     for (const FieldDef& f : table.fields)
-        columns << qMakePair(QString::fromLatin1(f.name), catalogueType(dialect, f));
+        columns << qMakePair(QString::fromLatin1(f.name), engine.catalogueType(f));
     if (!table.linkedToMaster) {
-        const QString integer = dialect == SqlDialect::Sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+        const QString integer = engine.catalogueIntegerType();
         columns << qMakePair(QString::fromLatin1(kRowVersionColumn), integer)
                 << qMakePair(QString::fromLatin1(kResultsVersionColumn), integer)
-                << qMakePair(QString::fromLatin1(kResultsForColumn),
-                             dialect == SqlDialect::Sqlite ? QStringLiteral("TEXT") : QStringLiteral("text"));
+                << qMakePair(QString::fromLatin1(kResultsForColumn), engine.catalogueTextType());
     }
     return columns;
 }
 
-Columns accessColumns(SqlDialect dialect) {
-    const QString type = dialect == SqlDialect::Sqlite ? QStringLiteral("VARCHAR(%1)") : QStringLiteral("character varying(%1)");
-    return {qMakePair(QString::fromLatin1(kAccessUserColumn), type.arg(kAccessUserSize))};
+Columns accessColumns(const Engine& engine) {
+    const FieldDef user{kAccessUserColumn, FieldType::Alpha, kAccessUserSize};
+    return {qMakePair(QString::fromLatin1(kAccessUserColumn), engine.catalogueType(user))};
 }
 
 // The log's columns: a column gone would fail the triggers' writes and the seals only
 // later, at the first change.
-Columns logColumns(SqlDialect dialect) {
-    const bool sqlite = dialect == SqlDialect::Sqlite;
-    const QString text = sqlite ? QStringLiteral("TEXT") : QStringLiteral("text");
+Columns logColumns(const Engine& engine) {
+    const QString text = engine.catalogueTextType();
     Columns columns;
     for (const char* c : kChangeLogColumns)
         columns << qMakePair(QString::fromLatin1(c), text);
-    columns.first().second = sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+    columns.first().second = engine.catalogueIntegerType();
     columns << qMakePair(QString::fromLatin1(kSealColumn), text);
     return columns;
 }
 
-std::optional<Columns> storedColumns(const QSqlDatabase& db, SqlDialect dialect, const QString& table,
+std::optional<Columns> storedColumns(const QSqlDatabase& db, const Engine& engine, const QString& table,
                                      QString* error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql =
-        dialect == SqlDialect::Sqlite
-            ? QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid")
-            : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a"
-                             " JOIN pg_class c ON c.oid = a.attrelid"
-                             " JOIN pg_namespace n ON n.oid = c.relnamespace"
-                             " WHERE n.nspname = current_schema() AND c.relname = ?"
-                             " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum");
-    if (!run(q, sql, {table}, error))
+    if (!run(q, engine.storedColumnsSql(), {table}, error))
         return std::nullopt;
     Columns columns;
     while (q.next())
@@ -114,14 +88,14 @@ bool compare(const QString& table, const Columns& expected, const Columns& store
 
 }  // namespace
 
-bool checkColumns(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+bool checkColumns(const QSqlDatabase& db, const Engine& engine, QString* error) {
     QList<QPair<QString, Columns>> expected;
     for (const TableDef& t : tables())
-        expected << qMakePair(QString::fromLatin1(t.name), expectedColumns(dialect, t));
-    expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(dialect))
-             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(dialect));
+        expected << qMakePair(QString::fromLatin1(t.name), expectedColumns(engine, t));
+    expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(engine))
+             << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(engine));
     for (const auto& [table, columns] : expected) {
-        const auto stored = storedColumns(db, dialect, table, error);
+        const auto stored = storedColumns(db, engine, table, error);
         if (!stored || !compare(table, columns, *stored, error))
             return false;
     }

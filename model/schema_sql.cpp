@@ -1,15 +1,16 @@
 #include "schema_sql.h"
 
+#include "engine.h"
 #include "sql_names.h"
 
 namespace salary::model {
 
-QString columnDefinition(SqlDialect dialect, const FieldDef& field) {
+QString columnDefinition(const Engine& engine, const FieldDef& field) {
     const QString name = quoted(field.name);
     const bool isName = QLatin1String(field.name) == QLatin1String("NAME");
-    QString sql = name + QLatin1Char(' ') + columnType(dialect, field);
+    QString sql = name + QLatin1Char(' ') + engine.columnType(field);
     if (isName)
-        sql += nameCollation(dialect) + QStringLiteral(" NOT NULL");
+        sql += engine.nameCollation() + QStringLiteral(" NOT NULL");
     switch (field.type) {
     case FieldType::Alpha:
         // SQLite does not enforce a VARCHAR size.
@@ -23,12 +24,12 @@ QString columnDefinition(SqlDialect dialect, const FieldDef& field) {
 
 namespace {
 
-QString createTableSql(SqlDialect dialect, const TableDef& table) {
+QString createTableSql(const Engine& engine, const TableDef& table) {
     QStringList columns;
     if (table.manyPerEmployee)
-        columns << rowIdColumnDefinition(dialect, quoted(kRowIdColumn));
+        columns << engine.rowIdColumnDefinition(quoted(kRowIdColumn));
     for (const FieldDef& f : fieldsAt(table, kBaseSchemaVersion))
-        columns << columnDefinition(dialect, f);
+        columns << columnDefinition(engine, f);
     if (!table.manyPerEmployee)
         columns << QStringLiteral("PRIMARY KEY (%1)").arg(quoted("NAME"));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
@@ -36,10 +37,10 @@ QString createTableSql(SqlDialect dialect, const TableDef& table) {
 
 }  // namespace
 
-QStringList createBaseSchemaSql(SqlDialect dialect) {
+QStringList createBaseSchemaSql(const Engine& engine) {
     QStringList sql;
     for (const TableDef& t : tables()) {
-        sql << createTableSql(dialect, t);
+        sql << createTableSql(engine, t);
         if (t.manyPerEmployee)
             sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
                        .arg(quoted(QLatin1String(t.name) + QStringLiteral("_NAME_DATE")), quoted(t.name),
@@ -52,7 +53,7 @@ QStringList createBaseSchemaSql(SqlDialect dialect) {
     sql << QStringLiteral("CREATE TABLE %1 (%2 BIGINT NOT NULL)").arg(quoted(kCountTable), quoted(kCountColumn));
     sql << QStringLiteral("INSERT INTO %1 (%2) SELECT COUNT(*) FROM %3")
                .arg(quoted(kCountTable), quoted(kCountColumn), quoted("SALARY"));
-    sql << employeeCountTriggersSql(dialect);
+    sql << engine.employeeCountTriggersSql();
     return sql;
 }
 

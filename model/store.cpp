@@ -2,7 +2,8 @@
 
 #include "access.h"
 #include "change_log.h"
-#include "engines.h"
+#include "engine.h"
+#include "engine_dialect.h"
 #include "name_find.h"
 #include "name_positions.h"
 #include "personal_values.h"
@@ -12,28 +13,20 @@
 #include "schema_check.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "sqlite_handle.h"
-#include "store_identity.h"
 #include "store_location.h"
-#include "trigger_check.h"
+#include "store_opening.h"
 #include "upgrade.h"
 #include "upgrade_steps.h"
-#include "value_digest.h"
 #include "write_results.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace salary::model {
 namespace {
@@ -58,68 +51,6 @@ const QString& nameColumn() {
 
 QString tableName(TableId id) { return quoted(table(id).name); }
 
-// The file holds SSNs: no one outside the owner and the owner's group may read it.
-// SQLite gives its WAL and shared-memory files the mode of the store file.
-constexpr mode_t kStoreFileMode = 0660;
-
-bool fileIsThere(const QString& path) { return ::access(QFile::encodeName(path).constData(), F_OK) == 0; }
-
-// A file that is there but cannot be changed: a read-only file, folder (where the
-// WAL would go) or medium.
-bool cannotBeWritten(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::access(name.constData(), F_OK) != 0)
-        return false;
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(name.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
-}
-
-bool hasModeBits(const QString& path, mode_t bits) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & bits) == bits;
-}
-
-// The process's umask without its group bits, for as long as it lives. SQLite
-// creates a store's -wal and -shm under the umask and only then gives them the
-// store's mode: in between, another user of the group would find them read-only and
-// fail to write. Cleared, they are created with the store's mode at once.
-class GroupUmask {
-public:
-    GroupUmask() = default;
-    GroupUmask(const GroupUmask&) = delete;
-    GroupUmask& operator=(const GroupUmask&) = delete;
-    ~GroupUmask() {
-        if (saved_)
-            ::umask(*saved_);
-    }
-    void clearGroupBits() {
-        if (saved_)
-            return;
-        saved_ = ::umask(0);
-        ::umask(*saved_ & ~mode_t{S_IRWXG});
-    }
-
-private:
-    std::optional<mode_t> saved_;
-};
-
-// Creates the store file, unless it is there already, before SQLite would create it
-// readable by every local user. In a setgid folder, the group's own, the group may
-// write it whatever the umask.
-bool createStoreFile(const QString& path, GroupUmask& umask, QString* error) {
-    if (hasModeBits(QFileInfo(path).absolutePath(), S_ISGID))
-        umask.clearGroupBits();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kStoreFileMode);
-    if (fd < 0 && errno == EEXIST)
-        return true;
-    if (fd < 0 || ::close(fd) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 struct Store::Impl {
@@ -135,16 +66,14 @@ struct Store::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     mutable QString readError;
-    SqliteLockWait lockWait;  // SQLite: how a write waits for another program's lock
+    LockWait lockWait;  // how a write waits for another program's lock
     QString osUser = effectiveOsUser();
     QString changeSource = defaultChangeSource();
 
     std::unique_ptr<NamePositions> positions;
 
-    // umask: cleared of its group bits while a store the group shares is opened.
-    bool connect(const StoreLocation& where, GroupUmask& umask, QString* error);
-    bool isOurs(QString* error);
-    bool useWal(QString* error);
+    // opening: what the engine finds and keeps while the store opens.
+    bool connect(const StoreLocation& where, StoreOpening& opening, QString* error);
     bool prepareSchema(const OpenRules& rules, QString* error);
     // Inside the upgrade's lock: whether this user may upgrade, and the copy of the
     // store as it was.
@@ -184,88 +113,34 @@ std::pair<QString, QVariantList> Store::Impl::fromPosition(qint64 index, const Q
     return {QStringLiteral("WHERE %1 >= ? ").arg(nameColumn()) + order, {*from, skip}};
 }
 
-bool Store::Impl::connect(const StoreLocation& where, GroupUmask& umask, QString* error) {
-    const QString driver = qtDriverName(dialect);
+bool Store::Impl::connect(const StoreLocation& where, StoreOpening& opening, QString* error) {
+    const QString driver = engine->qtDriverName();
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         *error = QStringLiteral("the Qt SQL driver %1 is not installed.").arg(driver);
         return false;
     }
-    if (dialect == SqlDialect::Sqlite) {
-        if (presence == Presence::Existing && !fileIsThere(where.sqlitePath)) {
-            absent = true;
-            return false;
-        }
-        readOnly = cannotBeWritten(where.sqlitePath);
-        if (!readOnly && !createStoreFile(where.sqlitePath, umask, error))
-            return false;
-        if (!readOnly && hasModeBits(where.sqlitePath, S_IWGRP))
-            umask.clearGroupBits();
+    opening.mustExist = presence == Presence::Existing;
+    if (!engine->prepareToOpen(where, &opening, error)) {
+        absent = opening.absent;
+        return false;
     }
+    readOnly = opening.readOnly;
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection);
-    if (dialect == SqlDialect::Sqlite && readOnly) {
-        // Nothing can change the file while this program reads it, and SQLite needs
-        // no lock nor shared-memory file beside it, which it could not create.
-        db.setDatabaseName(QUrl::fromLocalFile(where.sqlitePath).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?immutable=1"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    } else if (dialect == SqlDialect::Sqlite) {
-        db.setDatabaseName(where.sqlitePath);
-    } else {
-        connectTo(db, where);
-    }
+    engine->setConnection(db, where, readOnly);
     if (!db.open()) {
         *error = sqlErrorText(db.lastError());
         return false;
     }
-    if (dialect != SqlDialect::Sqlite)
-        return true;
-    // A double-quoted name of no column would be read as a string, the column's name
-    // in every row: an error instead.
-    sqliteRefuseQuotedStrings(db);
-    sqliteAddDigestFunction(db);
+    engine->configureConnection(db);
     lockWait.limit = kLockWait;
-    sqliteWaitForLocks(db, &lockWait);
-    return isOurs(error);
-}
-
-// Before anything is written: a file of another program is left as it is.
-bool Store::Impl::isOurs(QString* error) {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("PRAGMA application_id"), {}, error) || !q.next())
-        return false;
-    const int id = q.value(0).toInt();
-    q.finish();
-    if (id == kSqliteApplicationId)
-        return true;
-    // With no stamp, a store from before stores were stamped (its version table is
-    // there), or an empty file.
-    if (!run(q, QStringLiteral("SELECT count(*), count(CASE WHEN name = ? THEN 1 END) FROM sqlite_master"),
-             {QString::fromLatin1(kVersionTable)}, error) ||
-        !q.next())
-        return false;
-    if (id == 0 && (q.value(0).toInt() == 0 || q.value(1).toInt() == 1))
-        return true;
-    *error = QStringLiteral("the file is not a salary store but another program's; it was left as it was.");
-    return false;
-}
-
-// WAL lets the form read while a batch command writes; it needs a local file system.
-bool Store::Impl::useWal(QString* error) {
-    QSqlQuery q(db());
-    if (!run(q, QStringLiteral("PRAGMA journal_mode=WAL"), {}, error))
-        return false;
-    if (!q.next() || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        *error = QStringLiteral("the file cannot be shared in WAL mode; keep it on a local disk.");
-        return false;
-    }
-    return true;
+    engine->waitForLocks(db, &lockWait);
+    return engine->isStoreOfThisProgram(db, error);
 }
 
 // A store this program cannot use is refused before anything is written to it, the
 // switch to WAL included.
 bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
-    const auto stamp = readStamp(db(), dialect, error);
+    const auto stamp = readStamp(db(), *engine, error);
     if (!stamp)
         return false;
     absent = stamp->layout == 0 && presence == Presence::Existing;
@@ -282,52 +157,35 @@ bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
                      .arg(currentSchemaVersion());
         return false;
     }
-    if (dialect == SqlDialect::Sqlite && !readOnly && !useWal(error))
+    if (!engine->shareWithReaders(db(), readOnly, error))
         return false;
     UpgradeHooks hooks;
     hooks.beforeUpgrade = [&](int layout, QString* why) { return beforeUpgrade(layout, rules, why); };
     if (rules.fillNew)
         hooks.fillNew = [&](QString* why) { return rules.fillNew(db(), why); };
-    if (!createOrUpgrade(db(), dialect, effectiveOsUser(), error, hooks) || !checkColumns(db(), dialect, error))
+    if (!createOrUpgrade(db(), *engine, effectiveOsUser(), error, hooks) || !checkColumns(db(), *engine, error))
         return false;
-    if (dialect == SqlDialect::Postgres) {
-        bool taken = false;
-        if (!takeOwnRoleIfCopied(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
-            return false;
-        if (taken && rules.tell)
-            rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
-    }
+    bool taken = false;
+    if (!engine->claimOwnRoleIfCopy(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
+        return false;
+    if (taken && rules.tell)
+        rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
     // Found here, the store still opens for reading: what is stored is no less true.
     QString why;
-    const auto changed = model::changedTriggers(db(), dialect, &why);
+    const auto changed = engine->changedTriggers(db(), &why);
     triggerFindings = changed.value_or(QStringList{QStringLiteral("the triggers cannot be read: ") + why});
     return true;
 }
 
 bool Store::Impl::beforeUpgrade(int layout, const OpenRules& rules, QString* error) {
-    const int current = currentSchemaVersion();
-    if (dialect == SqlDialect::Postgres) {
-        QString owner;
-        const auto mayAct = mayActAsOwner(db(), &owner, error);
-        if (!mayAct)
-            return false;
-        if (!*mayAct) {
-            *error = QStringLiteral("it has the layout of version %1 and must be upgraded to version %2 by its owner "
-                                    "%3, or a user who may act as %3; %4 may not.")
-                         .arg(layout)
-                         .arg(current)
-                         .arg(owner, sessionUser(db()));
-            return false;
-        }
-    }
+    if (!engine->mayUpgrade(db(), layout, error))
+        return false;
     if (rules.tell)
-        rules.tell(QStringLiteral("upgrading the store from version %1 to %2").arg(layout).arg(current));
-    if (dialect != SqlDialect::Sqlite)
-        return true;
+        rules.tell(QStringLiteral("upgrading the store from version %1 to %2").arg(layout).arg(currentSchemaVersion()));
     QString kept;
     if (!engine->keepCopyBeforeUpgrade(sqlitePath, layout, &kept, error))
         return false;
-    if (rules.tell)
+    if (!kept.isEmpty() && rules.tell)
         rules.tell(QStringLiteral("the store as it was is kept in %1").arg(kept));
     return true;
 }
@@ -394,23 +252,15 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
             *error = why;
         return nullptr;
     }
-    const Engine* engine = loadEngine(where->dialect, &why);
-    if (!engine) {
-        if (error)
-            *error = QStringLiteral("The store %1 cannot be opened: %2").arg(where->display, why);
-        return nullptr;
-    }
     std::unique_ptr<Store> store(new Store);
-    store->d->dialect = where->dialect;
-    store->d->engine = engine;
+    store->d->dialect = dialectOf(*where->engine);
+    store->d->engine = where->engine;
     store->d->presence = presence;
-    if (where->dialect == SqlDialect::Sqlite)
-        store->d->sqlitePath = where->sqlitePath;
+    store->d->sqlitePath = where->sqlitePath;
     store->d->connection = uniqueConnectionName();
     store->d->positions = std::make_unique<NamePositions>(store->d->connection);
-    // SQLite creates the -wal and -shm at the store's first read, when it opens.
-    GroupUmask umask;
-    if (!store->d->connect(*where, umask, &why) || !store->d->prepareSchema(rules, &why)) {
+    StoreOpening opening;
+    if (!store->d->connect(*where, opening, &why) || !store->d->prepareSchema(rules, &why)) {
         if (absent)
             *absent = store->d->absent;
         if (error)
@@ -421,7 +271,7 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
         qCDebug(storeLog) << "cannot open" << where->display << ":" << why;
         return nullptr;
     }
-    qCDebug(storeLog).noquote() << "opened" << (where->dialect == SqlDialect::Postgres ? "PostgreSQL" : "SQLite")
+    qCDebug(storeLog).noquote() << "opened" << where->engine->name()
                                 << where->display << (store->d->readOnly ? "read-only" : "for writing");
     return store;
 }
@@ -468,7 +318,7 @@ void Store::whileWaitingForLocks(std::function<void(std::chrono::milliseconds)> 
 
 StoreStamp Store::stamp() const {
     QString error;
-    const auto stamp = readStamp(d->db(), d->dialect, &error);
+    const auto stamp = readStamp(d->db(), *d->engine, &error);
     if (!stamp)
         qCWarning(storeLog) << "reading the version table failed:" << error;
     return stamp.value_or(StoreStamp{});
@@ -574,7 +424,7 @@ bool Store::awaitPositions(std::chrono::milliseconds wait) const {
 std::optional<QString> Store::employeeStartingWith(const QString& prefix, const std::optional<QString>& after) const {
     std::optional<QString> found;
     QString error;
-    if (findNameByPrefix(d->db(), d->dialect, prefix, after, &found, &error)) {
+    if (findNameByPrefix(d->db(), *d->engine, prefix, after, &found, &error)) {
         d->readError.clear();
         return found;
     }
@@ -636,11 +486,11 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     // The writer's prepared statements are freed after the rollback of a refused
     // write: PostgreSQL cannot free them inside the failed transaction, and the
     // driver would warn of it beside the refusal.
-    RowWriter writer(d->db(), d->dialect);
+    RowWriter writer(d->db(), *d->engine);
     const bool resultsOnly = std::all_of(changes.begin(), changes.end(), [](const RowChange& c) {
         return c.kind == RowChange::Kind::Update && writesComputedResultsOnly(c.before, c.after);
     });
-    LoggedWrite tx(d->db(), d->dialect, changeContext(false),
+    LoggedWrite tx(d->db(), *d->engine, changeContext(false),
                    resultsOnly ? LoggedWrite::Writes::ComputedResultsOnly : LoggedWrite::Writes::Logged);
     QString error;
     if (!tx.begin(&error))
@@ -667,12 +517,12 @@ WriteResult Store::apply(const std::vector<RowChange>& changes) {
     return result;
 }
 
-bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), d->dialect, user); }
+bool Store::hasUpdateRight(const QString& user) const { return userHasRight(d->db(), *d->engine, user); }
 
 // The access table's triggers log the grant or revoke in the same transaction.
 bool Store::grant(const QString& user, QString* error) {
     QString why = whyNoChanges();
-    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, true, &why);
+    const bool ok = why.isEmpty() && changeRight(d->db(), *d->engine, changeContext(false), actingUser(), user, true, &why);
     if (!ok && error)
         *error = why;
     return ok;
@@ -680,18 +530,18 @@ bool Store::grant(const QString& user, QString* error) {
 
 bool Store::revoke(const QString& user, QString* error) {
     QString why = whyNoChanges();
-    const bool ok = why.isEmpty() && changeRight(d->db(), d->dialect, changeContext(false), actingUser(), user, false, &why);
+    const bool ok = why.isEmpty() && changeRight(d->db(), *d->engine, changeContext(false), actingUser(), user, false, &why);
     if (!ok && error)
         *error = why;
     return ok;
 }
 
 QString Store::actingUser() const {
-    return d->dialect == SqlDialect::Postgres ? sessionUser(d->db()) : effectiveOsUser();
+    return d->engine->actingUser(d->db());
 }
 
 std::optional<QString> Store::whyNoGrantee(const QString& user) const {
-    return model::whyNoGrantee(d->db(), d->dialect, user);
+    return model::whyNoGrantee(d->db(), *d->engine, user);
 }
 
 bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
@@ -699,11 +549,11 @@ bool Store::actingUserMayUpdate() const { return hasUpdateRight(actingUser()); }
 bool Store::actingUserReadsPersonal() const { return readsPersonal(d->db()); }
 
 std::optional<PersonalReaders> Store::personalReaders(QString* error) const {
-    return model::personalReaders(d->db(), d->dialect, error);
+    return model::personalReaders(d->db(), *d->engine, error);
 }
 
 bool Store::changePersonalReaders(PersonalChange change, const QString& user, bool* changed, QString* error) {
-    return model::changePersonalReaders(d->db(), d->dialect, changeContext(false), actingUser(), change, user, changed,
+    return model::changePersonalReaders(d->db(), *d->engine, changeContext(false), actingUser(), change, user, changed,
                                         error);
 }
 
@@ -715,7 +565,7 @@ void Store::setChangeSource(const QString& source) { d->changeSource = source; }
 
 ChangeContext Store::changeContext(bool bulk) const { return {d->osUser, d->changeSource, bulk}; }
 
-QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), d->dialect); }
+QStringList Store::usersWithRight() const { return usersHavingRight(d->db(), *d->engine); }
 
 QString Store::currentOsUser() { return effectiveOsUser(); }
 

@@ -2,7 +2,8 @@
 
 #include "personal_values.h"
 #include "record.h"
-#include "write_results.h"
+#include "store_stamp.h"
+#include "write_outcome.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,16 +22,6 @@ namespace salary::model {
 struct ChangeContext;
 class BulkLoad;
 class Engine;
-
-
-// One change of one row. `before` is the row as it was read (Update, Delete); the
-// store writes only when the stored row still holds exactly those values.
-struct RowChange {
-    enum class Kind { Insert, Update, Delete };
-    Kind kind;
-    Record before;
-    Record after;
-};
 
 // What a batch reads of every employee, and what it writes back: fields of the
 // SALARY row, of its SALPERS row and of each of its SALHIST rows. The fields written
@@ -81,15 +72,6 @@ struct ResultsBasis {
 struct EmployeeResults {
     QVariantList salary;
     std::vector<QVariantList> history;
-};
-
-// What a store records of itself. Program versions are empty where unknown: a store
-// from before they were kept, a program that does not tell its version, or a store
-// never upgraded since it was created.
-struct StoreStamp {
-    int layout = 0;  // the version of the store's layout; 0: no store there yet
-    QString createdBy;
-    QString upgradedBy;
 };
 
 // How an opening treats a store of an older layout. The window and the commands that

@@ -97,7 +97,7 @@ bool copyStoreContents(const QSqlDatabase& source, const Engine& sourceEngine, c
     ChangeContext bulk = context;
     bulk.bulk = true;
     QSqlQuery q(target);
-    if (!setChangeContext(q, dialectOf(targetEngine), bulk, error))
+    if (!targetEngine.setChangeContext(q, bulk, error))
         return false;
     for (const TableId id : {TableId::Salary, TableId::Salpers, TableId::Salhist}) {
         qint64 rows = 0;
@@ -108,16 +108,15 @@ bool copyStoreContents(const QSqlDatabase& source, const Engine& sourceEngine, c
     }
     if (!targetEngine.restartRowIds(target, error))
         return false;
-    copied->holders = usersHavingRight(source, dialectOf(sourceEngine));
+    copied->holders = usersHavingRight(source, sourceEngine);
     if (!targetEngine.copyRightHolders(target, copied, error) ||
-        !copyPersonalReaders(source, dialectOf(sourceEngine), target, dialectOf(targetEngine), error) ||
+        !copyPersonalReaders(source, sourceEngine, target, targetEngine, error) ||
         !copyLog(source, target, targetEngine, copied, error))
         return false;
-    copied->holders = usersHavingRight(target, dialectOf(targetEngine));
-    if (!summary.isEmpty() && !logSummary(target, dialectOf(targetEngine), bulk, summary, error))
+    copied->holders = usersHavingRight(target, targetEngine);
+    if (!summary.isEmpty() && !targetEngine.logSummary(q, bulk, summary, error))
         return false;
-    return sealPending(target, dialectOf(targetEngine), error) &&
-           clearChangeContext(q, dialectOf(targetEngine), error);
+    return sealPending(target, targetEngine, error) && targetEngine.clearChangeContext(q, error);
 }
 
 }  // namespace salary::model

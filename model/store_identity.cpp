@@ -1,14 +1,15 @@
 #include "store_identity.h"
 
+#include "change_log.h"
 #include "change_log_sql.h"
+#include "engine.h"
+#include "postgres/postgres_change_log_sql.h"
 #include "personal_values.h"
 #include "sql_names.h"
 #include "sql_query.h"
 
 namespace salary::model {
 namespace {
-
-constexpr const char* kPlaceTable = "SALARY_STORE_PLACE";
 
 // The role a store at this place uses: the name stores have always been given.
 const QString kRoleHere = QStringLiteral(
@@ -49,7 +50,7 @@ QString pgRefuseCopySql() {
 }
 
 QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
-    const QString place = t(kPlaceTable);
+    const QString place = t(kStorePlaceTable);
     const QString inPlace = QStringLiteral(
         "SELECT EXISTS (SELECT 1 FROM %1 p JOIN pg_database d ON d.oid = p.\"DATABASE_OID\" "
         "WHERE d.datname = current_database() AND p.\"DATABASE_NAME\" = current_database() "
@@ -67,62 +68,7 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
                 .arg(pgOwnersRights(schema), refuseCopy, t(kChangeOrderTable))};
 }
 
-bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error) {
-    if (dialect != SqlDialect::Postgres)
-        return true;
-    const QString schema = storeSchema(q, error);
-    if (schema.isEmpty())
-        return false;
-    const QString definer = pgOwnersRights(schema);
-    const QString place = quoted(kPlaceTable);
-    const QString refuseCopy = pgRefuseCopySql();
-    const QStringList functions = pgPlaceFunctionsSql(schema, PgTables());
-    return runAll(
-        q,
-        {QStringLiteral("CREATE TABLE %1 (\"DATABASE_OID\" OID NOT NULL, \"DATABASE_NAME\" TEXT NOT NULL, "
-                        "\"SCHEMA_NAME\" TEXT NOT NULL, \"UPDATE_ROLE\" TEXT NOT NULL)")
-             .arg(place),
-         QStringLiteral("INSERT INTO %1 SELECT d.oid, current_database(), current_schema(), salary_update_role() "
-                        "FROM pg_database d WHERE d.datname = current_database()")
-             .arg(place),
-         QStringLiteral("GRANT SELECT ON %1 TO PUBLIC").arg(place),
-         functions[0],
-         functions[1],
-         functions[2],
-         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_grant_update(grantee text) RETURNS void %1 AS $body$
-BEGIN
-    %2
-    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
-        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = grantee) THEN
-        RAISE EXCEPTION 'The database has no user %.', grantee;
-    END IF;
-    EXECUTE format('GRANT %I TO %I', salary_update_role(), grantee);
-END $body$)")
-             .arg(definer, refuseCopy),
-         QStringLiteral(R"(CREATE OR REPLACE FUNCTION salary_revoke_update(grantee text) RETURNS void %1 AS $body$
-BEGIN
-    %2
-    -- One change of the holders at a time: two holders revoking each other at once
-    -- must not leave none.
-    PERFORM pg_advisory_xact_lock(hashtext(salary_update_role()));
-    IF NOT pg_has_role(session_user, salary_update_role(), 'MEMBER') THEN
-        RAISE EXCEPTION 'Only a user who holds the update right may change it; % does not.', session_user;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
-                   JOIN pg_roles u ON u.oid = m.member WHERE g.rolname = salary_update_role() AND u.rolname = grantee) THEN
-        RAISE EXCEPTION '% does not have the update right.', grantee;
-    END IF;
-    IF (SELECT count(*) FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid
-        WHERE g.rolname = salary_update_role()) <= 1 THEN
-        RAISE EXCEPTION 'At least one user must hold the update right.';
-    END IF;
-    EXECUTE format('REVOKE %I FROM %I', salary_update_role(), grantee);
-END $body$)")
-             .arg(definer, refuseCopy)},
-        error);
-}
+bool keepStorePlace(QSqlQuery& q, const Engine& engine, QString* error) { return engine.keepStorePlace(q, error); }
 
 std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error) {
     QSqlQuery q(db);
@@ -158,7 +104,7 @@ bool takeOwnRoleIfCopied(const QSqlDatabase& db, const ChangeContext& context, b
     ChangeContext bulk = context;
     bulk.bulk = true;
     bulk.entered = false;  // roles only
-    LoggedWrite tx(db, SqlDialect::Postgres, bulk);
+    LoggedWrite tx(db, engineOf(db), bulk);
     if (!tx.begin(error) || !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
         return false;
     const QString before = q.value(0).toString();
@@ -195,7 +141,7 @@ BEGIN
 END $salary$)")
                              .arg(kRoleHere, holderRights(QStringLiteral("REVOKE"), QStringLiteral("old")),
                                   holderRights(QStringLiteral("GRANT"), QStringLiteral("new")),
-                                  QLatin1String(kPlaceTable));
+                                  QLatin1String(kStorePlaceTable));
     if (!run(q, take, {}, error) || !movePersonalReadersOfCopy(q, before, error) ||
         !run(q, QStringLiteral("SELECT salary_update_role()"), {}, error) || !q.next())
         return false;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "change_log.h"
+#include "change_context.h"
 #include "pg_table_names.h"
-#include "sql_dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,6 +12,8 @@
 
 namespace salary::model {
 
+class Engine;
+
 // PostgreSQL: the store keeps the place it was made for (the database, by its oid and
 // name, and the schema) and the role of its holders. A copy made elsewhere, by a
 // restore or by pg_dump and pg_restore, finds itself out of place: nothing is written
@@ -20,7 +21,9 @@ namespace salary::model {
 // role of its own, with the holders of the role it came with, and gives the old role
 // no right to it. The role a store uses is named after its place, which only one
 // store at a time can hold.
-bool keepStorePlace(QSqlQuery& q, SqlDialect dialect, QString* error);
+bool keepStorePlace(QSqlQuery& q, const Engine& engine, QString* error);
+// The table that keeps the place and the role, one row.
+inline constexpr const char* kStorePlaceTable = "SALARY_STORE_PLACE";
 // PostgreSQL: the functions that read the place and its role, and the log's lock that
 // refuses a copy out of place, naming the store's tables as t does.
 QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t);

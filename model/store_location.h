@@ -10,13 +10,16 @@ class QSqlDatabase;
 
 namespace salary::model {
 
+class Engine;
+
 // Where a store lives: a SQLite file path, or a PostgreSQL server named by an address
 // that starts with postgresql: (or postgres:) and that libpq reads as a connection URI:
 // postgresql://user:password@host:port/dbname?param=value, postgresql:///dbname for the
 // local socket, ?host=/socket/folder, ?service=NAME, ... Every parameter is passed on
-// to libpq.
+// to libpq. Each engine reads its own addresses.
 struct StoreLocation {
-    SqlDialect dialect = SqlDialect::Sqlite;
+    const Engine* engine = nullptr;  // the store's engine, loaded
+    SqlDialect dialect = SqlDialect::Sqlite;  // for the callers that still name it
     QString sqlitePath;
     QString host;
     int port = -1;
@@ -33,7 +36,7 @@ std::optional<StoreLocation> parseStoreLocation(const QString& location, QString
 // parameter.
 bool holdsPassword(const QString& location);
 
-// Gives a QPSQL connection the server, user and parameters of a PostgreSQL location.
+// Gives a server's connection the server, user and parameters of its location.
 void connectTo(QSqlDatabase& db, const StoreLocation& where);
 
 }  // namespace salary::model

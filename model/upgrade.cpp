@@ -3,10 +3,11 @@
 #include "access.h"
 #include "audit_chain.h"
 #include "change_log.h"
+#include "engine.h"
+#include "engine_dialect.h"
 #include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "trigger_guard_steps.h"
 #include "upgrade_steps.h"
 #include "write_transaction.h"
 
@@ -21,15 +22,6 @@ QVariant programVersion() {
     return v.isEmpty() ? QVariant() : QVariant(v);
 }
 
-// Two programs opening a new PostgreSQL store at once must not both create it; on
-// SQLite the write transaction's lock already keeps them apart.
-bool serialize(QSqlQuery& q, SqlDialect dialect, QString* error) {
-    if (dialect != SqlDialect::Postgres)
-        return true;
-    return run(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('salary-store:' || current_schema()))"), {},
-               error);
-}
-
 bool recordStamp(QSqlQuery& q, bool created, QString* error) {
     const QString set = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
                             .arg(quoted(kVersionTable), quoted(kVersionColumn),
@@ -39,10 +31,10 @@ bool recordStamp(QSqlQuery& q, bool created, QString* error) {
 
 }  // namespace
 
-std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+std::optional<StoreStamp> readStamp(const QSqlDatabase& db, const Engine& engine, QString* error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!run(q, tableExistsSql(dialect), {QString::fromLatin1(kVersionTable)}, error))
+    if (!run(q, engine.tableExistsSql(), {QString::fromLatin1(kVersionTable)}, error))
         return std::nullopt;
     StoreStamp stamp;
     if (!q.next())
@@ -64,6 +56,10 @@ std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, 
     return stamp;
 }
 
+std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
+    return readStamp(db, engineFor(dialect), error);
+}
+
 std::optional<bool> needsUpgrade(int layout, QString* error) {
     const int current = currentSchemaVersion();
     if (layout > current) {
@@ -83,9 +79,9 @@ std::optional<bool> needsUpgrade(int layout, QString* error) {
     return layout != current;
 }
 
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
+bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString& creator, QString* error,
                      const UpgradeHooks& hooks) {
-    auto stamp = readStamp(db, dialect, error);
+    auto stamp = readStamp(db, engine, error);
     if (!stamp)
         return false;
     auto needed = needsUpgrade(stamp->layout, error);
@@ -95,7 +91,7 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     }
     if (!needed || !*needed)
         return needed.has_value();
-    WriteTransaction tx(db, dialect);
+    WriteTransaction tx(db, engine);
     if (!tx.begin(error)) {
         *error = stamp->layout == 0 ? *error
                                     : QStringLiteral("it must first be upgraded to the layout of version %1. %2")
@@ -104,10 +100,10 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
         return false;
     }
     QSqlQuery q(db);
-    if (!serialize(q, dialect, error))
+    if (!engine.lockOutOtherCreators(q, error))
         return false;
     // Another program may have done it while this one waited for the lock.
-    stamp = readStamp(db, dialect, error);
+    stamp = readStamp(db, engine, error);
     if (!stamp)
         return false;
     needed = needsUpgrade(stamp->layout, error);
@@ -124,7 +120,7 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
         return false;
     int layout = stamp->layout;
     if (creating) {
-        for (const QString& sql : createBaseSchemaSql(dialect))
+        for (const QString& sql : createBaseSchemaSql(engine))
             if (!run(q, sql, {}, error))
                 return false;
         if (!run(q, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(kVersionTable), quoted(kVersionColumn)),
@@ -135,29 +131,23 @@ bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& 
     const auto steps = upgradeSteps();
     for (auto i = static_cast<std::size_t>(layout - kBaseSchemaVersion); i < steps.size(); ++i) {
         QString why;
-        if (!runUpgradeStep(i, q, dialect, &why)) {
+        if (!runUpgradeStep(i, q, engine, &why)) {
             *error = QStringLiteral("the upgrade to the layout of version %1 (%2) failed: %3")
                          .arg(kBaseSchemaVersion + static_cast<int>(i) + 1)
                          .arg(QLatin1String(steps[i].purpose), why);
             return false;
         }
     }
-    if (dialect == SqlDialect::Postgres && !listTriggersAsMade(q, error))
+    if (!engine.listTriggersAsMade(q, error))
         return false;
     if (!recordStamp(q, creating, error))
         return false;
     if (creating && hooks.fillNew)
         return hooks.fillNew(error) && tx.commit(error);
-    // On PostgreSQL the upgrade made the creating database user a holder: the log is
-    // told so; on SQLite the creator is granted the right here.
     if (creating && !creator.isEmpty()) {
-        const auto grant = [&] {
-            return dialect == SqlDialect::Postgres
-                       ? run(q, QStringLiteral("SELECT salary_log_right('grant', session_user)"), {}, error)
-                       : grantRight(db, creator, error);
-        };
-        if (!setChangeContext(q, dialect, {creator, QStringLiteral("create"), false}, error) || !grant() ||
-            !sealPending(db, dialect, error) || !clearChangeContext(q, dialect, error))
+        if (!engine.setChangeContext(q, {creator, QStringLiteral("create"), false}, error) ||
+            !engine.grantRightToCreator(db, q, creator, error) || !sealPending(db, engine, error) ||
+            !engine.clearChangeContext(q, error))
             return false;
     }
     return tx.commit(error);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sql_dialect.h"
-#include "store.h"
+#include "store_stamp.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,6 +11,10 @@
 
 namespace salary::model {
 
+class Engine;
+
+std::optional<StoreStamp> readStamp(const QSqlDatabase& db, const Engine& engine, QString* error);
+// For the callers that still name the dialect.
 std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error);
 
 // Whether a store of this layout must be created or upgraded before use, and can be.
@@ -32,7 +36,7 @@ struct UpgradeHooks {
 // with them. A new SQLite store grants the update right to creator (when not empty);
 // on PostgreSQL the database user who creates the store holds it.
 // False with *error set, and the store as it was, when it cannot.
-bool createOrUpgrade(const QSqlDatabase& db, SqlDialect dialect, const QString& creator, QString* error,
+bool createOrUpgrade(const QSqlDatabase& db, const Engine& engine, const QString& creator, QString* error,
                      const UpgradeHooks& hooks = {});
 
 }  // namespace salary::model

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql_dialect.h"
+#include "schema.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -8,6 +8,8 @@
 #include <span>
 
 namespace salary::model {
+
+class Engine;
 
 // A store starts from the base layout (kBaseSchemaVersion, what createBaseSchemaSql
 // makes from the fields of that layout), and each step below raises it by one
@@ -40,7 +42,7 @@ struct UpgradeStep {
     const char* purpose;  // for the message when the step fails
     // Runs inside the upgrade's write transaction; q is a query on its connection;
     // layout is the version the step makes, whose fields (fieldsAt) it writes from.
-    bool (*run)(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
+    bool (*run)(QSqlQuery& q, const Engine& engine, int layout, QString* error);
 };
 
 // The steps from kBaseSchemaVersion on, in order: step i takes a store from layout
@@ -50,8 +52,15 @@ std::span<const UpgradeStep> upgradeSteps();
 inline int currentSchemaVersion() { return kBaseSchemaVersion + static_cast<int>(upgradeSteps().size()); }
 
 // Runs step i on a store of the layout before it.
-inline bool runUpgradeStep(std::size_t i, QSqlQuery& q, SqlDialect dialect, QString* error) {
-    return upgradeSteps()[i].run(q, dialect, kBaseSchemaVersion + static_cast<int>(i) + 1, error);
+inline bool runUpgradeStep(std::size_t i, QSqlQuery& q, const Engine& engine, QString* error) {
+    return upgradeSteps()[i].run(q, engine, kBaseSchemaVersion + static_cast<int>(i) + 1, error);
 }
+
+// For tests only: what a developer does by hand to add a field (see above), done at
+// run time, so that a test sees new and upgraded stores take a field the documented
+// way. Call before any store opens; there is no taking it back.
+void appendStepForTests(const UpgradeStep& step);
+// Adds the field at the end of its table in one more layout, with its step.
+void addFieldForTests(TableId table, FieldDef field);
 
 }  // namespace salary::model

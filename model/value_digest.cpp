@@ -1,17 +1,12 @@
 #include "value_digest.h"
 
 #include "change_log_sql.h"
-#include "sql_names.h"
-#include "sql_query.h"
-#include "sqlite_handle.h"
-#include "upgrade_steps.h"
+#include "engine.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <charconv>
 #include <cmath>
@@ -69,42 +64,6 @@ std::optional<QString> jsonText(const QJsonValue& v) {
     default: return std::nullopt;
     }
 }
-
-const char* sqliteText(sqlite3_value* v) { return reinterpret_cast<const char*>(sqlite3_value_text(v)); }
-
-// salary_digest(table, key, field, numeric, value, field, numeric, value, ...): the sum
-// of the values' hashes over every row, as decimal text.
-void digestStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    auto* sum = static_cast<ValueDigest*>(sqlite3_aggregate_context(context, sizeof(ValueDigest)));
-    if (!sum || argc < 2) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    const QByteArray table(sqliteText(argv[0])), key(sqliteText(argv[1]) ? sqliteText(argv[1]) : "");
-    for (int i = 2; i + 2 < argc; i += 3) {
-        sqlite3_value* value = argv[i + 2];
-        const int type = sqlite3_value_type(value);
-        if (type == SQLITE_NULL)
-            continue;
-        const bool numeric = sqlite3_value_int(argv[i + 1]) != 0;
-        QByteArray text;
-        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            text = numberText(sqlite3_value_double(value));
-        } else {
-            const char* utf8 = sqliteText(value);  // before its length, as SQLite asks
-            text = canonical(numeric, QByteArray(utf8, sqlite3_value_bytes(value)));
-        }
-        *sum += hashOf(table, key, QByteArray(sqliteText(argv[i])), text);
-    }
-}
-
-void digestFinal(sqlite3_context* context) {
-    auto* sum = static_cast<ValueDigest*>(sqlite3_aggregate_context(context, 0));
-    const QByteArray text = QByteArray::number(sum ? *sum : ValueDigest{0});
-    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-QString keyColumn(const TableDef& t) { return quoted(t.manyPerEmployee ? kRowIdColumn : "NAME"); }
 
 }  // namespace
 
@@ -179,76 +138,24 @@ QStringList differingFields(const FieldDigests& a, const FieldDigests& b) {
     return fields;
 }
 
-void sqliteAddDigestFunction(const QSqlDatabase& db) {
-    if (sqlite3* handle = sqliteHandle(db))
-        sqlite3_create_function_v2(handle, "salary_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                                   digestStep, digestFinal, nullptr);
+QByteArray digestNumberText(double d) { return numberText(d); }
+QByteArray digestValueText(bool numeric, const QByteArray& text) { return canonical(numeric, text); }
+ValueDigest digestHash(const QByteArray& table, const QByteArray& key, const QByteArray& field,
+                       const QByteArray& value) {
+    return hashOf(table, key, field, value);
 }
+bool digestedAsNumber(const FieldDef& f) { return isNumeric(f.type); }
 
-namespace {
-
-QString sqliteTableDigestSql(const TableDef& t, const std::vector<FieldDef>& fields) {
-    QStringList sums;
-    for (const FieldDef& f : fields)
-        sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
-                    .arg(sqlLiteral(QLatin1String(t.name)), keyColumn(t), sqlLiteral(QLatin1String(f.name)), QString::number(isNumeric(f.type) ? 1 : 0),
-                         quoted(f.name));
-    return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), quoted(t.name));
-}
-
-}  // namespace
-
-std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
+std::optional<TableDigests> tableDigests(QSqlQuery& q, const Engine& engine, int layout, QString* error) {
     TableDigests digests{};
     for (std::size_t i = 0; i < digests.size(); ++i) {
-        const TableDef& t = tables()[i];
-        const QString name = QString::fromLatin1(t.name);
-        const auto fields = digestedFields(t, layout);
-        if (dialect == SqlDialect::Postgres) {
-            if (!run(q, QStringLiteral("SELECT salary_value_digests(?)"), {name}, error) || !q.next())
-                return std::nullopt;
-            const auto read = digestsOf(q.value(0).toString());
-            if (!read) {
-                *error = QStringLiteral("the digests of %1 cannot be read.").arg(name);
-                return std::nullopt;
-            }
-            digests[i] = *read;
-        } else {
-            if (!run(q, sqliteTableDigestSql(t, fields), {}, error) || !q.next())
-                return std::nullopt;
-            for (std::size_t c = 0; c < fields.size(); ++c)
-                digests[i][QString::fromLatin1(fields[c].name)] = q.value(static_cast<int>(c)).toString().toULongLong();
-        }
+        if (!engine.readTableDigests(q, tables()[i], layout, &digests[i], error))
+            return std::nullopt;
         q.finish();
         // Zeros left out, as a digest entry has them.
         std::erase_if(digests[i], [](const auto& d) { return d.second == 0; });
     }
     return digests;
-}
-
-bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,
-                QString* error) {
-    QSqlQuery q(db);
-    std::optional<TableDigests> after;
-    if (dialect == SqlDialect::Sqlite && !(after = tableDigests(q, dialect, currentSchemaVersion(), error)))
-        return false;
-    const QString sql =
-        dialect == SqlDialect::Postgres
-            ? QStringLiteral("SELECT salary_log_digest(?, ?)")
-            : QStringLiteral("INSERT INTO %1 (\"CHANGED_AT\", \"OS_USER\", \"SOURCE\", \"TABLE_NAME\", \"ACTION\", "
-                             "\"OLD_VALUE\", \"NEW_VALUE\") VALUES (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?, ?, ?, "
-                             "'%2', ?, ?)")
-                  .arg(quoted(kChangeLogTable), QLatin1String(kDigestAction));
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const QString table = QString::fromLatin1(tables()[i].name);
-        const QVariantList values = dialect == SqlDialect::Postgres
-                                        ? QVariantList{table, digestText(before[i])}
-                                        : QVariantList{context.osUser, context.source, table, digestText(before[i]),
-                                                       digestText((*after)[i])};
-        if (!run(q, sql, values, error))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace salary::model

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "change_log.h"
 #include "schema.h"
-#include "sql_dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,6 +12,8 @@
 #include <vector>
 
 namespace salary::model {
+
+class Engine;
 
 // A digest of a field's entered values that does not depend on the order of the rows:
 // the sum, modulo 2^64, of a hash of each value that is not blank, taken together with
@@ -53,20 +53,19 @@ std::optional<FieldDigests> digestsOf(const QString& text);
 // The fields whose digests differ.
 QStringList differingFields(const FieldDigests& a, const FieldDigests& b);
 
-// SQLite: the aggregate the digest queries use, made known to the connection. Every
-// connection of a store has it.
-void sqliteAddDigestFunction(const QSqlDatabase& db);
+// The pieces of valueHash, for an engine that sums the hashes itself: a number's
+// text as the digest takes it (fifteen significant digits), a value's text made so
+// (numeric: of a field digested as a number), and the hash of that text.
+QByteArray digestNumberText(double d);
+QByteArray digestValueText(bool numeric, const QByteArray& text);
+ValueDigest digestHash(const QByteArray& table, const QByteArray& key, const QByteArray& field,
+                       const QByteArray& value);
+// Whether the field's values are digested as numbers.
+bool digestedAsNumber(const FieldDef& field);
 
 // Inside a transaction: the three tables' digests as they are now, of their fields of
 // the layout, computed by the engine (on PostgreSQL by salary_value_digests, with the
 // caller's rights).
-std::optional<TableDigests> tableDigests(QSqlQuery& q, SqlDialect dialect, int layout, QString* error);
-
-// Inside a bulk writer's transaction, after it wrote: one digest entry per table, with
-// its digests before (as tableDigests gave them when the write began) and as they
-// are now. On PostgreSQL a function of the store's owner computes those now and writes
-// the entries, and only in a bulk write of a holder of the update right.
-bool logDigests(const QSqlDatabase& db, SqlDialect dialect, const ChangeContext& context, const TableDigests& before,
-                QString* error);
+std::optional<TableDigests> tableDigests(QSqlQuery& q, const Engine& engine, int layout, QString* error);
 
 }  // namespace salary::model

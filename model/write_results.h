@@ -1,23 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include "write_outcome.h"
 
-#include <vector>
+#include <QString>
 
 namespace salary::model {
-
-// What became of a write: stored whole, refused (a value or key the store will not
-// take; nothing written), or a conflict (another program changed a row after it was
-// read; nothing written).
-enum class WriteOutcome { Stored, Refused, Conflict };
-
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Stored;
-    QString message;                    // for the user, empty when stored
-    std::vector<qint64> insertedRowIds; // SALHIST inserts, in the order given
-    bool ok() const { return outcome == WriteOutcome::Stored; }
-};
 
 WriteResult refusedWrite(const QString& message);
 // The engine failed: the user sees its words, and that nothing was stored.

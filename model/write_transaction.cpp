@@ -1,30 +1,26 @@
 #include "write_transaction.h"
 
+#include "engine.h"
 #include "sql_query.h"
-#include "sqlite_handle.h"
 
 #include <QSqlError>
 
 namespace salary::model {
 
-WriteTransaction::WriteTransaction(QSqlDatabase db, SqlDialect dialect) : db_(std::move(db)), dialect_(dialect) {}
+WriteTransaction::WriteTransaction(QSqlDatabase db, const Engine& engine) : db_(std::move(db)), engine_(engine) {}
 
 WriteTransaction::~WriteTransaction() {
-    if (open_ && stillOpen() && !db_.rollback())
+    if (open_ && engine_.transactionStillOpen(db_) && !db_.rollback())
         qCWarning(storeLog) << "rollback failed:" << sqlErrorText(db_.lastError());
 }
 
-// PostgreSQL keeps a failed transaction open until it is rolled back; SQLite may
-// have rolled it back itself.
-bool WriteTransaction::stillOpen() const { return dialect_ != SqlDialect::Sqlite || sqliteInTransaction(db_); }
-
 bool WriteTransaction::begin(QString* error) {
-    if (dialect_ == SqlDialect::Sqlite && sqliteReadOnly(db_)) {
+    if (engine_.isReadOnly(db_)) {
         *error = QStringLiteral("The store is read-only: it can be viewed, not changed.");
         return false;
     }
     QSqlQuery q(db_);
-    open_ = run(q, beginWriteSql(dialect_), {}, error);
+    open_ = run(q, engine_.beginWriteSql(), {}, error);
     return open_;
 }
 
@@ -33,9 +29,8 @@ bool WriteTransaction::begin(QString* error) {
 bool WriteTransaction::commit(QString* error) {
     if (!db_.commit()) {
         *error = sqlErrorText(db_.lastError());
-        // A COMMIT that fails ends the transaction on PostgreSQL; on SQLite it may
-        // still be open, and the destructor rolls it back.
-        open_ = dialect_ == SqlDialect::Sqlite;
+        // The destructor rolls back what is still open.
+        open_ = engine_.failedCommitMayStayOpen();
         return false;
     }
     open_ = false;

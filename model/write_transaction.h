@@ -1,16 +1,16 @@
 #pragma once
 
-#include "sql_dialect.h"
-
 #include <QSqlDatabase>
 #include <QString>
 
 namespace salary::model {
 
+class Engine;
+
 // One write transaction, rolled back unless committed.
 class WriteTransaction {
 public:
-    WriteTransaction(QSqlDatabase db, SqlDialect dialect);
+    WriteTransaction(QSqlDatabase db, const Engine& engine);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -19,10 +19,8 @@ public:
     bool commit(QString* error);
 
 private:
-    bool stillOpen() const;
-
     QSqlDatabase db_;
-    SqlDialect dialect_;
+    const Engine& engine_;
     bool open_ = false;
 };
 

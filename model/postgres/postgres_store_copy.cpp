@@ -1,6 +1,7 @@
 #include "postgres_engine.h"
 
 #include "model/access.h"
+#include "postgres_change_log_sql.h"
 #include "model/change_log_sql.h"
 #include "model/engine.h"
 #include "model/pg_table_names.h"
@@ -134,6 +135,5 @@ bool PostgresEngine::createFilled(const StoreLocation&, const QString& target, c
     return Store::open(target, error, rules) != nullptr;
 }
 
-bool PostgresEngine::keepCopyBeforeUpgrade(const QString&, int, QString*, QString*) const { return true; }
 
 }  // namespace salary::model::postgres

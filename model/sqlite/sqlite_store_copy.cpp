@@ -84,8 +84,4 @@ bool SqliteEngine::createFilled(const StoreLocation& where, const QString& targe
     return files.commit(error);
 }
 
-bool SqliteEngine::keepCopyBeforeUpgrade(const QString& path, int layout, QString* kept, QString* error) const {
-    return writeCopyBeforeUpgrade(path, layout, kept, error);
-}
-
 }  // namespace salary::model::sqlite

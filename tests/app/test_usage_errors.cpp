@@ -39,6 +39,13 @@ private slots:
         row("import-csv: two folders", {"import-csv", "a", "b"}, "\"b\"");
         row("import-csv: an export's option", {"import-csv", "a", "--force"}, "--force");
         row("import-csv: a separator", {"import-csv", "a", "--delimiter", "pipe"}, "\"pipe\"");
+        row("import-csv: no separator", {"import-csv", "a", "--delimiter"}, "--delimiter needs a value");
+        row("import-csv: two separators", {"import-csv", "a", "--delimiter", "tab", "--delimiter", "comma"},
+            "--delimiter is given twice");
+        row("personal: an option", {"personal", "--json"}, "Unknown option --json");
+        row("personal: a word", {"personal", "allow"}, "", "Usage: salary personal");
+        row("backup: an import's option", {"backup", "f", "--replace"}, "--replace");
+        row("restore: no file", {"restore"}, "FILE is missing", "Usage: salary restore FILE --db TARGET");
         row("import-paradox: an option", {"import-paradox", "a", "--delimiter", "tab"}, "--delimiter");
         row("export-csv: an import's option", {"export-csv", "a", "--replace"}, "--replace");
         row("export-paradox: two folders", {"export-paradox", "a", "b"}, "\"b\"");

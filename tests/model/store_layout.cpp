@@ -1,6 +1,6 @@
 #include "test_stores.h"
 
-#include "model/sql_dialect.h"
+#include "model/engine.h"
 #include "model/store_location.h"
 
 #include <QSqlDatabase>
@@ -104,21 +104,12 @@ QStringList layoutOf(const QString& location) {
         const auto where = parseStoreLocation(location, &error);
         if (!where)
             return {error};
-        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriverName(where->dialect), name);
-        if (where->dialect == SqlDialect::Sqlite) {
-            db.setDatabaseName(where->sqlitePath);
-        } else {
-            db.setHostName(where->host);
-            db.setPort(where->port);
-            db.setUserName(where->user);
-            db.setPassword(where->password);
-            db.setDatabaseName(where->databaseName);
-            db.setConnectOptions(where->connectOptions);
-        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(where->engine->qtDriverName(), name);
+        where->engine->setConnection(db, *where, false);
         if (!db.open())
             lines << db.lastError().text();
         else
-            lines = where->dialect == SqlDialect::Sqlite ? sqliteLayout(db) : postgresLayout(db);
+            lines = where->engine->name() == QLatin1String("SQLite") ? sqliteLayout(db) : postgresLayout(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -4,7 +4,7 @@
 // reading and writing pass with them.
 #include "store_suites.h"
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
 #include "model/layout_for_tests.h"
 #include "model/upgrade_steps.h"
 

@@ -3,7 +3,7 @@
 #include "test_stores.h"
 
 #include "model/audit_chain.h"
-#include "model/change_log.h"
+#include "model/change_entries.h"
 
 #include <QCoreApplication>
 #include <QDate>

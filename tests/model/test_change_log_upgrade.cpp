@@ -3,9 +3,9 @@
 // is left alone.
 #include "test_stores.h"
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
 #include "model/change_log_sql.h"
-#include "model/sql_dialect.h"
+#include "model/engine.h"
 #include "model/store_location.h"
 #include "model/schema_sql.h"
 #include "model/sql_names.h"
@@ -45,13 +45,9 @@ public:
     explicit Beside(const QString& location) : name_(QStringLiteral("upgrade-fixture-%1").arg(++opened_)) {
         QString error;
         const auto where = parseStoreLocation(location, &error);
-        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriverName(where->dialect), name_);
-        dialect_ = where->dialect;
-        if (dialect_ == SqlDialect::Sqlite) {
-            db.setDatabaseName(where->sqlitePath);
-        } else {
-            connectTo(db, *where);
-        }
+        engine_ = where->engine;
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine_->qtDriverName(), name_);
+        engine_->setConnection(db, *where, false);
         if (!db.open())
             qWarning().noquote() << db.lastError().text();
     }
@@ -59,7 +55,7 @@ public:
         QSqlDatabase::database(name_, false).close();
         QSqlDatabase::removeDatabase(name_);
     }
-    SqlDialect dialect() const { return dialect_; }
+    const Engine& engine() const { return *engine_; }
 
     // Empty when every statement ran, else what failed.
     QString run(const QStringList& statements) const {
@@ -101,7 +97,7 @@ public:
     }
     bool hasTable(const char* name) const {
         QSqlQuery q(QSqlDatabase::database(name_, false));
-        q.prepare(tableExistsSql(dialect_));
+        q.prepare(engine_->tableExistsSql());
         q.addBindValue(QString::fromLatin1(name));
         return q.exec() && q.next();
     }
@@ -110,12 +106,12 @@ public:
 private:
     static inline int opened_ = 0;
     QString name_;
-    SqlDialect dialect_ = SqlDialect::Sqlite;
+    const Engine* engine_ = nullptr;
 };
 
 // The store as the program before the change log made it, with rows in every table.
 QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
-    QStringList sql = createBaseSchemaSql(db.dialect());
+    QStringList sql = createBaseSchemaSql(db.engine());
     sql << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(quoted(kVersionTable), quoted(kVersionColumn))
                .arg(kBaseSchemaVersion);
@@ -124,7 +120,7 @@ QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
     QSqlQuery q(db.database());
     QString error;
     for (int layout = kBaseSchemaVersion; layout < kLayoutBeforeTheLog && error.isEmpty(); ++layout)
-        runUpgradeStep(static_cast<std::size_t>(layout - kBaseSchemaVersion), q, db.dialect(), &error);
+        runUpgradeStep(static_cast<std::size_t>(layout - kBaseSchemaVersion), q, db.engine(), &error);
     if (!error.isEmpty())
         return error;
     return db.run(

@@ -3,7 +3,7 @@
 // dropped or replaced, and a log table with a column gone.
 #include "test_stores.h"
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

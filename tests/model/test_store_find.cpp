@@ -1,5 +1,6 @@
 #include "store_suites.h"
 
+#include "model/engine.h"
 #include "model/name_find.h"
 
 #include <QSqlQuery>
@@ -136,7 +137,7 @@ void StoreFindTest::answeredByTheFindIndex() {
         QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
     }
     for (const FindFrom from : {FindFrom::FoldedAtOrAfter, FindFrom::SameFoldedAfter, FindFrom::FoldedAfter}) {
-        QString sql = findNameSql(postgres ? SqlDialect::Postgres : SqlDialect::Sqlite, from);
+        QString sql = store->engine().findNameSql(from);
         QStringList bound{QStringLiteral("same"), QStringLiteral("SAME")};
         if (postgres) {
             // The server explains no prepared statement: the values go in as they are.

@@ -1,5 +1,7 @@
 #include "model/store_location.h"
 
+#include "model/engine.h"
+
 #include <QTest>
 
 namespace salary::model {
@@ -88,7 +90,7 @@ void StoreLocationTest::readsLocations() {
     QString error;
     const auto loc = parseStoreLocation(location, &error);
     QVERIFY2(loc, qPrintable(error));
-    QCOMPARE(loc->dialect == SqlDialect::Postgres, postgres);
+    QCOMPARE(loc->engine->name() == QLatin1String("PostgreSQL"), postgres);
     QCOMPARE(loc->sqlitePath, path);
     QCOMPARE(loc->host, host);
     QCOMPARE(loc->port, port);

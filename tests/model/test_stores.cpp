@@ -1,6 +1,7 @@
 #include "test_stores.h"
 
 #include "model/row_sql.h"
+#include "model/engine.h"
 #include "model/store_location.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ void StoreTestCase::initTestCase() {
         QSKIP("SALARY_TEST_PG names no PostgreSQL database (postgresql://user@host:port/db)");
     QString error;
     const auto where = parseStoreLocation(postgresUrl(), &error);
-    QVERIFY2(where && where->dialect == SqlDialect::Postgres, qPrintable(error));
+    QVERIFY2(where && where->engine->name() == QLatin1String("PostgreSQL"), qPrintable(error));
     adminConnection_ = QStringLiteral("salary-test-admin-%1").arg(reinterpret_cast<quintptr>(this));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adminConnection_);
     connectTo(db, *where);

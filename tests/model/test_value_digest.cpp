@@ -3,7 +3,8 @@
 // found, with its table and, where the log knows the row, its employee.
 #include "test_stores.h"
 
-#include "model/change_log.h"
+#include "model/change_entries.h"
+#include "model/engine.h"
 #include "model/digest_check.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ std::unique_ptr<Store> ValueDigestTest::office() {
 
 std::vector<DigestMismatch> ValueDigestTest::mismatches(const Store& store) {
     QString error;
-    const auto found = checkValueDigests(store.database(), sqlite() ? SqlDialect::Sqlite : SqlDialect::Postgres, &error);
+    const auto found = checkValueDigests(store.database(), store.engine(), &error);
     if (!found) {
         qWarning().noquote() << error;
         return {{QStringLiteral("(unreadable)"), {}, 0, {}}};

@@ -1,19 +1,19 @@
 #include "analyst_views.h"
 
-#include "personal_values.h"
+#include "postgres_engine.h"
 
-#include "change_log_sql.h"
-#include "field_labels.h"
-#include "schema.h"
-#include "sql_names.h"
-#include "sql_query.h"
+#include "model/change_log_sql.h"
+#include "model/field_labels.h"
+#include "model/personal_values.h"
+#include "model/schema.h"
+#include "model/sql_names.h"
+#include "model/sql_query.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace salary::model {
+namespace salary::model::postgres {
 namespace {
-
 
 // Amounts as the program reads them to the cent: the shortest decimal that gives the
 // stored double back (PostgreSQL's text of it), rounded half away from zero.
@@ -208,9 +208,7 @@ QString viewColumnName(const char* field) {
     return name;
 }
 
-bool makeAnalystViews(QSqlQuery& q, SqlDialect dialect, int layout, QString* error) {
-    if (dialect != SqlDialect::Postgres)
-        return true;
+bool PostgresEngine::makeAnalystViews(QSqlQuery& q, int layout, QString* error) const {
     QStringList sql;
     QStringList names;
     for (const View& v : kViews) {
@@ -224,4 +222,4 @@ bool makeAnalystViews(QSqlQuery& q, SqlDialect dialect, int layout, QString* err
     return runAll(q, sql, error);
 }
 
-}  // namespace salary::model
+}  // namespace salary::model::postgres
