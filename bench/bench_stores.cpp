@@ -71,7 +71,7 @@ std::unique_ptr<model::Store> BenchStores::fresh(QString* where) {
 
 void dropChangeLogTriggers(model::Store& store) {
     QSqlQuery q(store.database());
-    const QStringList sql = store.isPostgres()
+    const QStringList sql = isPostgres(store)
                                 ? QStringList{"DROP TRIGGER \"SALARY_LOG_CHANGE\" ON \"SALARY\"",
                                               "DROP TRIGGER \"SALPERS_LOG_CHANGE\" ON \"SALPERS\"",
                                               "DROP TRIGGER \"SALHIST_LOG_CHANGE\" ON \"SALHIST\"",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/engine.h"
 #include "model/store.h"
 
 #include <QString>
@@ -50,5 +51,8 @@ double median(std::vector<double> seconds);
 void printHeader();
 void printFigure(const QString& work, const char* engine, qint64 size, double seconds, const QString& floor,
                  double floorSeconds, double aim);
+
+// Measured and checked per engine: where the floor or the expected figure differs.
+inline bool isPostgres(const model::Store& store) { return store.engine().name() == QLatin1String("PostgreSQL"); }
 
 }  // namespace salary::bench

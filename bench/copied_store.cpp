@@ -98,7 +98,7 @@ private:
 }  // namespace
 
 void copyGeneratedStore(model::Store& store, const QString& location, int employees, const QDate& today) {
-    if (!store.isPostgres())
+    if (!isPostgres(store))
         fail(QStringLiteral("the bulk copy is for PostgreSQL stores"));
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -136,7 +136,7 @@ void copyGeneratedStore(model::Store& store, const QString& location, int employ
 }
 
 void fillUntimed(model::Store& store, const QString& location, int employees, const QDate& today) {
-    if (store.isPostgres()) {
+    if (isPostgres(store)) {
         copyGeneratedStore(store, location, employees, today);
         return;
     }

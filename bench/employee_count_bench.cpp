@@ -39,7 +39,7 @@ QString insertSql(bool postgres, int from, int to) {
 
 double timeInsert(model::Store& store, int employees, int perStatement) {
     QSqlQuery q(store.database());
-    const bool postgres = store.isPostgres();
+    const bool postgres = bench::isPostgres(store);
     QElapsedTimer t;
     t.start();
     exec(q, postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
@@ -53,7 +53,7 @@ double timeInsert(model::Store& store, int employees, int perStatement) {
 
 void dropCountTriggers(model::Store& store) {
     QSqlQuery q(store.database());
-    const QString on = store.isPostgres() ? QStringLiteral(" ON \"SALARY\"") : QString();
+    const QString on = bench::isPostgres(store) ? QStringLiteral(" ON \"SALARY\"") : QString();
     exec(q, QStringLiteral("DROP TRIGGER \"SALARY_COUNT_INSERT\"") + on);
     exec(q, QStringLiteral("DROP TRIGGER \"SALARY_COUNT_DELETE\"") + on);
 }

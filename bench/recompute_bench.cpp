@@ -125,11 +125,11 @@ void blankResults(model::Store& store) {
         salary << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
     for (const QString& c : calc::fields().salhistResults)
         history << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
-    if (store.isPostgres())
+    if (bench::isPostgres(store))
         exec(q, QStringLiteral("SET session_replication_role = replica"));
     exec(q, QStringLiteral("UPDATE \"SALARY\" SET ") + salary.join(QStringLiteral(", ")));
     exec(q, QStringLiteral("UPDATE \"SALHIST\" SET ") + history.join(QStringLiteral(", ")));
-    if (store.isPostgres())
+    if (bench::isPostgres(store))
         exec(q, QStringLiteral("SET session_replication_role = DEFAULT"));
 }
 
@@ -174,7 +174,7 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     exec(q, "BEGIN IMMEDIATE");
     // As a bulk writer, as recompute writes: the triggers that follow a window's
     // writes row by row stand aside.
-    if (QString error; !model::engineFor(model::SqlDialect::Sqlite)
+    if (QString error; !store.engine()
                                .setChangeContext(q, {QStringLiteral("bench"), QStringLiteral("bench"), true}, &error))
         fail(error);
     if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
@@ -198,7 +198,7 @@ Floor timeSqliteFloor(model::Store& store, const Results& results, const std::ve
     t.restart();
     for (const QString& sql : setBasedUpdates())
         exec(q, sql);
-    if (QString error; !model::engineFor(model::SqlDialect::Sqlite).clearChangeContext(q, &error))
+    if (QString error; !store.engine().clearChangeContext(q, &error))
         fail(error);
     exec(q, "COMMIT");
     floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;
@@ -278,7 +278,7 @@ double timeReadInputs(model::Store& store) {
 // first of them does not pay alone for marking the rows just written as visible, nor
 // run beside autovacuum.
 void vacuumAfterWrites(model::Store& store) {
-    if (!store.isPostgres())
+    if (!bench::isPostgres(store))
         return;
     QSqlQuery q(store.database());
     for (const char* table : {"SALARY", "SALPERS", "SALHIST"})
@@ -306,7 +306,7 @@ Rounds measure(model::Store& store, const QString& location, const Results& resu
     Rounds r;
     for (int round = 0; round < rounds; ++round) {
         blankResults(store);
-        if (store.isPostgres()) {
+        if (bench::isPostgres(store)) {
             r.floor.push_back(timePostgresFloor(location, salaryFile, historyFile));
         } else {
             const Floor f = timeSqliteFloor(store, results, rowIds);
@@ -360,7 +360,7 @@ int main(int argc, char** argv) {
         fail("the history rows read differ from those recomputed");
     QTemporaryDir csv;
     const QString salaryFile = csv.filePath("salary.csv"), historyFile = csv.filePath("history.csv");
-    if (store->isPostgres())
+    if (bench::isPostgres(*store))
         writeCsv(salaryFile, historyFile, results, rowIds);
 
     const Rounds logged = measure(*store, location, results, rowIds, salaryFile, historyFile, rounds);
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     if (resultsOf(*store).employees != results.employees)
         fail("recompute stored other results than the first time");
 
-    const QString floor = store->isPostgres() ? QStringLiteral("\\copy + UPDATE ... FROM")
+    const QString floor = bench::isPostgres(*store) ? QStringLiteral("\\copy + UPDATE ... FROM")
                                               : QStringLiteral("temp table + UPDATE ... FROM");
     bench::printHeader();
     bench::printFigure(QStringLiteral("recompute"), stores.engine(), employees, bench::median(logged.recompute), floor,

@@ -74,7 +74,7 @@ public:
             return false;
         }
         q.finish();
-        const auto stamp = readStamp(db(), dialectOf(engineOf(db())), error);
+        const auto stamp = readStamp(db(), engineOf(db()), error);
         if (!stamp)
             return false;
         if (stamp->layout != currentSchemaVersion()) {
@@ -117,8 +117,7 @@ bool restoreStore(const QString& file, const QString& target, BackupResult* resu
                                  QStringLiteral("restored from the backup %1").arg(QFileInfo(file).fileName()),
                                  &copied, fillError);
     };
-    const Engine* engine = loadEngine(where->dialect, error);
-    if (!engine || !engine->createFilled(*where, target, rules, error))
+    if (!where->engine->createFilled(*where, target, rules, error))
         return false;
     result->employees = copied.employees;
     result->entries = copied.entries;

@@ -15,13 +15,16 @@
 namespace salary::model {
 namespace {
 
-const char* moduleName(SqlDialect dialect) {
-    switch (dialect) {
-    case SqlDialect::Sqlite: return "salary_sqlite";
-    case SqlDialect::Postgres: return "salary_postgres";
-    }
-    return "";
-}
+// Every engine the program has, by its module and the schemes of its addresses; the
+// first takes every address no other claims. A new engine is one more line.
+struct EngineModule {
+    const char* module;
+    std::array<const char*, 2> schemes;
+};
+constexpr std::array kEngines{
+    EngineModule{"salary_sqlite", {}},
+    EngineModule{"salary_postgres", {"postgresql:", "postgres:"}},
+};
 
 // This library's own folder, where the engines' modules lie beside it.
 QString libraryFolder() {
@@ -32,19 +35,17 @@ QString libraryFolder() {
 }
 
 QMutex mutex;
-std::array<const Engine*, 2> loaded{};
+std::array<const Engine*, kEngines.size()> loaded{};
 
-}  // namespace
-
-const Engine* loadEngine(SqlDialect dialect, QString* error) {
+const Engine* load(std::size_t which, QString* error) {
     const QMutexLocker lock(&mutex);
-    const Engine*& engine = loaded[static_cast<std::size_t>(dialect)];
+    const Engine*& engine = loaded[which];
     if (engine)
         return engine;
-    QLibrary module(QDir(libraryFolder()).filePath(QLatin1String(moduleName(dialect))));
+    const QLatin1String name(kEngines[which].module);
+    QLibrary module(QDir(libraryFolder()).filePath(name));
     if (!module.load()) {
-        *error = QStringLiteral("cannot open the program's part %1: %2")
-                     .arg(QLatin1String(moduleName(dialect)), module.errorString());
+        *error = QStringLiteral("cannot open the program's part %1: %2").arg(name, module.errorString());
         return nullptr;
     }
     const auto entry = reinterpret_cast<decltype(&salary_store_engine)>(module.resolve("salary_store_engine"));
@@ -55,27 +56,26 @@ const Engine* loadEngine(SqlDialect dialect, QString* error) {
     return engine = entry();
 }
 
-const Engine& engineFor(SqlDialect dialect) {
-    QString error;
-    if (const Engine* engine = loadEngine(dialect, &error))
-        return *engine;
-    // Opening a store loads its engine first; a module gone since is a broken install.
-    std::fprintf(stderr, "salary: %s\n", qUtf8Printable(error));
-    std::abort();
-}
+}  // namespace
 
-SqlDialect dialectOf(const Engine& engine) {
-    const QMutexLocker lock(&mutex);
-    const bool postgres = &engine == loaded[static_cast<std::size_t>(SqlDialect::Postgres)];
-    return postgres ? SqlDialect::Postgres : SqlDialect::Sqlite;
+const Engine* engineForAddress(const QString& location, QString* error) {
+    std::size_t which = 0;
+    for (std::size_t i = 0; i < kEngines.size(); ++i)
+        for (const char* scheme : kEngines[i].schemes)
+            if (scheme && location.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+                which = i;
+    return load(which, error);
 }
 
 const Engine& engineOf(const QSqlDatabase& db) {
-    // SQLite's first: a program on an SQLite file never loads the others.
-    for (const SqlDialect dialect : {SqlDialect::Sqlite, SqlDialect::Postgres})
-        if (const Engine& engine = engineFor(dialect); engine.qtDriverName() == db.driverName())
-            return engine;
-    std::fprintf(stderr, "salary: no engine for a connection of driver %s\n", qUtf8Printable(db.driverName()));
+    // In the table's order: a program on an SQLite file never loads the others.
+    QString error;
+    for (std::size_t i = 0; i < kEngines.size(); ++i)
+        if (const Engine* engine = load(i, &error); engine && engine->qtDriverName() == db.driverName())
+            return *engine;
+    // Opening a store loads its engine first; a module gone since is a broken install.
+    std::fprintf(stderr, "salary: no engine for a connection of driver %s: %s\n", qUtf8Printable(db.driverName()),
+                 qUtf8Printable(error));
     std::abort();
 }
 

@@ -3,7 +3,6 @@
 #include "access.h"
 #include "change_log.h"
 #include "engine.h"
-#include "engine_dialect.h"
 #include "name_find.h"
 #include "name_positions.h"
 #include "personal_values.h"
@@ -55,7 +54,6 @@ QString tableName(TableId id) { return quoted(table(id).name); }
 
 struct Store::Impl {
     QString connection;
-    SqlDialect dialect = SqlDialect::Sqlite;
     const Engine* engine = nullptr;  // the store's engine, loaded at open
     QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
@@ -253,7 +251,6 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
         return nullptr;
     }
     std::unique_ptr<Store> store(new Store);
-    store->d->dialect = dialectOf(*where->engine);
     store->d->engine = where->engine;
     store->d->presence = presence;
     store->d->sqlitePath = where->sqlitePath;
@@ -279,7 +276,6 @@ std::unique_ptr<Store> Store::open(const QString& location, QString* error, Pres
 QSqlDatabase Store::database() const { return d->db(); }
 const Engine& Store::engine() const { return *d->engine; }
 
-bool Store::isPostgres() const { return d->dialect == SqlDialect::Postgres; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }

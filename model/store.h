@@ -111,7 +111,6 @@ public:
     QSqlDatabase database() const;
     // What differs between the engines, for the store's own readers and writers.
     const Engine& engine() const;
-    bool isPostgres() const;
     // Called, again and again, while a write waits for another program's write lock
     // (SQLite; PostgreSQL's writers wait in the server), with how long it has waited.
     void whileWaitingForLocks(std::function<void(std::chrono::milliseconds waited)> waiting);

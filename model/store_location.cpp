@@ -1,6 +1,5 @@
 #include "store_location.h"
 
-#include "engine_dialect.h"
 #include "engines.h"
 
 #include <QSqlDatabase>
@@ -8,15 +7,9 @@
 namespace salary::model {
 namespace {
 
-bool isServerAddress(const QString& location) {
-    return location.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive)
-           || location.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive);
-}
-
-// The engine whose addresses look like location: a server's by its scheme, else a file.
-const Engine* engineForAddress(const QString& location, QString* error) {
+const Engine* engineOfAddress(const QString& location, QString* error) {
     QString why;
-    const Engine* engine = loadEngine(isServerAddress(location) ? SqlDialect::Postgres : SqlDialect::Sqlite, &why);
+    const Engine* engine = engineForAddress(location, &why);
     if (!engine)
         *error = QStringLiteral("The store cannot be opened: %1").arg(why);
     return engine;
@@ -25,18 +18,17 @@ const Engine* engineForAddress(const QString& location, QString* error) {
 }  // namespace
 
 std::optional<StoreLocation> parseStoreLocation(const QString& location, QString* error) {
-    const Engine* engine = engineForAddress(location, error);
+    const Engine* engine = engineOfAddress(location, error);
     StoreLocation loc;
     if (!engine || !engine->parseLocation(location, &loc, error))
         return std::nullopt;
     loc.engine = engine;
-    loc.dialect = dialectOf(*engine);
     return loc;
 }
 
 bool holdsPassword(const QString& location) {
     QString ignored;
-    const Engine* engine = engineForAddress(location, &ignored);
+    const Engine* engine = engineOfAddress(location, &ignored);
     return engine && engine->locationHoldsPassword(location);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sql_dialect.h"
-
 #include <QString>
 
 #include <optional>
@@ -19,7 +17,6 @@ class Engine;
 // to libpq. Each engine reads its own addresses.
 struct StoreLocation {
     const Engine* engine = nullptr;  // the store's engine, loaded
-    SqlDialect dialect = SqlDialect::Sqlite;  // for the callers that still name it
     QString sqlitePath;
     QString host;
     int port = -1;

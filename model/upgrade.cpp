@@ -4,7 +4,6 @@
 #include "audit_chain.h"
 #include "change_log.h"
 #include "engine.h"
-#include "engine_dialect.h"
 #include "schema_sql.h"
 #include "sql_names.h"
 #include "sql_query.h"
@@ -54,10 +53,6 @@ std::optional<StoreStamp> readStamp(const QSqlDatabase& db, const Engine& engine
     if (const int upgraded = row.indexOf(QLatin1String(kUpgradedByColumn)); upgraded >= 0)
         stamp.upgradedBy = q.value(upgraded).toString();
     return stamp;
-}
-
-std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error) {
-    return readStamp(db, engineFor(dialect), error);
 }
 
 std::optional<bool> needsUpgrade(int layout, QString* error) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sql_dialect.h"
 #include "store_stamp.h"
 
 #include <QSqlDatabase>
@@ -14,8 +13,6 @@ namespace salary::model {
 class Engine;
 
 std::optional<StoreStamp> readStamp(const QSqlDatabase& db, const Engine& engine, QString* error);
-// For the callers that still name the dialect.
-std::optional<StoreStamp> readStamp(const QSqlDatabase& db, SqlDialect dialect, QString* error);
 
 // Whether a store of this layout must be created or upgraded before use, and can be.
 // False with *error set for a layout this program cannot use at all.

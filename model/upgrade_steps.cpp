@@ -9,7 +9,6 @@
 #include "seal_batch_steps.h"
 #include "sql_names.h"
 #include "sql_query.h"
-#include "store_identity.h"
 
 #include <array>
 #include <vector>
@@ -96,7 +95,7 @@ constexpr std::array kSteps{
     UpgradeStep{"keep what each employee's results were computed from", byEngine<&Engine::keepResultsBasis>},
     UpgradeStep{"keep the place the store was made for, so that a copy takes a role of its own",
                 [](QSqlQuery& q, const Engine& engine, int, QString* error) {
-                    return keepStorePlace(q, engine, error);
+                    return engine.keepStorePlace(q, error);
                 }},
     UpgradeStep{"name the store's tables with their schema in every function, and keep the right's functions "
                 "for its holders",

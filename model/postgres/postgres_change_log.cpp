@@ -8,7 +8,7 @@
 #include "model/sql_names.h"
 #include "model/sql_query.h"
 #include "model/store.h"
-#include "model/store_identity.h"
+#include "store_identity.h"
 #include "model/value_digest.h"
 #include "model/write_transaction.h"
 

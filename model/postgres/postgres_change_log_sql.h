@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/pg_table_names.h"
+#include "pg_table_names.h"
 #include "model/schema.h"
 
 #include <QString>

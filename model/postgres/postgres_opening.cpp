@@ -2,7 +2,7 @@
 #include "postgres_engine.h"
 
 #include "model/access.h"
-#include "model/store_identity.h"
+#include "store_identity.h"
 #include "model/store_location.h"
 #include "model/store_opening.h"
 #include "model/upgrade_steps.h"

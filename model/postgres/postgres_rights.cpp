@@ -8,7 +8,7 @@
 #include "model/personal_values.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
-#include "model/store_identity.h"
+#include "store_identity.h"
 
 #include <QSqlError>
 

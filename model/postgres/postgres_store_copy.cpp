@@ -4,7 +4,7 @@
 #include "postgres_change_log_sql.h"
 #include "model/change_log_sql.h"
 #include "model/engine.h"
-#include "model/pg_table_names.h"
+#include "pg_table_names.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
 #include "model/store.h"

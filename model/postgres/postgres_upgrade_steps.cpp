@@ -5,11 +5,11 @@
 #include "postgres_steps.h"
 
 #include "model/change_log_sql.h"
-#include "model/pg_table_names.h"
+#include "pg_table_names.h"
 #include "model/row_version_steps.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
-#include "model/store_identity.h"
+#include "store_identity.h"
 
 #include <QSqlQuery>
 

@@ -6,7 +6,7 @@
 #include "model/change_log_sql.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
-#include "model/sqlite_handle.h"
+#include "sqlite_handle.h"
 #include "model/store.h"
 #include "model/upgrade_steps.h"
 #include "model/value_digest.h"

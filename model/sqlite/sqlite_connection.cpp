@@ -1,6 +1,6 @@
 #include "sqlite_connection.h"
 
-#include "model/sqlite_handle.h"
+#include "sqlite_handle.h"
 #include "model/store_opening.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "sqlite_copy.h"
 
-#include "model/sqlite_handle.h"
+#include "sqlite_handle.h"
 
 #include "model/export_files.h"
 

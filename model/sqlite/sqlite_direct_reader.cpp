@@ -1,7 +1,7 @@
 #include "sqlite_engine.h"
 
 #include "model/direct_reader.h"
-#include "model/sqlite_handle.h"
+#include "sqlite_handle.h"
 
 #include <sqlite3.h>
 

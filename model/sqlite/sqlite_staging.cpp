@@ -1,7 +1,7 @@
 #include "sqlite_engine.h"
 
 #include "model/sql_query.h"
-#include "model/sqlite_handle.h"
+#include "sqlite_handle.h"
 #include "model/staged_rows.h"
 
 #include <QSqlQuery>

@@ -75,6 +75,12 @@ private slots:
         QCOMPARE(libraries.contains("libQt6Gui.so.6"), part == "report_part.so");
         // Both parts use the exchange library, the reports for their CSV.
         QCOMPARE(libraries.contains("libpx.so.0"), !part.isEmpty());
+        // An SQLite store loads its own engine alone: PostgreSQL's, with libpq and the
+        // libraries under it, comes only with a postgresql: address.
+        for (const char* server : {"salary_postgres.so", "libpq.so.5", "libgnutls.so.30", "libldap-2.5.so.0"})
+            QVERIFY2(!libraries.contains(server), server);
+        const bool opensStore = !args.contains("--help") && !args.contains("--no-such-option");
+        QCOMPARE(libraries.contains("salary_sqlite.so"), opensStore);
         if (!args.contains("--no-such-option"))
             QCOMPARE(p.exitCode(), 0);
     }

@@ -1,5 +1,7 @@
 #include "test_stores.h"
 
+#include "model/engine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ void SqliteStoreTest::sharesTheFileInWalMode() {
     const QString path = dir_.filePath(QStringLiteral("wal.sqlite"));
     auto store = openStore(path);
     QVERIFY(store);
-    QVERIFY(!store->isPostgres());
+    QCOMPARE(store->engine().name(), QStringLiteral("SQLite"));
     QCOMPARE(pragma(*store, "journal_mode"), QStringLiteral("wal"));
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
 }

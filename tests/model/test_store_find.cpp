@@ -129,7 +129,7 @@ void StoreFindTest::agreesWithReadingEveryName() {
 void StoreFindTest::answeredByTheFindIndex() {
     auto store = storeWith(kNames);
     QVERIFY(store);
-    const bool postgres = store->isPostgres();
+    const bool postgres = store->engine().name() == QLatin1String("PostgreSQL");
     QSqlQuery q(store->database());
     if (postgres) {
         // So few rows would be read whole: the plan for a large store is asked for.

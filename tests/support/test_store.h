@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/engine.h"
 #include "model/store.h"
 
 #include <QDate>
@@ -52,5 +53,8 @@ struct TestStore {
             qFatal("cannot insert test row: %s", qPrintable(w.message));
     }
 };
+
+// Measured and checked per engine: where the floor or the expected figure differs.
+inline bool isPostgres(const model::Store& store) { return store.engine().name() == QLatin1String("PostgreSQL"); }
 
 }  // namespace salary::testing

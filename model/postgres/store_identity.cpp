@@ -1,12 +1,13 @@
 #include "store_identity.h"
 
-#include "change_log.h"
-#include "change_log_sql.h"
-#include "engine.h"
-#include "postgres/postgres_change_log_sql.h"
-#include "personal_values.h"
-#include "sql_names.h"
-#include "sql_query.h"
+#include "postgres_change_log_sql.h"
+
+#include "model/change_log.h"
+#include "model/change_log_sql.h"
+#include "model/engine.h"
+#include "model/personal_values.h"
+#include "model/sql_names.h"
+#include "model/sql_query.h"
 
 namespace salary::model {
 namespace {
@@ -68,7 +69,6 @@ QStringList pgPlaceFunctionsSql(const QString& schema, const PgTables& t) {
                 .arg(pgOwnersRights(schema), refuseCopy, t(kChangeOrderTable))};
 }
 
-bool keepStorePlace(QSqlQuery& q, const Engine& engine, QString* error) { return engine.keepStorePlace(q, error); }
 
 std::optional<bool> mayActAsOwner(const QSqlDatabase& db, QString* owner, QString* error) {
     QSqlQuery q(db);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "change_context.h"
 #include "pg_table_names.h"
+
+#include "model/change_context.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -21,7 +22,6 @@ class Engine;
 // role of its own, with the holders of the role it came with, and gives the old role
 // no right to it. The role a store uses is named after its place, which only one
 // store at a time can hold.
-bool keepStorePlace(QSqlQuery& q, const Engine& engine, QString* error);
 // The table that keeps the place and the role, one row.
 inline constexpr const char* kStorePlaceTable = "SALARY_STORE_PLACE";
 // PostgreSQL: the functions that read the place and its role, and the log's lock that

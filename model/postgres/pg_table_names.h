@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql_names.h"
+#include "model/sql_names.h"
 
 #include <QString>
 
