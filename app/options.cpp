@@ -3,6 +3,7 @@
 #include "program_settings.h"
 
 #include "model/store.h"
+#include "model/store_location.h"
 
 #include <algorithm>
 
@@ -232,9 +233,15 @@ namespace salary::app {
 namespace {
 
 void tellReadOnly(const model::Store& store, const CommonOptions& o, QTextStream& err) {
-    if (store.isReadOnly())
-        err << "The store " << o.storeLocation << " is read-only: it can be viewed and exported, not changed.\n";
-    if (const QString why = store.whyNoChanges(); !why.isEmpty())
+    QString ignored;
+    const auto where = model::parseStoreLocation(o.storeLocation, &ignored);
+    const QString shown = where ? where->display : o.storeLocation;
+    if (store.isFollowingCopy())
+        err << "The store " << shown
+            << " is a read-only copy on a standby server: it can be viewed and exported, not changed.\n";
+    else if (store.isReadOnly())
+        err << "The store " << shown << " is read-only: it can be viewed and exported, not changed.\n";
+    else if (const QString why = store.whyNoChanges(); !why.isEmpty())
         err << why << "\n";
 }
 

@@ -81,7 +81,9 @@ Form* FormHost::openForm(const QString& formName, FormModule& module) {
     addChangesCommand(*form, *entry->store);
     entry->waitNotice = std::make_unique<StoreWaitNotice>(*entry->store, form->window());
     connect(form, &Form::closed, this, [this, form] { emit formClosed(form); });
-    if (const QString why = entry->store->whyNoChanges(); !why.isEmpty())
+    if (const QString note = entry->store->readOnlyNote(); !note.isEmpty())
+        notes << note;
+    else if (const QString why = entry->store->whyNoChanges(); !why.isEmpty())
         notes << why;
     open_.push_back(std::move(entry));
     form->open();

@@ -85,6 +85,7 @@ PostResult RecordCursor::show(std::optional<Record> shown, qint64 recordNumber) 
             history.push_back(newRow(h, h));
     }
     master_ = std::move(master);
+    shownUnstored_ = false;
     personal_ = std::move(personal);
     history_ = std::move(history);
     edits_.clear();  // what they undid is stored, or was dropped
@@ -208,6 +209,12 @@ void RecordCursor::cancelEdit() {
     }
 }
 
+void RecordCursor::keepShownUnstored() {
+    shownUnstored_ = true;
+    edits_.clear();
+    emit rowsMayHaveChanged();
+}
+
 bool RecordCursor::personalWorthStoring() const {
     if (personal_.original)
         return personal_.dirty();
@@ -218,6 +225,8 @@ bool RecordCursor::personalWorthStoring() const {
 }
 
 bool RecordCursor::isDirty() const {
+    if (shownUnstored_)
+        return false;
     if (master_ && master_->dirty())
         return true;
     if (personalWorthStoring())
@@ -230,7 +239,7 @@ bool RecordCursor::isDirty() const {
 
 std::vector<RowChange> RecordCursor::pendingChanges() const {
     std::vector<RowChange> changes;
-    if (!master_)
+    if (!master_ || shownUnstored_)
         return changes;
     // Detail rows keep the key they were read with: the details of a master row whose
     // key changed are carried along by the store when the master row is written, after them.

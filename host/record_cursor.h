@@ -64,6 +64,10 @@ public:
     void Edit();
     PostResult EndEdit();  // stays in edit mode when the rows cannot be stored
     void cancelEdit();     // drops unstored changes and leaves edit mode
+    // On a store that takes no changes: the values the rows hold now are kept as shown,
+    // with nothing left to store, until the record is read again. For a calculation's
+    // results, never for typed values.
+    void keepShownUnstored();
     bool isedit() const { return edit_; }
     PostResult post();
     bool isDirty() const;
@@ -209,6 +213,7 @@ private:
     int stepDepth_ = 0;
     bool stepStarted_ = false;  // the open step has its command on the stack
     bool restoring_ = false;
+    bool shownUnstored_ = false;  // what differs from the rows as read is only shown
 };
 
 }  // namespace salary::host

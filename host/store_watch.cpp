@@ -6,7 +6,7 @@
 namespace salary::host {
 
 StoreWatch::StoreWatch(model::Store& store, std::function<void()> heardOfChanges)
-    : notices_(std::make_unique<model::ChangeNotices>(store)), seen_(version()) {
+    : notices_(std::make_unique<model::ChangeNotices>(store)), seen_(version()), movesWithOthers_(store.isReadOnly()) {
     QObject::connect(notices_.get(), &model::ChangeNotices::changedElsewhere, notices_.get(),
                      [this, heardOfChanges = std::move(heardOfChanges)] {
                          heard_ = true;
@@ -33,7 +33,11 @@ StoreWatch::Seen StoreWatch::lookAgain() {
     }
     const bool changed = *now != *seen_;
     seen_ = now;
-    return changed ? Seen::Changes : Seen::Nothing;
+    if (!changed)
+        return Seen::Nothing;
+    // A standby's log position moves with whatever its primary writes, this store's
+    // or not: only the record shown, compared with the store, tells.
+    return movesWithOthers_ ? Seen::CannotTell : Seen::Changes;
 }
 
 }  // namespace salary::host

@@ -9,6 +9,9 @@
 namespace salary::model {
 
 ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(parent), store_(store) {
+    // A read-only store is compared instead: a standby refuses to listen.
+    if (store.isReadOnly())
+        return;
     QSqlDatabase db = store.database();
     const QString channel = store.engine().changeChannel(db);
     if (channel.isEmpty())
@@ -23,7 +26,10 @@ ChangeNotices::ChangeNotices(const Store& store, QObject* parent) : QObject(pare
             });
 }
 
-std::optional<qint64> ChangeNotices::dataVersion() const { return store_.engine().dataVersion(store_.database()); }
+std::optional<qint64> ChangeNotices::dataVersion() const {
+    const Engine& engine = store_.engine();
+    return store_.isReadOnly() ? engine.readOnlyVersion(store_.database()) : engine.dataVersion(store_.database());
+}
 
 ChangeNotices::~ChangeNotices() {
     if (listening() && driver_ && driver_->isOpen())

@@ -22,11 +22,13 @@ public:
     explicit ChangeNotices(const Store& store, QObject* parent = nullptr);
     ~ChangeNotices() override;
 
-    // False when no notice will come: SQLite, a store of a layout that sends none, or
-    // a server that refused to listen.
+    // False when no notice will come: SQLite, a read-only store (a standby cannot
+    // listen), a store of a layout that sends none, or a server that refused to listen.
     bool listening() const { return !channel_.isEmpty(); }
-    // SQLite: a count that moves whenever another connection commits; nullopt on
-    // PostgreSQL, whose notices tell instead, or when it cannot be read.
+    // SQLite: a count that moves whenever another connection commits; on a read-only
+    // store, one that moves as changes arrive (a standby's replayed log position);
+    // nullopt on PostgreSQL otherwise, whose notices tell instead, or when it cannot
+    // be read.
     std::optional<qint64> dataVersion() const;
 
 signals:

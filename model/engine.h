@@ -355,6 +355,17 @@ public:
     // a SQLite file is written beside its name and moved there whole, never over a file.
     virtual bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                               QString* error) const = 0;
+
+    // ---- Read-only copies
+
+    // Whether the connection reached a copy that follows another store and takes no
+    // writes of its own: a PostgreSQL hot standby, which replays its primary's changes.
+    // An SQLite file that cannot be written is found before it opens (prepareToOpen).
+    virtual bool isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const = 0;
+    // On a store opened read-only, which hears no notices: a count that moves as
+    // changes arrive, compared at each look. The standby's position in its primary's
+    // log as replayed; SQLite's data version.
+    virtual std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const = 0;
 };
 
 // The engine whose Qt driver opened db; its module was loaded before db was opened.

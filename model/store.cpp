@@ -17,6 +17,7 @@
 #include "upgrade.h"
 #include "upgrade_steps.h"
 #include "write_results.h"
+#include "write_transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ struct Store::Impl {
     const Engine* engine = nullptr;  // the store's engine, loaded at open
     QString sqlitePath;  // empty on PostgreSQL
     bool readOnly = false;
+    bool followingCopy = false;  // a server's hot standby: read-only, following its primary
     QStringList triggerFindings;  // found at open
     Presence presence = Presence::Any;
     bool absent = false;        // no store at the location, and none was to be created
@@ -132,7 +134,10 @@ bool Store::Impl::connect(const StoreLocation& where, StoreOpening& opening, QSt
     engine->configureConnection(db);
     lockWait.limit = kLockWait;
     engine->waitForLocks(db, &lockWait);
-    return engine->isStoreOfThisProgram(db, error);
+    if (!engine->isStoreOfThisProgram(db, error) || !engine->isFollowingCopy(db, &followingCopy, error))
+        return false;
+    readOnly = readOnly || followingCopy;
+    return true;
 }
 
 // A store this program cannot use is refused before anything is written to it, the
@@ -148,6 +153,21 @@ bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
     const auto needed = needsUpgrade(stamp->layout, error);
     if (!needed)
         return false;
+    // A standby only replays what its primary writes: the primary is created and
+    // upgraded, and its copies follow.
+    if (followingCopy && stamp->layout == 0) {
+        *error = QStringLiteral("it is a read-only copy on a standby server, and holds no store: create the store "
+                                "on the primary.");
+        return false;
+    }
+    if (followingCopy && *needed) {
+        *error = QStringLiteral("it has the layout of version %1, older than this program's version %2, and is a "
+                                "read-only copy on a standby server, which cannot be upgraded: upgrade the primary "
+                                "first (the window or a command that writes, such as salary recompute, does so).")
+                     .arg(stamp->layout)
+                     .arg(currentSchemaVersion());
+        return false;
+    }
     if (*needed && stamp->layout != 0 && !rules.mayUpgrade && !rules.fillNew) {
         *error = QStringLiteral("it has the layout of version %1, older than this program's version %2. A command "
                                 "that writes (such as salary recompute) or the window upgrades it.")
@@ -164,7 +184,7 @@ bool Store::Impl::prepareSchema(const OpenRules& rules, QString* error) {
     if (!createOrUpgrade(db(), *engine, effectiveOsUser(), error, hooks) || !checkColumns(db(), *engine, error))
         return false;
     bool taken = false;
-    if (!engine->claimOwnRoleIfCopy(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
+    if (!readOnly && !engine->claimOwnRoleIfCopy(db(), {osUser, QStringLiteral("open"), false}, &taken, error))
         return false;
     if (taken && rules.tell)
         rules.tell(QStringLiteral("this store is a copy of another: it takes a role of its own for the update right."));
@@ -279,9 +299,20 @@ const Engine& Store::engine() const { return *d->engine; }
 
 const QString& Store::readError() const { return d->readError; }
 bool Store::isReadOnly() const { return d->readOnly; }
+bool Store::isFollowingCopy() const { return d->followingCopy; }
+
+QString Store::readOnlyNote() const {
+    if (d->followingCopy)
+        return QStringLiteral("A read-only copy on a standby server: it shows the primary's changes as they arrive "
+                              "and takes none.");
+    return d->readOnly ? readOnlyRefusal() : QString();
+}
 const QStringList& Store::changedTriggers() const { return d->triggerFindings; }
 
 QString Store::whyNoChanges() const {
+    // Refused before anything is staged: a standby refuses even a temporary table.
+    if (d->readOnly)
+        return readOnlyRefusal();
     if (d->triggerFindings.isEmpty())
         return {};
     return QStringLiteral("The store takes no changes, which could go unlogged: %1. Its owner must make the triggers "

@@ -117,6 +117,12 @@ public:
     // A SQLite file that this program cannot write (a read-only file, folder or
     // medium) is opened for viewing only; every write is refused.
     bool isReadOnly() const;
+    // A store on a PostgreSQL hot standby, which replays its primary's changes: opened
+    // read-only like a file that cannot be written. A standby is never created nor
+    // upgraded; one whose layout is older than the program's is refused.
+    bool isFollowingCopy() const;
+    // What a window says of a read-only store; empty for one that takes changes.
+    QString readOnlyNote() const;
     // Whether path is the SQLite file of this store or its -wal, -shm or -journal,
     // told by stat alone (a link to one of them included): only SQLite opens them, and
     // nothing may replace them.
@@ -126,7 +132,8 @@ public:
     // While there is any, the store takes no changes, which could go unlogged; reads
     // go on.
     const QStringList& changedTriggers() const;
-    // Why the store takes no changes, naming the triggers; empty when it takes them.
+    // Why the store takes no changes: it is read-only, or its triggers are changed
+    // (named); empty when it takes them.
     QString whyNoChanges() const;
     StoreStamp stamp() const;
 

@@ -7,6 +7,8 @@
 
 namespace salary::model {
 
+QString readOnlyRefusal() { return QStringLiteral("The store is read-only: it can be viewed, not changed."); }
+
 WriteTransaction::WriteTransaction(QSqlDatabase db, const Engine& engine) : db_(std::move(db)), engine_(engine) {}
 
 WriteTransaction::~WriteTransaction() {
@@ -16,7 +18,7 @@ WriteTransaction::~WriteTransaction() {
 
 bool WriteTransaction::begin(QString* error) {
     if (engine_.isReadOnly(db_)) {
-        *error = QStringLiteral("The store is read-only: it can be viewed, not changed.");
+        *error = readOnlyRefusal();
         return false;
     }
     QSqlQuery q(db_);

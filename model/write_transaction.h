@@ -7,6 +7,9 @@ namespace salary::model {
 
 class Engine;
 
+// The refusal of every write to a store that cannot be written.
+QString readOnlyRefusal();
+
 // One write transaction, rolled back unless committed.
 class WriteTransaction {
 public:

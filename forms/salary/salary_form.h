@@ -24,7 +24,8 @@ public:
 
     // Runs a calculation inside the viewing form's edit-mode bracket; the maintenance
     // form is in edit mode throughout and runs it as it is. It never runs on a record
-    // another user has changed since; its results are one step of undo.
+    // another user has changed since; its results are one step of undo. On a store
+    // that takes no changes the viewing form shows the results and stores nothing.
     template <class F> void inEditBracket(F&& calculation) {
         if (!ensureCurrent())
             return;
@@ -33,6 +34,8 @@ public:
         cursor().beginStep();
         calculation();
         cursor().endStep();
+        if (!variant_.editModeThroughout && cursor().store().isReadOnly())
+            cursor().keepShownUnstored();
         if (!variant_.editModeThroughout && !EndEdit().ok())
             cursor().cancelEdit();
     }

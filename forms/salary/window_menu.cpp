@@ -89,7 +89,7 @@ void print(SalaryForm& form) {
 void addWindowMenu(SalaryForm& form) {
     model::Store& store = form.cursor().store();
     const QString user = store.actingUser();
-    const bool mayUpdate = store.actingUserMayUpdate();
+    const bool mayUpdate = !store.isReadOnly() && store.actingUserMayUpdate();
     form.statusBar()->showStore(storeShown(form.formHost().storeLocation()), user, mayUpdate);
 
     auto* bar = new QMenuBar;

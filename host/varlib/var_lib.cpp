@@ -22,7 +22,7 @@ public:
     bool getUpdateAccess() override {
         QString error;
         const auto store = model::Store::openExisting(storeLocation_, &error);
-        return store && store->actingUserMayUpdate();
+        return store && !store->isReadOnly() && store->actingUserMayUpdate();
     }
     void setVar(const QVariant& value) override { sessionValue() = value; }
     QVariant var() const override { return sessionValue(); }

@@ -173,6 +173,10 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
         err << store.missingRightMessage(QStringLiteral("import records")) << nothing << Qt::endl;
         return kExitNothingDone;
     }
+    if (const QString why = store.whyNoChanges(); !why.isEmpty()) {
+        err << why << nothing << Qt::endl;
+        return kExitNothingDone;
+    }
     const auto cancelled = [&] {
         err << QStringLiteral("Cancelled.") << nothing << Qt::endl;
         return kExitNothingDone;

@@ -132,6 +132,10 @@ public:
     bool settleClosedFile(const QString& path, QString* error) const override;
     bool createFilled(const StoreLocation& where, const QString& target, const OpenRules& rules,
                       QString* error) const override;
+
+    // ---- Read-only copies
+    bool isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const override;
+    std::optional<qint64> readOnlyVersion(const QSqlDatabase& db) const override;
 };
 
 }  // namespace salary::model::postgres

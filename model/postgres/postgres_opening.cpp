@@ -171,7 +171,12 @@ bool PostgresEngine::keepCopyBeforeUpgrade(const QString&, int, QString*, QStrin
 
 QString PostgresEngine::actingUser(const QSqlDatabase& db) const { return sessionUser(db); }
 
-bool PostgresEngine::isReadOnly(const QSqlDatabase&) const { return false; }
+// A hot standby: refused before the server would refuse the first statement that writes.
+bool PostgresEngine::isReadOnly(const QSqlDatabase& db) const {
+    bool copy = false;
+    QString ignored;
+    return isFollowingCopy(db, &copy, &ignored) && copy;
+}
 
 bool PostgresEngine::transactionStillOpen(const QSqlDatabase&) const { return true; }
 

@@ -198,4 +198,11 @@ bool SqliteEngine::transactionStillOpen(const QSqlDatabase& db) const { return i
 
 bool SqliteEngine::failedCommitMayStayOpen() const { return true; }
 
+bool SqliteEngine::isFollowingCopy(const QSqlDatabase&, bool* copy, QString*) const {
+    *copy = false;
+    return true;
+}
+
+std::optional<qint64> SqliteEngine::readOnlyVersion(const QSqlDatabase& db) const { return dataVersion(db); }
+
 }  // namespace salary::model::sqlite
