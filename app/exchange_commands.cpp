@@ -3,6 +3,7 @@
 #include "parts.h"
 #include "progress_line.h"
 #include "schedule_commands.h"
+#include "table_workbook.h"
 
 #include "model/exchange/commands.h"
 
@@ -57,11 +58,24 @@ Run importRun(const char* name, exchange::FileFormat format) {
     };
 }
 
+// export-csv --xlsx FILE writes the three tables as the sheets of one spreadsheet
+// file, in place of DIR.
 Run exportRun(const char* name, exchange::FileFormat format) {
     return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
+        const CommandForm& form = exchangeForm(name);
         GivenOptions given;
-        if (!exchangeForm(name).read(o, &given, err))
+        if (!form.read(o, &given, err))
             return 2;
+        const QString sheets = given.value(QStringLiteral("--xlsx"));
+        const qsizetype dirs = given.positional.size();
+        if (!sheets.isEmpty() && dirs > 0)
+            return usageError(err, QStringLiteral("--xlsx FILE takes no DIR, not \"%1\".").arg(given.positional[0]),
+                              form.usage());
+        if (sheets.isEmpty() && dirs != 1)
+            return usageError(err,
+                              dirs == 0 ? QStringLiteral("DIR is missing.")
+                                        : QStringLiteral("Unexpected argument \"%1\" after DIR.").arg(given.positional[1]),
+                              form.usage());
         auto store = openStore(o, err, StoreUse::Read);
         if (!store)
             return exchange::kExitNothingDone;
@@ -70,8 +84,11 @@ Run exportRun(const char* name, exchange::FileFormat format) {
         QTextStream said(&told);
         QTextStream& refusals = progress.messages();
         const bool force = given.has(QStringLiteral("--force"));
-        const int code = exchange::exportFiles(format, given.positional.first(), *store, force, said,
-                                               refusals, {}, [&progress](qint64 n, double done) { progress.show(n, done); });
+        const auto rows = [&progress](qint64 n, double done) { progress.show(n, done); };
+        const int code = !sheets.isEmpty()
+                             ? exportWorkbook(sheets, *store, force, said, refusals, rows)
+                             : exchange::exportFiles(format, given.positional.first(), *store, force, said, refusals, {},
+                                                     rows);
         refusals.flush();
         progress.clear();
         said.flush();

@@ -158,6 +158,9 @@ QString CommandForm::usage() const {
     // The options of one oneOf together, where the first of them is declared.
     QStringList shown;
     for (const OptionSpec& o : options) {
+        // An option the choices show already is not shown again: (DIR | --xlsx FILE).
+        if (choices.contains(optionUsage(o)))
+            continue;
         if (o.oneOf.isEmpty()) {
             words << '[' + optionUsage(o) + ']';
         } else if (!shown.contains(o.oneOf)) {

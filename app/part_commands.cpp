@@ -26,7 +26,11 @@ const CommandForm& exchangeForm(std::string_view name) {
          .options = {replace,
                      {"--delimiter", "comma|semicolon|tab",
                       "the character between fields, in place of the one each file's header row shows"}}},
-        {.name = "export-csv", .arguments = {"DIR"}, .options = {force}},
+        {.name = "export-csv",
+         .options = {{"--force", {}, "replace the files already in DIR, or FILE"},
+                     {"--xlsx", "FILE",
+                      "write the three tables as the sheets of one spreadsheet file (.xlsx), in place of DIR"}},
+         .choices = "(DIR | --xlsx FILE)"},
     };
     return *std::find_if(forms.begin(), forms.end(), [&](const CommandForm& f) { return f.name == name; });
 }
@@ -39,7 +43,9 @@ std::vector<Command> exchangeCommands() {
                         kExchangePart),
         declaredCommand(exchangeForm("import-csv"), "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store",
                         {}, kExchangePart),
-        declaredCommand(exchangeForm("export-csv"), "write the three tables as CSV files into DIR", {}, kExchangePart),
+        declaredCommand(exchangeForm("export-csv"),
+                        "write the three tables as CSV files into DIR, or as the sheets of one spreadsheet file", {},
+                        kExchangePart),
     };
 }
 
@@ -61,7 +67,8 @@ QString exchangeCommandsHelp() {
         "missing, extra, repeated or of a type that does not fit), when a NAME is in two rows of SALARY or "
         "of SALPERS, when no row at all can be imported, or when the store holds employees and --replace "
         "is not given. export-paradox DIR and export-csv DIR write the three tables into DIR, and replace "
-        "files already there only with --force; a text holding a character that code page 437 cannot "
+        "files already there only with --force; export-csv --xlsx FILE writes them as the sheets SALARY, SALPERS "
+        "and SALHIST of one spreadsheet file (0600), text as text, money as numbers, dates as dates; a text holding a character that code page 437 cannot "
         "hold stops the Paradox export before any file is written. Messages never show a SALPERS value "
         "other than the NAME. import-csv warns of values a spreadsheet has probably changed (digits shorter than "
         "the field's others, as if leading zeros were dropped; numbers in exponent form in a text field), "

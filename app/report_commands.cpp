@@ -4,7 +4,9 @@
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
+#include "reports/cost_report_xlsx.h"
 #include "reports/due_report.h"
+#include "reports/due_report_xlsx.h"
 #include "reports/employee_sheet.h"
 #include "reports/page_document.h"
 #include "reports/report_table.h"
@@ -100,6 +102,7 @@ struct ReportWriters {
     using Text = std::function<bool(const reports::TextSink&, QString* error)>;
     Text json, csv;
     std::function<reports::PageDocument()> pages;
+    std::function<bool(const QString& path, bool force, QString* error)> xlsx = {};
 };
 
 // Writes the text into the file whole, or leaves what was there. A report without
@@ -124,7 +127,8 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
             QTextStream& err) {
     // --force replaces a file, never the store itself.
     using enum reports::ReportOutput;
-    const bool toFile = output.kind == Pdf || (output.kind == Csv && output.file != QLatin1String("-"));
+    const bool toFile =
+        output.kind == Pdf || output.kind == Xlsx || (output.kind == Csv && output.file != QLatin1String("-"));
     if (toFile && store.isOwnFile(output.file)) {
         err << output.file << " is the store's own file: it is not replaced.\n";
         return 1;
@@ -144,6 +148,11 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
         if (output.file != QLatin1String("-"))
             return writeText(output, write.csv, err) ? 0 : 1;
         if (write.csv(toOut, &error))
+            return 0;
+        err << error << "\n";
+        return 1;
+    case Xlsx:
+        if (write.xlsx(output.file, output.force, &error))
             return 0;
         err << error << "\n";
         return 1;
@@ -279,7 +288,10 @@ int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, Q
     return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeCostJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
-                    [&] { return reports::costPages(report, locale, QDate::currentDate()); }},
+                    [&] { return reports::costPages(report, locale, QDate::currentDate()); },
+                    [&](const QString& path, bool force, QString* e) {
+                        return reports::writeCostXlsx(report, path, force, e);
+                    }},
                    out, err),
                               r.done, report.asOf, report.employees);
 }
@@ -316,7 +328,10 @@ int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QT
     return progress.delivered(deliver(*store, *output,
                    {[&](const Sink& sink, QString* e) { return reports::writeDueJson(report, sink, e); },
                     [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
-                    [&] { return reports::duePages(report, locale, QDate::currentDate()); }},
+                    [&] { return reports::duePages(report, locale, QDate::currentDate()); },
+                    [&](const QString& path, bool force, QString* e) {
+                        return reports::writeDueXlsx(report, path, force, e);
+                    }},
                    out, err),
                               r.done, day, report.employees);
 }

@@ -133,11 +133,14 @@ granted the update right change them in the maintenance form PAYDESK.
 .
 The records are kept in an SQLite file or on a PostgreSQL server. Batch
 commands recompute every result, import and export Paradox and CSV tables,
-and grant the update right.]])
+and grant the update right. Reports and the tables are also written as
+spreadsheet files (.xlsx).]])
 set(CPACK_PACKAGE_CONTACT "Seed 0fa64f84 maintainers <maintainers@users.noreply.c-seed-0fa64f84.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps adds the libraries the program and its parts link: Qt, pxlib,
+# libxlsxwriter (libxlsxwriter4) among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the SQLite driver for every
 # store, the PostgreSQL driver for an office's server, the fonts the forms are drawn in.

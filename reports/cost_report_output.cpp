@@ -11,24 +11,7 @@
 namespace salary::reports {
 namespace {
 
-QString kindName(CostLine::Kind kind) {
-    switch (kind) {
-    case CostLine::Kind::Row: return QStringLiteral("row");
-    case CostLine::Kind::Subtotal: return QStringLiteral("subtotal");
-    case CostLine::Kind::Total: return QStringLiteral("total");
-    }
-    return {};
-}
 
-// The level a line stands at: its depth for a row, the level it closes for a subtotal.
-QString levelName(const CostReport& report, const CostLine& l) {
-    switch (l.kind) {
-    case CostLine::Kind::Row: return costDepthName(report.depth);
-    case CostLine::Kind::Subtotal: return costDepthName(l.level);
-    case CostLine::Kind::Total: return QStringLiteral("all");
-    }
-    return {};
-}
 
 // Text as export-csv writes it: a cell a spreadsheet would run as a formula is marked.
 QString csvCode(model::TableId table, const char* field, const QString& text) {
@@ -65,13 +48,6 @@ int depthColumns(CostDepth depth) { return static_cast<int>(depth) + 1; }
 
 QString iso(const QDate& day) { return day.toString(Qt::ISODate); }
 
-// What a part is called in a CSV header and in JSON: its month, or the days to the day
-// and those after it.
-QString partKey(const CostReport& report, std::size_t part) {
-    if (report.byMonth)
-        return report.fiscalStart.addMonths(static_cast<int>(part)).toString(QStringLiteral("yyyy-MM"));
-    return part == 0 ? QStringLiteral("to_day") : QStringLiteral("projected");
-}
 
 QString partHeading(const CostReport& report, std::size_t part, const QLocale& locale) {
     if (report.byMonth) {
@@ -144,6 +120,33 @@ QString periodText(const CostReport& r, const QLocale& locale) {
 
 }  // namespace
 
+QString costLineKind(CostLine::Kind kind) {
+    switch (kind) {
+    case CostLine::Kind::Row: return QStringLiteral("row");
+    case CostLine::Kind::Subtotal: return QStringLiteral("subtotal");
+    case CostLine::Kind::Total: return QStringLiteral("total");
+    }
+    return {};
+}
+
+// The level a line stands at: its depth for a row, the level it closes for a subtotal.
+QString costLineLevel(const CostReport& report, const CostLine& l) {
+    switch (l.kind) {
+    case CostLine::Kind::Row: return costDepthName(report.depth);
+    case CostLine::Kind::Subtotal: return costDepthName(l.level);
+    case CostLine::Kind::Total: return QStringLiteral("all");
+    }
+    return {};
+}
+
+// What a part is called in a CSV header and in JSON: its month, or the days to the day
+// and those after it.
+QString costPartKey(const CostReport& report, std::size_t part) {
+    if (report.byMonth)
+        return report.fiscalStart.addMonths(static_cast<int>(part)).toString(QStringLiteral("yyyy-MM"));
+    return part == 0 ? QStringLiteral("to_day") : QStringLiteral("projected");
+}
+
 QString costReportName(const CostReport& report) {
     return report.projection ? QStringLiteral("cost projection") : QStringLiteral("cost");
 }
@@ -162,12 +165,12 @@ bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error)
     QStringList header{"report", "day", "fiscal_year", "from", "to", "line", "level", "Fund_Code", "Program_Code",
                        "Org_Code", "NAME", "salary", "net", "award", "total"};
     for (std::size_t i = 0; i < report.parts.size(); ++i)
-        header << partKey(report, i);
+        header << costPartKey(report, i);
     if (report.compare)
         header << "previous_from" << "previous_to" << "previous_total" << "change";
     const auto line = [&](const CostLine& l) {
         QStringList record = of;
-        record << iso(report.first) << iso(report.last) << kindName(l.kind) << levelName(report, l)
+        record << iso(report.first) << iso(report.last) << costLineKind(l.kind) << costLineLevel(report, l)
                << csvCode(TableId::Salhist, "Fund_Code", l.fund) << csvCode(TableId::Salhist, "Program_Code", l.program)
                << csvCode(TableId::Salhist, "Org_Code", l.org) << csvCode(TableId::Salary, "NAME", l.employee)
                << plainAmount(l.cost.paid.salary) << plainAmount(l.cost.paid.net) << plainAmount(l.cost.paid.award)
@@ -230,7 +233,7 @@ bool writeCostJson(const CostReport& report, const TextSink& out, QString* error
     if (!report.parts.empty()) {
         QJsonArray parts;
         for (std::size_t i = 0; i < report.parts.size(); ++i)
-            parts.append(QJsonObject{{"part", partKey(report, i)},
+            parts.append(QJsonObject{{"part", costPartKey(report, i)},
                                      {"from", iso(report.parts[i].first)},
                                      {"to", iso(report.parts[i].last)}});
         fields.insert("parts", parts);
@@ -262,8 +265,8 @@ bool writeCostJson(const CostReport& report, const TextSink& out, QString* error
     StreamedJsonObject json(fields, QStringList{"lines", "stored_not_for_the_day", "without_history"}, pieces);
     const auto line = [&](const CostLine& l) {
         QJsonObject o = costJson(report, l.cost);
-        o.insert("line", kindName(l.kind));
-        o.insert("level", levelName(report, l));
+        o.insert("line", costLineKind(l.kind));
+        o.insert("level", costLineLevel(report, l));
         if (l.kind != CostLine::Kind::Total) {
             const int codes = l.kind == CostLine::Kind::Row ? depthColumns(report.depth) : depthColumns(l.level);
             const QString values[] = {l.fund, l.program, l.org, l.employee};

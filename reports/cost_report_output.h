@@ -15,6 +15,13 @@ namespace salary::reports {
 // reported), its day, its fiscal year and the record's level: the lines (kind row,
 // subtotal or total, the codes, the employee and the amounts as plain numbers), then
 // the reconciliation.
+// What the files that read a cost report call its lines: the line (row, subtotal or
+// total), its level (the depth of a row, the level a subtotal closes, all), and a
+// part's name (its month, or the days to the day and those projected).
+QString costLineKind(CostLine::Kind kind);
+QString costLineLevel(const CostReport& report, const CostLine& line);
+QString costPartKey(const CostReport& report, std::size_t part);
+
 bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error);
 // The report as one JSON object, indented.
 bool writeCostJson(const CostReport& report, const TextSink& out, QString* error);

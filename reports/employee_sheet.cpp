@@ -202,9 +202,11 @@ PageDocument sheetPages(const EmployeeSheet& sheet, const QLocale& locale, const
                         {"Phone #:", value(personalTable, sheet.personal, "PHONE")}};
 
     PageTable history;
-    history.columns = {{"Date", false},    {"Salary", true},     {"PerDay", true}, {"Award Amount", true},
-                       {"PD#", false},     {"Remarks", false},   {"Fund", false},  {"Program", false},
-                       {"Org", false},     {"Total Paid", true}, {"Paid in year", true}};
+    history.columns = {{"Date", false},         {"Salary", true},       {"PerDay", true},
+                       {"Award Amount", true},  {"PD#", false},         {"Remarks", false},
+                       {"Fund", false},         {"Program", false},     {"Org", false},
+                       {"Total Paid", true},    {"Salary paid", true},  {"Net increase", true},
+                       {"Award paid", true},    {"Paid in year", true}};
     Amounts year;
     for (std::size_t i = 0; i < sheet.history.size(); ++i) {
         const std::optional<model::Record> h = sheet.history[i];
@@ -215,6 +217,7 @@ PageDocument sheetPages(const EmployeeSheet& sheet, const QLocale& locale, const
         const Amounts paid = paidOf(c);
         year += paid;
         row.cells << (c.Total_Paid ? moneyText(rules::ToCents(*c.Total_Paid), locale) : QString())
+                  << moneyText(paid.salary, locale) << moneyText(paid.net, locale) << moneyText(paid.award, locale)
                   << moneyText(paid.total(), locale);
         history.rows.push_back(std::move(row));
     }
@@ -244,7 +247,7 @@ PageDocument sheetPages(const EmployeeSheet& sheet, const QLocale& locale, const
     blocks.push_back({QStringLiteral("Computed as of %1").arg(dateText(sheet.asOf, locale)), results});
     return {QStringLiteral("Employee record: %1").arg(sheet.salary.name()),
             fiscalPeriodText(sheet.fiscalStart, sheet.fiscalStop, sheet.asOf, locale), made, std::move(blocks),
-            true};
+            true, true};
 }
 
 }  // namespace salary::reports

@@ -15,7 +15,6 @@ namespace {
 constexpr qreal kBodyPoints = 9;
 constexpr qreal kTitlePoints = 14;
 constexpr qreal kFootPoints = 8;
-constexpr qreal kSmallestPoints = 5;
 constexpr qreal kMarginMillimetres = 15;
 
 QFont fontOf(qreal points, bool bold) {
@@ -31,6 +30,7 @@ struct TableLayout {
     QFont plain, bold;
     qreal lineHeight = 0, gap = 0, indentStep = 0;
     std::vector<qreal> widths;
+    bool wraps = false;  // some cells are wider than their column and take more lines
     qint64 rows = 0;
 };
 
@@ -43,24 +43,120 @@ bool forEachRow(const PageTable& table, const std::function<bool(const PageRow&)
     return true;
 }
 
+// The lines of a cell in a column `width` wide: broken between words, and a word wider
+// than the column between its letters.
+QStringList wrapped(const QString& text, qreal width, const QFontMetricsF& m) {
+    QStringList lines;
+    QString line;
+    const auto put = [&](const QString& word) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (m.horizontalAdvance(longer) <= width) {
+            line = longer;
+            return;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        for (const QChar c : word) {
+            if (!line.isEmpty() && m.horizontalAdvance(line + c) > width) {
+                lines << line;
+                line.clear();
+            }
+            line += c;
+        }
+    };
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+        put(word);
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The widest word of text.
+qreal widestWord(const QString& text, const QFontMetricsF& m) {
+    qreal widest = 0;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, m.horizontalAdvance(word));
+    return widest;
+}
+
+// Shares room out among columns that want `wanted` each: the narrow ones first get all
+// they want, the rest equal shares.
+std::vector<qreal> shared(const std::vector<qreal>& wanted, qreal room) {
+    std::vector<std::size_t> order(wanted.size());
+    for (std::size_t c = 0; c < order.size(); ++c)
+        order[c] = c;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] < wanted[b]; });
+    std::vector<qreal> given(wanted.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        given[order[i]] = std::max<qreal>(0, std::min(wanted[order[i]], room / static_cast<qreal>(order.size() - i)));
+        room -= given[order[i]];
+    }
+    return given;
+}
+
+// Narrows the columns to the page: each keeps at least its least width (amounts and
+// single words whole), and what room is left goes to the columns that want more, the
+// narrowest first, so that short texts stay on one line and the longest wrap. Where
+// even the least widths do not fit, amounts stay whole and the other columns share
+// what is left, the narrow ones whole, the words of the widest breaking.
+void fitColumns(const PageTable& table, qreal room, const std::vector<qreal>& least, std::vector<qreal>* widths) {
+    qreal leastTotal = 0, amounts = 0;
+    for (std::size_t c = 0; c < least.size(); ++c) {
+        leastTotal += least[c];
+        amounts += table.columns[c].amount ? least[c] : 0;
+    }
+    if (leastTotal <= room) {
+        std::vector<std::size_t> order(widths->size());
+        for (std::size_t c = 0; c < order.size(); ++c)
+            order[c] = c;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return (*widths)[a] < (*widths)[b]; });
+        qreal left = room - leastTotal;
+        for (const std::size_t c : order) {
+            const qreal more = std::min(left, std::max<qreal>(0, (*widths)[c] - least[c]));
+            (*widths)[c] = least[c] + more;
+            left -= more;
+        }
+        return;
+    }
+    const bool keepAmounts = amounts <= room;
+    std::vector<qreal> wanted(widths->size());
+    for (std::size_t c = 0; c < wanted.size(); ++c)
+        wanted[c] = keepAmounts && table.columns[c].amount ? 0 : least[c];
+    const std::vector<qreal> given = shared(wanted, keepAmounts ? room - amounts : room);
+    for (std::size_t c = 0; c < wanted.size(); ++c)
+        (*widths)[c] = given[c] + (keepAmounts && table.columns[c].amount ? least[c] : 0);
+}
+
 // False when the rows cannot be read.
-bool measure(const PageTable& table, qreal points, qreal pageWidth, QPaintDevice* device, TableLayout* layout) {
+bool measure(const PageTable& table, qreal pageWidth, QPaintDevice* device, TableLayout* layout) {
     TableLayout& t = *layout;
-    t.plain = fontOf(points, false);
-    t.bold = fontOf(points, true);
+    t.plain = fontOf(kBodyPoints, false);
+    t.bold = fontOf(kBodyPoints, true);
     const QFontMetricsF plain(t.plain, device), bold(t.bold, device);
     t.lineHeight = bold.lineSpacing() * 1.15;
     t.gap = plain.averageCharWidth() * 2;
     t.indentStep = plain.averageCharWidth() * 2;
+    // A word of text breaks when it is longer than this.
+    const qreal longestWhole = plain.averageCharWidth() * 12;
     t.widths.assign(table.columns.size(), 0);
-    for (std::size_t c = 0; c < table.columns.size(); ++c)
+    std::vector<qreal> least(table.columns.size(), 0);
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
         t.widths[c] = bold.horizontalAdvance(table.columns[c].heading);
+        least[c] = widestWord(table.columns[c].heading, bold);
+    }
     t.rows = 0;
     const bool read = forEachRow(table, [&](const PageRow& row) {
         const QFontMetricsF& m = row.strong ? bold : plain;
-        for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(row.cells.size()); ++c) {
+        const std::size_t cells = row.spans ? 0 : std::min(t.widths.size(), static_cast<std::size_t>(row.cells.size()));
+        for (std::size_t c = 0; c < cells; ++c) {
+            const QString& cell = row.cells[static_cast<qsizetype>(c)];
             const qreal indent = c == 0 ? row.indent * t.indentStep : 0;
-            t.widths[c] = std::max(t.widths[c], indent + m.horizontalAdvance(row.cells[static_cast<qsizetype>(c)]));
+            const qreal width = indent + m.horizontalAdvance(cell);
+            t.widths[c] = std::max(t.widths[c], width);
+            const qreal whole = table.columns[c].amount ? width : indent + std::min(longestWhole, widestWord(cell, m));
+            least[c] = std::max(least[c], whole);
         }
         ++t.rows;
         return true;
@@ -70,9 +166,12 @@ bool measure(const PageTable& table, qreal points, qreal pageWidth, QPaintDevice
     qreal total = 0;
     for (qreal w : t.widths)
         total += w;
-    total += t.gap * static_cast<qreal>(std::max<std::size_t>(t.widths.size(), 1) - 1);
-    if (total > pageWidth && points > kSmallestPoints)
-        return measure(table, std::max(kSmallestPoints, points * pageWidth / total * 0.98), pageWidth, device, layout);
+    t.wraps = total + t.gap * static_cast<qreal>(std::max<std::size_t>(t.widths.size(), 1) - 1) > pageWidth;
+    if (t.wraps) {
+        // Narrower gaps leave the cells more room.
+        t.gap = plain.averageCharWidth();
+        fitColumns(table, pageWidth - t.gap * static_cast<qreal>(t.widths.size() - 1), least, &t.widths);
+    }
     return true;
 }
 
@@ -199,39 +298,70 @@ private:
         return true;
     }
 
-    void tableRow(const PageTable& table, const TableLayout& t, const QStringList& cells, const QFont& font,
-                  int indent) {
+    // The lines of each cell of a row, one line each unless the table wraps.
+    std::vector<QStringList> cellLines(const TableLayout& t, const QStringList& cells, const QFont& font, int indent,
+                                       bool spans = false) const {
+        std::vector<QStringList> lines;
+        const QFontMetricsF m(font, device_);
+        for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(cells.size()); ++c) {
+            const QString& cell = cells[static_cast<qsizetype>(c)];
+            if (spans) {
+                lines.push_back({cell});
+                break;
+            }
+            const qreal width = t.widths[c] - (c == 0 ? indent * t.indentStep : 0);
+            lines.push_back(t.wraps && m.horizontalAdvance(cell) > width ? wrapped(cell, width, m) : QStringList{cell});
+        }
+        return lines;
+    }
+
+    static qreal heightOf(const TableLayout& t, const std::vector<QStringList>& lines) {
+        qsizetype most = 1;
+        for (const QStringList& l : lines)
+            most = std::max(most, l.size());
+        return t.lineHeight * static_cast<qreal>(most);
+    }
+
+    void tableRow(const PageTable& table, const TableLayout& t, const std::vector<QStringList>& lines,
+                  const QFont& font, int indent) {
         if (painting()) {
             // Drawn at a point: laying each cell out in a box costs several times more, and
-            // the columns are known to be wide enough.
+            // each line is known to fit its column.
             painter_->setFont(font);
             const QFontMetricsF m(font, device_);
             const qreal baseline = y_ + (t.lineHeight - m.height()) / 2 + m.ascent();
             qreal x = 0;
-            for (std::size_t c = 0; c < t.widths.size() && c < static_cast<std::size_t>(cells.size()); ++c) {
-                const QString& cell = cells[static_cast<qsizetype>(c)];
-                if (!cell.isEmpty()) {
-                    const qreal left = table.columns[c].amount ? x + t.widths[c] - m.horizontalAdvance(cell)
+            for (std::size_t c = 0; c < lines.size(); ++c) {
+                for (qsizetype l = 0; l < lines[c].size(); ++l) {
+                    const QString& line = lines[c][l];
+                    if (line.isEmpty())
+                        continue;
+                    const qreal left = table.columns[c].amount ? x + t.widths[c] - m.horizontalAdvance(line)
                                                                : x + (c == 0 ? indent * t.indentStep : 0);
-                    painter_->drawText(QPointF(left, baseline), cell);
+                    painter_->drawText(QPointF(left, baseline + t.lineHeight * static_cast<qreal>(l)), line);
                 }
                 x += t.widths[c] + t.gap;
             }
         }
-        y_ += t.lineHeight;
+        y_ += heightOf(t, lines);
     }
 
-    void headings(const PageTable& table, const TableLayout& t) {
+    std::vector<QStringList> headingLines(const PageTable& table, const TableLayout& t) const {
         QStringList cells;
         for (const PageColumn& c : table.columns)
             cells << c.heading;
-        tableRow(table, t, cells, t.bold, 0);
+        return cellLines(t, cells, t.bold, 0);
+    }
+
+    void headings(const PageTable& table, const TableLayout& t) {
+        tableRow(table, t, headingLines(table, t), t.bold, 0);
         rule(y_);
     }
 
-    // Starts a new page, headed again, when another row does not fit on this one.
-    bool roomForRow(const PageTable& table, const TableLayout& t) {
-        if (y_ + t.lineHeight <= area_.height() - footHeight_)
+    // Starts a new page, headed again, when a row of that height does not fit on this
+    // one.
+    bool roomForRow(const PageTable& table, const TableLayout& t, qreal height) {
+        if (y_ + height <= area_.height() - footHeight_)
             return true;
         if (!startPage())
             return false;
@@ -240,24 +370,26 @@ private:
     }
 
     bool walkTable(const PageTable& table, const TableLayout& t) {
-        if (!room(t.lineHeight * 2))
+        if (!room(heightOf(t, headingLines(table, t)) + t.lineHeight))
             return false;
         headings(table, t);
-        if (!painting()) {
+        if (!painting() && !t.wraps) {
             // Counting needs only the number of rows: each is a line high.
             for (qint64 row = 0; row < t.rows; ++row) {
-                if (!roomForRow(table, t))
+                if (!roomForRow(table, t, t.lineHeight))
                     return false;
                 y_ += t.lineHeight;
             }
             return true;
         }
         return forEachRow(table, [&](const PageRow& row) {
-            if (!roomForRow(table, t))
+            const QFont& font = row.strong ? t.bold : t.plain;
+            const std::vector<QStringList> lines = cellLines(t, row.cells, font, row.indent, row.spans);
+            if (!roomForRow(table, t, heightOf(t, lines)))
                 return false;
             if (row.ruleAbove)
                 rule(y_);
-            tableRow(table, t, row.cells, row.strong ? t.bold : t.plain, row.indent);
+            tableRow(table, t, lines, font, row.indent);
             return true;
         });
     }
@@ -301,7 +433,7 @@ bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLo
     std::vector<TableLayout> layouts(doc.blocks.size());
     for (std::size_t b = 0; b < doc.blocks.size(); ++b)
         if (const auto* table = std::get_if<PageTable>(&doc.blocks[b].body))
-            if (!measure(*table, kBodyPoints, areaOf(device).width(), device, &layouts[b]))
+            if (!measure(*table, areaOf(device).width(), device, &layouts[b]))
                 return false;
     QPainter painter;
     Sheet counting(doc, layouts, device, &painter, locale, 0, progress);
@@ -326,7 +458,8 @@ bool writePdf(const PageDocument& doc, const QString& path, const QLocale& local
         pdf.setTitle(doc.title);
         pdf.setCreator(QStringLiteral("salary"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), QPageLayout::Portrait,
+        const auto orientation = doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        pdf.setPageLayout(QPageLayout(pageSizeFor(locale), orientation,
                                       QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres,
                                                 kMarginMillimetres),
                                       QPageLayout::Millimeter));

@@ -17,8 +17,8 @@ namespace salary::reports {
 
 // A report as an office's paper: a header on every page with the report's title, the
 // period it covers and the day it was made, page numbers at the foot, and blocks of
-// label-value pairs and tables below. Columns are as wide as their widest text; a
-// table wider than the page is set in a smaller type rather than cut.
+// label-value pairs and tables below. Columns are as wide as their widest text; in a
+// table wider than the page the wide cells wrap onto more lines, in the body's type.
 struct PageColumn {
     QString heading;
     bool amount = false;  // right-aligned
@@ -29,6 +29,7 @@ struct PageRow {
     bool strong = false;     // in bold
     int indent = 0;          // steps of the first cell's indent
     bool ruleAbove = false;  // subtotals and totals
+    bool spans = false;      // a group's heading: its one cell runs across the columns, on one line
 };
 
 // A table's rows read one at a time, for a table too long to hold: gives each row to
@@ -55,6 +56,7 @@ struct PageDocument {
     QDate made;
     std::vector<PageBlock> blocks;
     bool personal = false;  // holds personal values: its file is for its owner alone
+    bool landscape = false;  // a table of many columns: the pages lie on their side
 };
 
 // Letter where the locale's country uses it, else A4.

@@ -20,6 +20,8 @@ const std::vector<ReportOption>& reportOptions() {
         {"--org", "CODE", "only the history rows of this Org_Code"},
         {"--pdf", "FILE", "write the report's pages into FILE as PDF"},
         {"--csv", "FILE", "write the report into FILE as CSV; - is standard output"},
+        {"--xlsx", "FILE", "write the report into FILE as a spreadsheet (.xlsx): codes as text, amounts as numbers, "
+                           "dates as dates"},
         {"--json", {}, "write the report to standard output as JSON"},
         {"--force", {}, "replace a file already at FILE"},
     };
@@ -33,9 +35,9 @@ const std::vector<Report>& reportTable() {
          "what the fiscal year has cost, by fund, program, org or employee", "Fiscal-year cost", "Cost report",
          {{"--as-of", "--fiscal-year"}, {"--by"}, {"--projection"}, {"--by-month"}, {"--compare"}, {"--from"}, {"--to"},
           {"--fund"}, {"--program"}, {"--org"}},
-         {Pdf, Csv, Json}},
+         {Pdf, Csv, Xlsx, Json}},
         {ReportKind::Due, "due", {}, {}, "The due report", "the step and grade increases due, and those past due",
-         "Due step and grade increases", "Due report", {{"--within"}, {"--as-of"}}, {Pdf, Csv, Json}},
+         "Due step and grade increases", "Due report", {{"--within"}, {"--as-of"}}, {Pdf, Csv, Xlsx, Json}},
         {ReportKind::Sheet, "sheet", "NAME", "The sheet needs the employee's NAME.", "The sheet",
          "one employee's record sheet", "Sheet of the employee shown", "Employee sheet", {{"--as-of"}}, {Pdf, Json}},
     };
@@ -84,6 +86,7 @@ QString outputOption(ReportOutput output) {
     switch (output) {
     case ReportOutput::Pdf: return QStringLiteral("--pdf");
     case ReportOutput::Csv: return QStringLiteral("--csv");
+    case ReportOutput::Xlsx: return QStringLiteral("--xlsx");
     case ReportOutput::Json: return QStringLiteral("--json");
     }
     return {};

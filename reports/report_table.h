@@ -16,8 +16,9 @@ namespace salary::reports {
 enum class ReportKind { Cost, Due, Sheet };
 
 // What a report can be written as.
-enum class ReportOutput { Pdf, Csv, Json };
-inline constexpr std::array kReportOutputs = {ReportOutput::Pdf, ReportOutput::Csv, ReportOutput::Json};
+enum class ReportOutput { Pdf, Csv, Xlsx, Json };
+inline constexpr std::array kReportOutputs = {ReportOutput::Pdf, ReportOutput::Csv, ReportOutput::Xlsx,
+                                              ReportOutput::Json};
 
 // An option of the report command: its name, the value it takes as the usage shows it
 // (empty for one that takes none), and what it does.
@@ -55,9 +56,9 @@ QString reportNames();
 
 // Every option of the report command, outputs and --force included, each once.
 const std::vector<ReportOption>& reportOptions();
-// The option that writes the output: --pdf, --csv, --json.
+// The option that writes the output: --pdf, --csv, --xlsx, --json.
 QString outputOption(ReportOutput output);
-// "PDF", "CSV", "JSON"
+// "PDF", "CSV", "XLSX", "JSON"
 QString outputFormat(ReportOutput output);
 // Whether the option chooses how the report is written: an output or --force, taken
 // apart from the report's own settings.

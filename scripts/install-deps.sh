@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   libgl-dev
   pxlib-dev
+  libxlsxwriter-dev python3-openpyxl
   libbenchmark-dev
   fonts-liberation
   qt6-charts-dev poppler-utils

@@ -28,6 +28,7 @@ echo "== $deb"
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 dpkg-deb -f "$deb" Depends | grep -qw libqt6sql6-sqlite || fail "Depends does not name libqt6sql6-sqlite"
 dpkg-deb -f "$deb" Recommends | grep -qw libqt6sql6-psql || fail "Recommends does not name libqt6sql6-psql"
+dpkg-deb -f "$deb" Depends | grep -q 'libxlsxwriter[0-9]' || fail "Depends does not name libxlsxwriter"
 
 dpkg -x "$deb" "$root/usr-root"
 salary="$root/usr-root/usr/bin/salary"
@@ -83,6 +84,9 @@ echo "$version"
 "${run[@]}" "$salary" export-csv csv --db new.sqlite || fail "export-csv from the exchange part"
 "${run[@]}" "$salary" report cost --as-of 2026-01-15 --pdf cost.pdf --db new.sqlite || fail "report from the report part"
 [ -s cost.pdf ] || fail "the report wrote no PDF"
+"${run[@]}" "$salary" report due --as-of 2026-01-15 --xlsx due.xlsx --db new.sqlite || fail "spreadsheet from the report part"
+"${run[@]}" "$salary" export-csv --xlsx tables.xlsx --db new.sqlite || fail "spreadsheet from the exchange part"
+[ -s due.xlsx ] && [ -s tables.xlsx ] || fail "no spreadsheet was written"
 # A command that shows no window loads no widget library.
 if "${run[@]}" LD_DEBUG=libs "$salary" recompute --db new.sqlite --as-of 2026-01-15 2>&1 >/dev/null |
   grep 'calling init:.*\(libQt6Widgets\|libhost\)'; then

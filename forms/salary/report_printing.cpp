@@ -193,6 +193,7 @@ void ReportsDialog::preview() {
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(reports::pageSizeFor(paperLocale()));
+    printer.setPageOrientation(doc->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(doc->title);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) { paint(*doc, p); });
@@ -205,6 +206,7 @@ void ReportsDialog::print() {
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(reports::pageSizeFor(paperLocale()));
+    printer.setPageOrientation(doc->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(doc->title);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted &&

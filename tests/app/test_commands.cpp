@@ -311,7 +311,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shown");
         QTest::newRow("the program") << QStringList{"help"} << 0 << "Usage: salary [--db PATH]";
-        QTest::newRow("a command") << QStringList{"help", "export-csv"} << 0 << "Usage: salary export-csv DIR";
+        QTest::newRow("a command") << QStringList{"help", "export-csv"} << 0 << "Usage: salary export-csv (DIR | --xlsx FILE)";
         QTest::newRow("no such command") << QStringList{"help", "exports"} << 2 << "There is no command exports.";
         QTest::newRow("two commands") << QStringList{"help", "info", "users"} << 2
                                       << "help takes at most one command, not users.";

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,7 +296,7 @@ private slots:
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
     }
 
-    void dueListsPastAndComingIncreasesByDate() {
+    void dueListsPastAndComingIncreasesByOrgAndDate() {
         const auto add = [this](const QString& name, const QDate& step, const QDate& grade, const QDate& dos = {}) {
             data->addEmployee(name, {{"DATE_NEXT_step", step.isValid() ? QVariant(step) : QVariant()},
                                      {"Date_next_grade", grade.isValid() ? QVariant(grade) : QVariant()},
@@ -311,41 +312,60 @@ private slots:
         add("D6 separated yesterday", QDate(1998, 4, 1), {}, QDate(1998, 3, 15));
         add("D7 separated today", QDate(1998, 5, 1), {}, QDate(1998, 3, 16));
         add("D8 leaving later", QDate(1998, 4, 10), {}, QDate(1998, 12, 31));
+        // The org, fund and rate are the history row's in force on the day, not a later one's.
+        data->addHistory("D4 both", QDate(1997, 6, 2), {{"Salary_History", 30000.0}, {"Fund_Code", "A"}, {"Org_Code", "0010"}});
+        data->addHistory("D4 both", QDate(1998, 3, 17), {{"Salary_History", 31000.0}, {"Fund_Code", "B"}, {"Org_Code", "0020"}});
+        data->addHistory("D8 leaving later", QDate(1997, 1, 6), {{"Salary_History", 25000.5}, {"Fund_Code", "A"}, {"Org_Code", "0010"}});
+        // An award row carries the rate before it on, under its own codes.
+        data->addHistory("D8 leaving later", QDate(1998, 1, 5), {{"Award_Amount", 100.0}, {"Fund_Code", "C"}, {"Org_Code", "0030"}});
 
         const auto lines = [this](const QStringList& more) {
             QStringList texts;
             const QJsonObject report = json(QStringList{"report", "due", "--as-of", "1998-03-16", "--json"} + more);
             for (const QJsonValue& v : report.value("lines").toArray()) {
                 const QJsonObject l = v.toObject();
-                texts << QStringLiteral("%1 %2 %3 %4%5").arg(l.value("due").toString(), l.value("increase").toString(),
-                                                             l.value("NAME").toString(),
-                                                             QString::number(l.value("days").toInt()),
-                                                             l.value("past_due").toBool() ? " past due" : "");
+                texts << QStringLiteral("%1 %2 %3 %4%5 [%6 %7 %8 %9 %10]")
+                             .arg(l.value("due").toString(), l.value("increase").toString(), l.value("NAME").toString(),
+                                  QString::number(l.value("days").toInt()),
+                                  l.value("past_due").toBool() ? " past due" : "", l.value("Org_Code").toString(),
+                                  l.value("Fund_Code").toString(), l.value("DOS").toString(),
+                                  l.value("rate").isNull() ? "-" : QString::number(l.value("rate").toDouble(), 'f', 2))
+                             .arg(l.value("rate_after").isNull() && l.value("increase_cost").isNull() ? "unpriced" : "priced");
             }
             return texts;
         };
         QCOMPARE(lines({}), (QStringList{
-                                "1990-01-05 step D1 past due for years -2992 past due",
-                                "1998-03-01 grade D4 both -15 past due",
-                                "1998-03-16 step D2 due today 0",
-                                "1998-04-01 step D4 both 16",
-                                "1998-04-10 step D8 leaving later 25",
-                                "1998-05-01 step D7 separated today 46",
-                                "1998-06-14 grade D3 last day and beyond 90",
+                                "1990-01-05 step D1 past due for years -2992 past due [   - unpriced]",
+                                "1998-03-16 step D2 due today 0 [   - unpriced]",
+                                "1998-05-01 step D7 separated today 46 [  1998-03-16 - unpriced]",
+                                "1998-06-14 grade D3 last day and beyond 90 [   - unpriced]",
+                                "1998-03-01 grade D4 both -15 past due [0010 A  30000.00 unpriced]",
+                                "1998-04-01 step D4 both 16 [0010 A  30000.00 unpriced]",
+                                "1998-04-10 step D8 leaving later 25 [0030 C 1998-12-31 25000.50 unpriced]",
                             }));
         QCOMPARE(lines({"--within", "0"}), (QStringList{
-                                               "1990-01-05 step D1 past due for years -2992 past due",
-                                               "1998-03-01 grade D4 both -15 past due",
-                                               "1998-03-16 step D2 due today 0",
+                                               "1990-01-05 step D1 past due for years -2992 past due [   - unpriced]",
+                                               "1998-03-16 step D2 due today 0 [   - unpriced]",
+                                               "1998-03-01 grade D4 both -15 past due [0010 A  30000.00 unpriced]",
                                            }));
+
+        const QString csv = data->dir.filePath("due.csv");
+        QCOMPARE(salary({"report", "due", "--as-of", "1998-03-16", "--csv", csv}).exitCode, 0);
+        const QStringList records = QString::fromUtf8(contents(csv)).split("\r\n");
+        QCOMPARE(records.value(0), QString("due,past_due,days,increase,NAME,Org_Code,Fund_Code,PAY_GRADE,PAY_STEP,"
+                                           "POSITION,DOS,rate,rate_after,increase_cost"));
+        QVERIFY2(records.contains("1998-03-01,true,-15,grade,D4 both,0010,A,07,3,CLERK,,30000.00,,"), qPrintable(records.join('\n')));
 
         const QString file = data->dir.filePath("due.pdf");
         QCOMPARE(salary({"report", "due", "--as-of", "1998-03-16", "--pdf", file}).exitCode, 0);
         const QString pages = pdfText(file);
-        for (const char* expected : {"Due step and grade increases", "As of 3/16/1998, to 6/14/1998",
-                                     "1/5/1990", "PAST DUE", "D1 past due for years", "Page 1 of 1"})
+        for (const char* expected : {"Due step and grade increases", "As of 3/16/1998, to 6/14/1998", "Org (blank)",
+                                     "Org 0010", "1/5/1990", "overdue 2,992 days", "overdue 15 days", "in 16 days",
+                                     "due today", "D1 past due for years", "$30,000.00", "12/31/1998", "Cost to Sep 30",
+                                     "Page 1 of 1"})
             QVERIFY2(pages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + pages));
         QVERIFY(!pages.contains("D6 separated"));
+        QVERIFY(!pages.contains(QRegularExpression("overdue -|-\\d+ days")));
     }
 
     void sheetComputesAsOfTheDayAndMasksPersonalValues() {
@@ -374,8 +394,10 @@ private slots:
         const QString holder = data->dir.filePath("holder.pdf");
         QCOMPARE(salary({"report", "sheet", name, "--as-of", "1998-03-16", "--pdf", holder}).exitCode, 0);
         const QString holderPages = pdfText(holder);
+        // Each history row with what it paid in the year: salary, net increase, award, their sum.
         for (const char* expected : {"Employee record: E2 raised in February", "123-45-6789", "SPRINGFIELD",
-                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998"})
+                                     "$12,520.00", "$302.60", "$12,822.60", "Computed as of 3/16/1998",
+                                     "$8,800.00", "$191.00", "$3,720.00", "$111.60", "$3,831.60"})
             QVERIFY2(holderPages.contains(QLatin1String(expected)), qPrintable(QString(expected) + " not in\n" + holderPages));
 
         // Restricted, and without the update right: the personal values are masked; the rest is shown.
@@ -415,6 +437,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("cost CSV") << QStringList{"report", "cost", "--by", "employee", "--csv"};
         QTest::newRow("cost PDF") << QStringList{"report", "cost", "--pdf"};
+        QTest::newRow("cost spreadsheet") << QStringList{"report", "cost", "--by", "employee", "--xlsx"};
         QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf"};
     }
     void aReportThatDoesNotFitLeavesNoFile() {
@@ -443,12 +466,12 @@ private slots:
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("force");
         QTest::addColumn<QByteArray>("starts");
-        for (const char* output : {"--csv", "--pdf"})
+        const std::map<QString, QByteArray> starts = {{"--csv", "report,"}, {"--pdf", "%PDF"}, {"--xlsx", "PK"}};
+        for (const char* output : {"--csv", "--pdf", "--xlsx"})
             for (const bool link : {false, true})
                 for (const bool force : {false, true})
                     QTest::addRow("%s %s%s", output + 2, link ? "onto a link" : "onto a file", force ? ", forced" : "")
-                        << QString(output) << link << force
-                        << QByteArray(QLatin1String(output) == QLatin1String("--csv") ? "report," : "%PDF");
+                        << QString(output) << link << force << starts.at(output);
     }
     void aReportReplacesOnlyWhenToldAndNeverThroughALink() {
         QFETCH(QString, output);
@@ -563,6 +586,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("cost CSV") << QStringList{"report", "cost", "--csv", "STORE", "--force"};
         QTest::newRow("due PDF") << QStringList{"report", "due", "--pdf", "STORE", "--force"};
+        QTest::newRow("due spreadsheet") << QStringList{"report", "due", "--xlsx", "STORE", "--force"};
+        QTest::newRow("tables spreadsheet") << QStringList{"export-csv", "--xlsx", "STORE", "--force"};
         QTest::newRow("sheet PDF") << QStringList{"report", "sheet", "E1 across the year start", "--pdf", "STORE", "--force"};
         QTest::newRow("backup") << QStringList{"backup", "STORE", "--force"};
     }

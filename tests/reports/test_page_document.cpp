@@ -78,14 +78,35 @@ private slots:
         QVERIFY(all.contains("$150.00"));
     }
 
-    void aTableWiderThanThePageIsSetSmallerNotCut() {
-        const QString wide = QString("W").repeated(60) + " END";
+    // A cell wider than the page takes more lines, in the body's type: between words
+    // where it has them, between letters where a word alone is too wide.
+    void aTableWiderThanThePageWrapsInTheBodyType_data() {
+        QTest::addColumn<QString>("wide");
+        QTest::newRow("one long word") << QString("W").repeated(60) + " END";
+        QTest::newRow("many words") << QStringList(40, QStringLiteral("word")).join(' ') + " END";
+    }
+    void aTableWiderThanThePageWrapsInTheBodyType() {
+        QFETCH(QString, wide);
         const QString file = dir.filePath("wide.pdf");
         QString error;
         QVERIFY(writePdf(table(2, wide), file, QLocale(QLocale::German, QLocale::Germany), &error));
         const QString text = pdfText(file);
-        // Whole, and apart from the next column on its line.
-        QVERIFY2(text.contains(QRegularExpression("Row 1 +" + wide + " +\\$1\\.00\n")), qPrintable(text));
+        // Whole, over more than one line, its amount on its first line, the next row after it.
+        const qsizetype first = text.indexOf("Row 1"), next = text.indexOf("Row 2");
+        QVERIFY2(first >= 0 && next > first, qPrintable(text));
+        QString cell = text.mid(first, next - first);
+        QVERIFY2(cell.count('\n') >= 2, qPrintable(text));
+        QVERIFY2(cell.section('\n', 0, 0).endsWith("$1.00"), qPrintable(text));
+        cell.remove("Row 1").remove("$1.00").remove(QRegularExpression("\\s"));
+        QCOMPARE(cell, QString(wide).remove(' '));
+        // Each word as tall as the body's 9 points, not set smaller.
+        QProcess boxes;
+        boxes.start("pdftotext", {"-bbox", file, "-"});
+        QVERIFY(boxes.waitForFinished(30000));
+        const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
+        const auto end = QRegularExpression("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">END<").match(words);
+        QVERIFY2(end.hasMatch(), qPrintable(words));
+        QVERIFY2(end.captured(2).toDouble() - end.captured(1).toDouble() >= 9, qPrintable(end.captured(0)));
     }
 
     void anUnwritableFileIsReported() {

@@ -13,14 +13,14 @@ FLOORS = {
     "salary_warnings": 0, "salary_version": 0,
     "rules": 0,
     "model": 1, "model_sqlite": 1, "model_postgres": 1, "exchange_reader": 1,
-    "calc": 2, "exchange": 2,
+    "calc": 2, "exchange": 2, "spreadsheet": 2,
     "reports": 3, "report_table": 3, "host": 3, "VarLib": 3,
     "salary_form": 4, "salary_module": 4,
     "paydesk_form": 5, "paydesk_module": 5,
     "app_commands": 6, "salary": 6, "window_part": 6, "report_part": 6, "exchange_part": 6,
 }
 # Libraries from outside the project.
-EXTERNAL = re.compile(r"^(Qt6?|OpenGL|PostgreSQL|SQLite|Threads|Wrap\w+)::|^(px|dl)$")
+EXTERNAL = re.compile(r"^(Qt6?|OpenGL|PostgreSQL|SQLite|Threads|Wrap\w+)::|^(px|dl|xlsxwriter|z)$")
 
 
 def layers(dot_file):
