@@ -80,6 +80,9 @@ std::string StepText(int step, std::string_view replaced)
 
 std::optional<PaySchedule> PaySchedule::Make(std::vector<PayScheduleRow> rows, std::vector<ScheduleProblem>* problems)
 {
+    std::vector<ScheduleProblem> unasked;  // a caller that needs only whether it is sound
+    if (!problems)
+        problems = &unasked;
     problems->clear();
     std::map<std::tuple<std::string, int, Date>, std::size_t> seen;
     std::vector<Keyed> keyed;

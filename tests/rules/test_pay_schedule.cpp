@@ -100,6 +100,9 @@ private slots:
         QCOMPARE(int(problems[0].Fault), fault);
         QCOMPARE(problems[0].FirstRow, std::size_t{0});
         QVERIFY(!ScheduleFaultText(problems[0].Fault).empty());
+        // A caller that asks only whether the rows make a schedule gets the same answer.
+        QVERIFY(!PaySchedule::Make({{grade.toStdString(), step, 2020y / January / 5, cents, weeks}}, nullptr) ||
+                fault == int(ScheduleFault::Repeated));
     }
 
     void stepsReadAndWriteAsPayStepHoldsThem_data()
