@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <future>
+
 namespace salary::model {
 namespace {
 
@@ -69,16 +71,25 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
     if (!staged.create(&error))
         return failedWrite(error);
     EmployeePages pages(*this, fields, kPageSize, basis.unchanged ? basis.key : QString());
-    std::vector<EmployeeRows> page;
-    for (;;) {
-        if (!pages.next(&page, &error))
-            return failedWrite(error);
-        if (page.empty())
-            break;
-        for (const EmployeeRows& employee : page)
-            if (!stage(staged, employee, compute, basis, &error))
-                return failedWrite(error);
-        if (!staged.send(false, &error))
+    // The next page is read on a thread of its own while this one is computed: the two
+    // take about as long. The read goes through the engine's own library alone, and
+    // nothing else uses the connection meanwhile; compute and the other callbacks are
+    // called on this thread, as before.
+    std::vector<EmployeeRows> reading, computing;
+    QString readError;
+    const auto readPage = [&] { return pages.next(&reading, &readError); };
+    if (!readPage())
+        return failedWrite(readError);
+    while (!reading.empty()) {
+        std::swap(reading, computing);
+        std::future<bool> read = std::async(std::launch::async, readPage);
+        bool computed = true;
+        for (const EmployeeRows& employee : computing)
+            if (!(computed = stage(staged, employee, compute, basis, &error)))
+                break;
+        if (!read.get())
+            return failedWrite(readError);
+        if (!computed || !staged.send(false, &error))
             return failedWrite(error);
     }
 
