@@ -1,39 +1,33 @@
-// recompute on a generated store of employees with ten history rows each, beside its
-// floors measured in the same run:
-//  - recompute with every result blanked first, beside one set-based write of the same
-//    results (a temporary table filled with prepared inserts, or psql's \copy on
-//    PostgreSQL, then one UPDATE ... FROM per table; on SQLite also the UPDATEs
-//    alone); with the change log's triggers in place, and again with them dropped;
-//  - recompute again with nothing changed, which writes nothing, beside reading the
-//    inputs with one plain query per table;
-//  - the peak resident memory recompute adds, to compare between sizes.
+// salary recompute, run as the program, on a generated store of employees with ten
+// history rows each, beside its floors measured in the same run:
+//  - recompute with every result blanked first, beside the store's own set-based
+//    write of the same results: one UPDATE ... FROM per table, from tables that
+//    already hold them (filled before, not timed), as a bulk writer with the store's
+//    triggers as they are;
+//  - recompute again with nothing changed, beside the store's own client reading the
+//    columns recompute reads (sqlite3; psql's COPY ... TO STDOUT), as a process too;
+//  - the peak resident memory of recompute, to compare between sizes.
 // Each figure is the median of the rounds (3 unless told). Generating the store is
-// not timed, nor is vacuuming a PostgreSQL store after recompute wrote every result.
+// not timed, nor is vacuuming a PostgreSQL store after a write of every result.
 //
 //   recompute_bench [EMPLOYEES [ROUNDS [unchanged]]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 // With "unchanged", only recompute with nothing changed beside reading the inputs: the
 // quick figure at a large size.
 
-#include "app/recompute.h"
 #include "bench_stores.h"
 #include "calc/employee_calc.h"
 #include "copied_store.h"
 #include "generated_store.h"
 #include "model/change_log.h"
-#include "model/engines.h"
-#include "model/engine.h"
 #include "model/store.h"
+#include "spawned.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLocale>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,62 +41,6 @@ using bench::fail;
 using bench::kHistoryRows;
 const QDate kToday(1998, 3, 16);
 
-struct Results {
-    std::vector<std::pair<QString, QVariantList>> employees;
-    std::vector<std::optional<double>> totalPaid;  // every history row, in the order recompute reads them
-};
-
-QVariant blankable(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
-
-// The results recompute stores, as it reports them.
-Results resultsOf(model::Store& store) {
-    Results results;
-    const auto written = app::Recompute(store, kToday, [&results](const calc::EmployeeCalc& e) {
-        results.employees.push_back({e.NAME, {blankable(e.WorkYearCalc), blankable(e.WorkYear), blankable(e.WorkMonth),
-                                              blankable(e.WorkDay), blankable(e.TotalPay), blankable(e.TotalNet)}});
-        for (const auto& row : e.history)
-            results.totalPaid.push_back(row.Total_Paid);
-    });
-    if (!written.ok())
-        fail(written.message);
-    return results;
-}
-
-// A line of /proc/self/status, in kB.
-qint64 statusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').front().toLongLong();
-    return -1;
-}
-
-// Starts a new peak of resident memory from what is resident now.
-void resetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-struct Timed {
-    double seconds = 0;
-    qint64 addedKb = 0;  // peak resident memory beyond what was resident before
-};
-
-Timed timeRecompute(model::Store& store) {
-    resetPeakMemory();
-    const qint64 before = statusKb("VmRSS:");
-    QElapsedTimer t;
-    t.start();
-    const auto written = app::Recompute(store, kToday, [](const calc::EmployeeCalc&) {});
-    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    if (!written.ok())
-        fail(written.message);
-    return {seconds, statusKb("VmHWM:") - before};
-}
-
 void exec(QSqlQuery& q, const QString& sql) {
     if (!q.exec(sql))
         fail(sql + ": " + q.lastError().text());
@@ -113,6 +51,17 @@ QString quotedList(const QStringList& names, const QString& alias = {}) {
     for (const QString& n : names)
         list << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QLatin1Char('"') + n + QLatin1Char('"');
     return list.join(QStringLiteral(", "));
+}
+
+// What PostgreSQL's autovacuum does soon after a write of every row: vacuum and
+// analyze the tables. Done here, untimed, before each timed run, so that none pays
+// alone for marking the rows just written as visible, nor runs beside autovacuum.
+void vacuumAfterWrites(model::Store& store) {
+    if (!bench::isPostgres(store))
+        return;
+    QSqlQuery q(store.database());
+    for (const char* table : {"SALARY", "SALPERS", "SALHIST"})
+        exec(q, QStringLiteral("VACUUM (ANALYZE) \"%1\"").arg(QLatin1String(table)));
 }
 
 // Blanks every result, and what they were computed from, so that the next write
@@ -131,199 +80,122 @@ void blankResults(model::Store& store) {
     exec(q, QStringLiteral("UPDATE \"SALHIST\" SET ") + history.join(QStringLiteral(", ")));
     if (bench::isPostgres(store))
         exec(q, QStringLiteral("SET session_replication_role = DEFAULT"));
+    vacuumAfterWrites(store);
 }
 
-QString csvNumber(const QVariant& v) {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+// The results recompute stored, kept in tables of their own for the floor: keyed as
+// the store's, so that the write looks each row up as recompute's does.
+void keepResults(model::Store& store) {
+    const auto& f = calc::fields();
+    QStringList columns;
+    for (const QString& c : f.salaryResults)
+        columns << QLatin1Char('"') + c + QStringLiteral("\" DOUBLE PRECISION");
+    QSqlQuery q(store.database());
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE bench_salary (\"NAME\" VARCHAR(64) PRIMARY KEY, %1)").arg(columns.join(", ")),
+          QStringLiteral("CREATE TABLE bench_history (\"ROW_ID\" BIGINT PRIMARY KEY, \"Total_Paid\" DOUBLE PRECISION)"),
+          QStringLiteral("INSERT INTO bench_salary SELECT \"NAME\", %1 FROM \"SALARY\"").arg(quotedList(f.salaryResults)),
+          QStringLiteral("INSERT INTO bench_history SELECT \"ROW_ID\", \"Total_Paid\" FROM \"SALHIST\""),
+          QStringLiteral("ANALYZE")})
+        exec(q, sql);
 }
 
-// The set-based write both floors share: a temporary table per table, then one
-// UPDATE ... FROM each.
-QStringList setBasedUpdates() {
+// Whether the store holds the results kept: recompute stored the same each time.
+void checkResultsAsKept(model::Store& store) {
+    QStringList differs;
+    for (const QString& c : calc::fields().salaryResults)
+        differs << QStringLiteral("s.\"%1\" IS DISTINCT FROM r.\"%1\"").arg(c);
+    QSqlQuery q(store.database());
+    for (const QString& sql :
+         {QStringLiteral("SELECT COUNT(*) FROM \"SALARY\" s LEFT JOIN bench_salary r ON r.\"NAME\" = s.\"NAME\" WHERE %1")
+              .arg(differs.join(" OR ")),
+          QStringLiteral("SELECT COUNT(*) FROM \"SALHIST\" s LEFT JOIN bench_history r ON r.\"ROW_ID\" = s.\"ROW_ID\" "
+                         "WHERE s.\"Total_Paid\" IS DISTINCT FROM r.\"Total_Paid\"")}) {
+        // SQLite spells it IS NOT.
+        exec(q, bench::isPostgres(store) ? sql : QString(sql).replace("IS DISTINCT FROM", "IS NOT"));
+        if (!q.next() || q.value(0).toLongLong() != 0)
+            fail("recompute stored other results than the first time: " + sql);
+    }
+}
+
+// The floor: one UPDATE ... FROM per table from the kept results, in one transaction,
+// as a bulk writer as recompute writes (the triggers that follow a window's writes row
+// by row stand aside), with the change log's summary entry.
+double timeFloor(model::Store& store) {
     QStringList sets;
     for (const QString& c : calc::fields().salaryResults)
         sets << QStringLiteral("\"%1\" = r.\"%1\"").arg(c);
-    return {QStringLiteral("UPDATE \"SALARY\" SET %1 FROM bench_salary r WHERE \"SALARY\".\"NAME\" = r.\"NAME\"")
-                .arg(sets.join(QStringLiteral(", "))),
-            QStringLiteral("UPDATE \"SALHIST\" SET \"Total_Paid\" = r.\"Total_Paid\" FROM bench_history r "
-                           "WHERE \"SALHIST\".\"ROW_ID\" = r.\"ROW_ID\"")};
-}
-
-QStringList stagingTables() {
-    QStringList columns;
-    for (const QString& c : calc::fields().salaryResults)
-        columns << QLatin1Char('"') + c + QStringLiteral("\" DOUBLE PRECISION");
-    return {QStringLiteral("CREATE TEMPORARY TABLE bench_salary (\"NAME\" VARCHAR(64) PRIMARY KEY, %1)")
-                .arg(columns.join(QStringLiteral(", "))),
-            QStringLiteral("CREATE TEMPORARY TABLE bench_history (\"ROW_ID\" BIGINT PRIMARY KEY, "
-                           "\"Total_Paid\" DOUBLE PRECISION)")};
-}
-
-// Filling the temporary tables through Qt, and the UPDATE ... FROM alone, timed apart.
-struct Floor {
-    double staging = 0, update = 0;
-};
-
-Floor timeSqliteFloor(model::Store& store, const Results& results, const std::vector<qint64>& rowIds) {
-    QSqlDatabase db = store.database();
-    QSqlQuery q(db), salary(db), history(db);
+    const QStringList updates{
+        QStringLiteral("UPDATE \"SALARY\" SET %1 FROM bench_salary r WHERE \"SALARY\".\"NAME\" = r.\"NAME\"")
+            .arg(sets.join(QStringLiteral(", "))),
+        QStringLiteral("UPDATE \"SALHIST\" SET \"Total_Paid\" = r.\"Total_Paid\" FROM bench_history r "
+                       "WHERE \"SALHIST\".\"ROW_ID\" = r.\"ROW_ID\"")};
+    QSqlQuery q(store.database());
     QElapsedTimer t;
     t.start();
-    for (const QString& sql : stagingTables())
-        exec(q, sql);
-    exec(q, "BEGIN IMMEDIATE");
-    // As a bulk writer, as recompute writes: the triggers that follow a window's
-    // writes row by row stand aside.
-    if (QString error; !store.engine()
-                               .setChangeContext(q, {QStringLiteral("bench"), QStringLiteral("bench"), true}, &error))
-        fail(error);
-    if (!salary.prepare(QStringLiteral("INSERT INTO bench_salary VALUES (?, ?, ?, ?, ?, ?, ?)")) ||
-        !history.prepare(QStringLiteral("INSERT INTO bench_history VALUES (?, ?)")))
-        fail(salary.lastError().text() + history.lastError().text());
-    for (const auto& [name, values] : results.employees) {
-        salary.addBindValue(name);
-        for (const QVariant& v : values)
-            salary.addBindValue(v);
-        if (!salary.exec())
-            fail(salary.lastError().text());
+    if (bench::isPostgres(store)) {
+        exec(q, "BEGIN");
+        exec(q, "SELECT salary_begin_bulk()");
+        for (const QString& sql : updates)
+            exec(q, sql);
+        exec(q, "SELECT salary_log_summary('the floor')");
+    } else {
+        exec(q, "BEGIN IMMEDIATE");
+        if (QString error; !store.engine().setChangeContext(
+                q, {QStringLiteral("bench"), QStringLiteral("bench"), true}, &error))
+            fail(error);
+        for (const QString& sql : updates)
+            exec(q, sql);
+        if (QString error; !store.engine().clearChangeContext(q, &error))
+            fail(error);
     }
-    for (std::size_t i = 0; i < rowIds.size(); ++i) {
-        history.addBindValue(rowIds[i]);
-        history.addBindValue(blankable(results.totalPaid[i]));
-        if (!history.exec())
-            fail(history.lastError().text());
-    }
-    Floor floor;
-    floor.staging = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    t.restart();
-    for (const QString& sql : setBasedUpdates())
-        exec(q, sql);
-    if (QString error; !store.engine().clearChangeContext(q, &error))
-        fail(error);
     exec(q, "COMMIT");
-    floor.update = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    exec(q, "DROP TABLE bench_salary");
-    exec(q, "DROP TABLE bench_history");
-    return floor;
-}
-
-// The results as CSV files for \copy, written before the floor is timed.
-void writeCsv(const QString& salaryFile, const QString& historyFile, const Results& results,
-              const std::vector<qint64>& rowIds) {
-    QFile s(salaryFile), h(historyFile);
-    if (!s.open(QIODevice::WriteOnly) || !h.open(QIODevice::WriteOnly))
-        fail("cannot write the floor's CSV files");
-    QTextStream so(&s), ho(&h);
-    for (const auto& [name, values] : results.employees) {
-        so << name;
-        for (const QVariant& v : values)
-            so << ',' << csvNumber(v);
-        so << '\n';
-    }
-    for (std::size_t i = 0; i < rowIds.size(); ++i)
-        ho << rowIds[i] << ',' << csvNumber(blankable(results.totalPaid[i])) << '\n';
-}
-
-double timePostgresFloor(const QString& location, const QString& salaryFile, const QString& historyFile) {
-    QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-d"), location, QStringLiteral("-c"), QStringLiteral("BEGIN"),
-                     QStringLiteral("-c"), QStringLiteral("SELECT salary_begin_bulk()")};
-    for (const QString& sql : stagingTables())
-        args << QStringLiteral("-c") << sql;
-    args << QStringLiteral("-c") << QStringLiteral("\\copy bench_salary FROM '%1' WITH (FORMAT csv)").arg(salaryFile)
-         << QStringLiteral("-c") << QStringLiteral("\\copy bench_history FROM '%1' WITH (FORMAT csv)").arg(historyFile);
-    for (const QString& sql : setBasedUpdates())
-        args << QStringLiteral("-c") << sql;
-    args << QStringLiteral("-c") << QStringLiteral("SELECT salary_log_summary('the floor')") << QStringLiteral("-c")
-         << QStringLiteral("COMMIT");
-    QProcess psql;
-    QElapsedTimer t;
-    t.start();
-    psql.start(bench::psqlProgram(), args);
-    if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
-        fail(QStringLiteral("psql: ") + QString::fromLocal8Bit(psql.readAllStandardError()));
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }
 
-// What recompute reads, with one plain query per table, every value taken.
-double timeReadInputs(model::Store& store) {
+// The columns recompute reads, as its reads order them.
+QStringList inputQueries() {
     const auto& f = calc::fields();
-    const QString employees =
-        QStringLiteral("SELECT s.\"NAME\", s.\"ROW_VERSION\", %1, %2 FROM \"SALARY\" s LEFT JOIN \"SALPERS\" p "
-                       "ON p.\"NAME\" = s.\"NAME\" ORDER BY s.\"NAME\"")
-            .arg(quotedList(f.salary, QStringLiteral("s")), quotedList(f.salpers, QStringLiteral("p")));
-    const QString history = QStringLiteral("SELECT \"NAME\", \"ROW_ID\", %1 FROM \"SALHIST\" ORDER BY \"NAME\", "
-                                           "(\"Date_History\" IS NULL), \"Date_History\", \"ROW_ID\"")
-                                .arg(quotedList(f.salhist));
-    QElapsedTimer t;
-    t.start();
-    qint64 values = 0;
-    for (const QString& sql : {employees, history}) {
-        QSqlQuery q(store.database());
-        q.setForwardOnly(true);
-        exec(q, sql);
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                values += q.value(c).isNull() ? 0 : 1;
+    return {QStringLiteral("SELECT s.\"NAME\", s.\"ROW_VERSION\", %1, %2, %3, s.\"RESULTS_VERSION\", s.\"RESULTS_FOR\" "
+                           "FROM \"SALARY\" s LEFT JOIN \"SALPERS\" p ON p.\"NAME\" = s.\"NAME\" ORDER BY s.\"NAME\"")
+                .arg(quotedList(f.salary, QStringLiteral("s")), quotedList(f.salpers, QStringLiteral("p")),
+                     quotedList(f.salaryResults, QStringLiteral("s"))),
+            QStringLiteral("SELECT \"NAME\", \"ROW_ID\", %1, %2 FROM \"SALHIST\" ORDER BY \"NAME\", \"Date_History\", "
+                           "\"ROW_ID\"")
+                .arg(quotedList(f.salhist), quotedList(f.salhistResults))};
+}
+
+struct Programs {
+    QString salary = QStringLiteral(SALARY_EXECUTABLE);
+    QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    QString psql = bench::psqlProgram();
+};
+
+// The store's own client reading the inputs, every row to a file it throws away.
+bench::Run readInputs(const model::Store& store, const QString& location, const Programs& programs,
+                      const QTemporaryDir& dir) {
+    QStringList arguments;
+    if (bench::isPostgres(store)) {
+        arguments << "-X" << "-q" << "-v" << "ON_ERROR_STOP=1" << "-d" << location;
+        for (const QString& sql : inputQueries())
+            arguments << "-c" << QStringLiteral("COPY (%1) TO STDOUT").arg(sql);
+    } else {
+        arguments << "-readonly" << location << inputQueries().join(QStringLiteral("; "));
     }
-    const double seconds = static_cast<double>(t.nsecsElapsed()) / 1e9;
-    if (values == 0)
-        fail("read no inputs");
-    return seconds;
+    return bench::spawned(bench::isPostgres(store) ? programs.psql : programs.sqlite3, arguments, dir.filePath("inputs"),
+                          dir.filePath("stderr"));
 }
 
-// What PostgreSQL's autovacuum does soon after a write of every row: vacuum and
-// analyze the tables. Done here, untimed, before the reads that are timed, so that the
-// first of them does not pay alone for marking the rows just written as visible, nor
-// run beside autovacuum.
-void vacuumAfterWrites(model::Store& store) {
-    if (!bench::isPostgres(store))
-        return;
-    QSqlQuery q(store.database());
-    for (const char* table : {"SALARY", "SALPERS", "SALHIST"})
-        exec(q, QStringLiteral("VACUUM (ANALYZE) \"%1\"").arg(QLatin1String(table)));
-}
-
-std::vector<qint64> historyRowIds(model::Store& store) {
-    QSqlQuery q(store.database());
-    q.setForwardOnly(true);
-    exec(q, "SELECT \"ROW_ID\" FROM \"SALHIST\" ORDER BY \"NAME\", (\"Date_History\" IS NULL), \"Date_History\", "
-            "\"ROW_ID\"");
-    std::vector<qint64> ids;
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    return ids;
+bench::Run recompute(const QString& location, const Programs& programs, const QTemporaryDir& dir) {
+    return bench::spawned(programs.salary,
+                          {"recompute", "--quiet", "--db", location, "--as-of", kToday.toString(Qt::ISODate)},
+                          dir.filePath("stdout"), dir.filePath("stderr"));
 }
 
 struct Rounds {
-    std::vector<double> recompute, floor, updateOnly, unchanged, reading;
-    qint64 peakAddedKb = 0;
+    std::vector<double> recompute, floor, unchanged, reading;
+    double peakMiB = 0;
 };
-
-Rounds measure(model::Store& store, const QString& location, const Results& results, const std::vector<qint64>& rowIds,
-               const QString& salaryFile, const QString& historyFile, int rounds) {
-    Rounds r;
-    for (int round = 0; round < rounds; ++round) {
-        blankResults(store);
-        if (bench::isPostgres(store)) {
-            r.floor.push_back(timePostgresFloor(location, salaryFile, historyFile));
-        } else {
-            const Floor f = timeSqliteFloor(store, results, rowIds);
-            r.floor.push_back(f.staging + f.update);
-            r.updateOnly.push_back(f.update);
-        }
-        blankResults(store);
-        const Timed all = timeRecompute(store);
-        vacuumAfterWrites(store);
-        const Timed none = timeRecompute(store);
-        r.recompute.push_back(all.seconds);
-        r.unchanged.push_back(none.seconds);
-        r.peakAddedKb = std::max({r.peakAddedKb, all.addedKb, none.addedKb});
-        r.reading.push_back(timeReadInputs(store));
-    }
-    return r;
-}
 
 }  // namespace
 
@@ -341,48 +213,42 @@ int main(int argc, char** argv) {
     bench::fillUntimed(*store, location, employees, kToday);
     std::fprintf(stderr, "store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
                  kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
+    const Programs programs;
+    if (programs.sqlite3.isEmpty() && !bench::isPostgres(*store))
+        fail("no sqlite3 on the path");
+    QTemporaryDir dir;
 
-    const Results results = resultsOf(*store);  // also warms the page cache for all
-    if (unchangedOnly) {
-        vacuumAfterWrites(*store);
-        std::vector<double> unchanged, reading;
-        for (int round = 0; round < rounds; ++round) {
-            unchanged.push_back(timeRecompute(*store).seconds);
-            reading.push_back(timeReadInputs(*store));
+    // The first recompute gives the results the floor writes, and warms the page cache for all.
+    recompute(location, programs, dir);
+    vacuumAfterWrites(*store);
+    Rounds r;
+    if (!unchangedOnly)
+        keepResults(*store);
+    for (int round = 0; round < rounds; ++round) {
+        if (!unchangedOnly) {
+            blankResults(*store);
+            r.floor.push_back(timeFloor(*store));
+            blankResults(*store);
+            const bench::Run all = recompute(location, programs, dir);
+            r.recompute.push_back(all.seconds);
+            r.peakMiB = std::max(r.peakMiB, all.peakMiB);
+            checkResultsAsKept(*store);
+            vacuumAfterWrites(*store);
         }
-        bench::printHeader();
-        bench::printFigure(QStringLiteral("recompute, nothing changed"), stores.engine(), employees,
-                           bench::median(unchanged), QStringLiteral("reading the inputs"), bench::median(reading), 1.2);
-        return 0;
+        const bench::Run none = recompute(location, programs, dir);
+        r.unchanged.push_back(none.seconds);
+        r.peakMiB = std::max(r.peakMiB, none.peakMiB);
+        r.reading.push_back(readInputs(*store, location, programs, dir).seconds);
     }
-    const std::vector<qint64> rowIds = historyRowIds(*store);
-    if (rowIds.size() != results.totalPaid.size())
-        fail("the history rows read differ from those recomputed");
-    QTemporaryDir csv;
-    const QString salaryFile = csv.filePath("salary.csv"), historyFile = csv.filePath("history.csv");
-    if (bench::isPostgres(*store))
-        writeCsv(salaryFile, historyFile, results, rowIds);
 
-    const Rounds logged = measure(*store, location, results, rowIds, salaryFile, historyFile, rounds);
-    bench::dropChangeLogTriggers(*store);
-    const Rounds unlogged = measure(*store, location, results, rowIds, salaryFile, historyFile, rounds);
-    if (resultsOf(*store).employees != results.employees)
-        fail("recompute stored other results than the first time");
-
-    const QString floor = bench::isPostgres(*store) ? QStringLiteral("\\copy + UPDATE ... FROM")
-                                              : QStringLiteral("temp table + UPDATE ... FROM");
     bench::printHeader();
-    bench::printFigure(QStringLiteral("recompute"), stores.engine(), employees, bench::median(logged.recompute), floor,
-                       bench::median(logged.floor), 2);
-    if (!logged.updateOnly.empty())
-        bench::printFigure(QStringLiteral("recompute"), stores.engine(), employees, bench::median(logged.recompute),
-                           QStringLiteral("UPDATE ... FROM alone"), bench::median(logged.updateOnly), 2);
-    bench::printFigure(QStringLiteral("recompute, no change log"), stores.engine(), employees,
-                       bench::median(unlogged.recompute), floor, bench::median(unlogged.floor), 2);
-    bench::printFigure(QStringLiteral("recompute, nothing changed"), stores.engine(), employees,
-                       bench::median(logged.unchanged), QStringLiteral("reading the inputs"),
-                       bench::median(logged.reading), 1.2);
-    std::printf("recompute's peak resident memory beyond the benchmark's own: %.1f MB at %d employees\n",
-                static_cast<double>(std::max(logged.peakAddedKb, unlogged.peakAddedKb)) / 1024, employees);
+    if (!unchangedOnly)
+        bench::printFigure(QStringLiteral("salary recompute"), stores.engine(), employees, bench::median(r.recompute),
+                           QStringLiteral("UPDATE ... FROM of the results"), bench::median(r.floor), 1.5);
+    bench::printFigure(QStringLiteral("salary recompute, nothing changed"), stores.engine(), employees,
+                       bench::median(r.unchanged),
+                       bench::isPostgres(*store) ? QStringLiteral("psql COPY of the inputs") : QStringLiteral("sqlite3 reading the inputs"),
+                       bench::median(r.reading), 1.1);
+    std::printf("salary recompute's peak resident memory: %.1f MiB at %d employees\n", r.peakMiB, employees);
     return 0;
 }

@@ -12,6 +12,7 @@
 // spawned it, which is kept small.
 
 #include "bench_stores.h"
+#include "spawned.h"
 #include "generated_store.h"
 
 #include "model/store.h"
@@ -21,15 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -62,43 +55,6 @@ void fillStore(const QString& file, int employees) {
     }
 }
 
-struct Run {
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-// Runs the program with its standard output into out, and measures it.
-Run measured(const QString& program, const QStringList& arguments, const QString& out, const QString& errors) {
-    std::vector<QByteArray> words{QFile::encodeName(program)};
-    for (const QString& a : arguments)
-        words.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray outName = QFile::encodeName(out), errName = QFile::encodeName(errors);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        fail(QStringLiteral("cannot start %1").arg(program));
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        QFile said(errors);
-        said.open(QIODevice::ReadOnly);
-        fail(QStringLiteral("%1 %2 failed: %3")
-                 .arg(program, arguments.join(' '), QString::fromLocal8Bit(said.readAll())));
-    }
-    return {took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +71,7 @@ int main(int argc, char** argv) {
     if (store.isEmpty())
         store = dir.filePath("bench.sqlite");
     if (!QFileInfo::exists(store)) {
-        const Run filled = measured(QCoreApplication::applicationFilePath(),
+        const bench::Run filled = bench::spawned(QCoreApplication::applicationFilePath(),
                                     {"fill", QString::number(employees), store}, dir.filePath("stdout"),
                                     dir.filePath("stderr"));
         std::printf("store filled in %.1f s\n", filled.seconds);
@@ -129,7 +85,7 @@ int main(int argc, char** argv) {
     const auto report = [&](const QString& work, QStringList arguments, const QString& file) {
         const QString out = dir.filePath("stdout");
         arguments << "--db" << store;
-        const Run run = measured(salary, arguments, out, dir.filePath("stderr"));
+        const bench::Run run = bench::spawned(salary, arguments, out, dir.filePath("stderr"));
         const double wrote = static_cast<double>(QFileInfo(file.isEmpty() ? out : file).size()) / (1 << 20);
         std::printf("%-40s %-8s %9d %9.2f %10.1f %10.1f\n", qPrintable(work), "SQLite", employees, run.seconds,
                     run.peakMiB, wrote);

@@ -6,46 +6,76 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace salary::model::sqlite {
 namespace {
 
+void bindValue(sqlite3_stmt* statement, int at, const QVariant& v) {
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType: sqlite3_bind_null(statement, at); break;
+    case QMetaType::Double: sqlite3_bind_double(statement, at, v.toDouble()); break;
+    case QMetaType::LongLong:
+    case QMetaType::Int: sqlite3_bind_int64(statement, at, v.toLongLong()); break;
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(statement, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// An insert of `rows` rows at once: a step costs SQLite about what the row it inserts
+// does, so a statement carries as many rows as its values allow.
+sqlite3_stmt* prepareInsert(sqlite3* handle, const QString& table, const QStringList& names, qsizetype rows) {
+    const QString row =
+        QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &insert, nullptr) == SQLITE_OK)
+        return insert;
+    sqlite3_finalize(insert);
+    return nullptr;
+}
+
+// The values one statement binds: the least SQLite builds allow.
+constexpr int kValuesPerStatement = 999;
+
 // Rows into a staging table straight through SQLite: Qt's driver costs a few times
 // what the insert itself does, for a million history rows seconds.
 bool insertThroughSqlite(sqlite3* handle, const QString& table, const QStringList& names,
-                         const std::vector<QVariantList>& columns, QString* error) {
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")),
-                                    QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
-                               .toUtf8();
-    sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &insert, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
-        return false;
-    }
+                         const std::vector<QVariantList>& columns, int valuesPerStatement, QString* error) {
+    const qsizetype total = columns[0].size();
+    // Beyond some dozens of rows a statement saves no more, and takes longer to prepare.
+    constexpr qsizetype kRowsAtMost = 64;
+    const qsizetype perStatement = std::clamp<qsizetype>(valuesPerStatement / names.size(), 1, kRowsAtMost);
+    sqlite3_stmt* full = nullptr;
     bool inserted = true;
-    for (qsizetype row = 0; inserted && row < columns[0].size(); ++row) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const QVariant& v = columns[c][row];
-            const int at = static_cast<int>(c) + 1;
-            if (v.isNull()) {
-                sqlite3_bind_null(insert, at);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(insert, at, v.toDouble());
-            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                sqlite3_bind_int64(insert, at, v.toLongLong());
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(insert, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            }
+    for (qsizetype first = 0; inserted && first < total;) {
+        const qsizetype rows = std::min(perStatement, total - first);
+        if (rows == perStatement && !full)
+            full = prepareInsert(handle, table, names, rows);
+        sqlite3_stmt* insert = rows == perStatement ? full : prepareInsert(handle, table, names, rows);
+        if (!insert) {
+            inserted = false;
+            break;
         }
+        int at = 0;
+        for (qsizetype row = first; row < first + rows; ++row)
+            for (const QVariantList& column : columns)
+                bindValue(insert, ++at, column[row]);
         inserted = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
+        if (insert != full)
+            sqlite3_finalize(insert);
+        first += rows;
     }
     if (!inserted)
         *error = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(insert);
+    sqlite3_finalize(full);
     return inserted;
 }
 
@@ -86,7 +116,8 @@ bool SqliteEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<Stag
         return false;
     bool inserted = true;
     for (const StagedRows& rows : tables)
-        inserted = inserted && insertThroughSqlite(handle, rows.table, rows.columns, *rows.values, error);
+        inserted = inserted &&
+                   insertThroughSqlite(handle, rows.table, rows.columns, *rows.values, kValuesPerStatement, error);
     if (insideTransaction)
         return inserted;
     QString ignored;
