@@ -267,7 +267,7 @@ std::optional<reports::CostRequest> costRequest(const CommonOptions& o, const Gi
 
 int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
     QString why;
-    const auto request = costRequest(o, a, &why);
+    auto request = costRequest(o, a, &why);
     const auto output = request ? outputOf(r, a, &why) : std::nullopt;
     if (!request || !output)
         return usage(err, why);
@@ -275,6 +275,10 @@ int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, Q
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
+    if (request->last > request->through && !reports::projectStoredStepIncreases(*store, &*request, &why)) {
+        err << "The pay schedule cannot be read: " << why << "\n";
+        return 1;
+    }
     reports::CostReport report;
     ReportProgress progress(o, err);
     const bool built = reports::buildCostReport(*store, *request, &report, &why, progress.reading());
@@ -314,10 +318,15 @@ int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QT
     auto store = openStore(o, err, StoreUse::Read);
     if (!store)
         return 1;
+    reports::PriceIncrease price;
+    if (!reports::priceByStoredSchedule(*store, &price, &why)) {
+        err << "The pay schedule cannot be read: " << why << "\n";
+        return 1;
+    }
     reports::DueReport report;
     ReportProgress progress(o, err);
     const QDate day = o.asOf.value_or(QDate::currentDate());
-    const bool built = reports::buildDueReport(*store, day, within, &report, &why, progress.reading());
+    const bool built = reports::buildDueReport(*store, day, within, &report, &why, progress.reading(), price);
     progress.read();
     if (!built) {
         err << why << "\n";

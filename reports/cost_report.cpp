@@ -1,7 +1,12 @@
 #include "cost_report.h"
 
 #include "calc/employee_calc.h"
+#include "calc/pay_rates.h"
+#include "calc/step_increases.h"
+#include "calc/stored_schedule.h"
 #include "model/date_values.h"
+#include "model/record.h"
+#include "model/schema.h"
 #include "rules/money.h"
 #include "employee_reading.h"
 #include "spilled_map.h"
@@ -226,6 +231,41 @@ QString costDaysFault(const QDate& first, const QDate& last) {
                               "fiscal year, October 1 to September 30. Make one report for each fiscal year.")
             .arg(iso(first), iso(last));
     return {};
+}
+
+bool projectStoredStepIncreases(const model::Store& store, CostRequest* request, QString* error) {
+    const auto schedule = calc::storedSchedule(store, error);
+    if (!schedule)
+        return false;
+    if (schedule->Rows().empty())
+        return true;
+    static const QStringList salaryReads{"PAY_GRADE", "PAY_STEP", "DATE_this_step", "DATE_NEXT_step"};
+    static const QStringList salpersReads{"DOS"};
+    request->dueReads = {salaryReads, salpersReads, {}, {}, {}};
+    const rules::Date through = model::toYmd(request->through);
+    request->dueOf = [schedule = *schedule, through](const model::EmployeeRows& rows, const QDate&, const QDate& last) {
+        // What the step rules read, where readFields puts it: after the calculations' own.
+        const auto recordOf = [](model::TableId id, const QVariantList& values, qsizetype from,
+                                 const QStringList& names) {
+            model::Record r = model::Record::blank(id);
+            for (qsizetype i = 0; i < names.size(); ++i)
+                r.setValue(names[i], values.value(from + i));
+            return r;
+        };
+        const model::Record salary =
+            recordOf(model::TableId::Salary, rows.salary, calc::fields().salary.size(), salaryReads);
+        const model::Record personal =
+            recordOf(model::TableId::Salpers, rows.personal, calc::fields().salpers.size(), salpersReads);
+        const calc::StepFields step = calc::StepFields::of(salary, &personal);
+        calc::DueIncreases due;
+        // Those due by the report's day are the history's to hold: only the projected days take them.
+        for (const rules::StepIncrease& i : rules::DueStepIncreases(schedule, step.inputs(model::toYmd(last))).Due) {
+            if (through < i.Due)
+                due.push_back({i.Due, rules::FromCents(calc::RatesFromSalary(i.AnnualCents).PerDay)});
+        }
+        return due;
+    };
+    return true;
 }
 
 bool buildCostReport(model::Store& store, const CostRequest& request, CostReport* report, QString* error,

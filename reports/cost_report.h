@@ -152,6 +152,12 @@ QDate fiscalStopOf(const QDate& day);
 // run backwards, or cross from a September 30 to an October 1.
 QString costDaysFault(const QDate& first, const QDate& last);
 
+// Sets request's dueOf and dueReads to the step increases the store's pay schedule
+// brings due after request->through, up to the last day reported, when the store
+// holds schedule rows; leaves them as they are when it holds none. False with *error
+// set when the schedule cannot be read or taken.
+bool projectStoredStepIncreases(const model::Store& store, CostRequest* request, QString* error);
+
 // Reads every employee once, a page at a time. False with *error set when a read fails,
 // the sums cannot be set aside or progress cancels.
 bool buildCostReport(model::Store& store, const CostRequest& request, CostReport* report, QString* error,

@@ -5,6 +5,7 @@
 #include "spilled_map.h"
 
 #include "calc/increase_cost.h"
+#include "calc/stored_schedule.h"
 
 #include "model/date_values.h"
 #include "model/exchange/csv.h"
@@ -205,6 +206,14 @@ PriceIncrease priceBySchedule(const rules::PaySchedule& schedule) {
             return std::nullopt;
         return IncreasePrice{cost->increase.AnnualCents, cost->addedCents};
     };
+}
+
+bool priceByStoredSchedule(const model::Store& store, PriceIncrease* price, QString* error) {
+    const auto schedule = calc::storedSchedule(store, error);
+    if (!schedule)
+        return false;
+    *price = schedule->Rows().empty() ? PriceIncrease() : priceBySchedule(*schedule);
+    return true;
 }
 
 bool writeDueCsv(const DueReport& report, const TextSink& out, QString* error) {

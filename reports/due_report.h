@@ -51,6 +51,9 @@ using PriceIncrease = std::function<std::optional<IncreasePrice>(
 // Prices a step increase by the schedule, as calc::nextIncreaseCost computes it; a
 // grade increase, and a step the schedule refuses, have no price.
 PriceIncrease priceBySchedule(const rules::PaySchedule& schedule);
+// priceBySchedule of the store's pay schedule; *price left empty when the store holds
+// no schedule rows. False with *error set when the schedule cannot be read or taken.
+bool priceByStoredSchedule(const model::Store& store, PriceIncrease* price, QString* error);
 
 struct DueSorted;
 

@@ -151,6 +151,10 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
             reports::CostRequest::yearTo(today, static_cast<reports::CostDepth>(depth_->currentData().toInt()));
         // A day after today reports days not yet worked: a projection from tomorrow on.
         request.through = std::min(today, host::services().Today());
+        if (request.last > request.through && !reports::projectStoredStepIncreases(store, &request, &error)) {
+            error = QStringLiteral("The pay schedule cannot be read: %1").arg(error);
+            break;
+        }
         if (reports::buildCostReport(store, request, &report, &error,
                                      [&](qint64 done, qint64 of) { return progress.step(done, of); }))
             return reports::costPages(report, locale, made);
@@ -159,8 +163,13 @@ std::optional<reports::PageDocument> ReportsDialog::build() {
     case reports::ReportKind::Due: {
         Progress progress(this, QStringLiteral("Reading the employees..."));
         reports::DueReport report;
+        reports::PriceIncrease price;
+        if (!reports::priceByStoredSchedule(store, &price, &error)) {
+            error = QStringLiteral("The pay schedule cannot be read: %1").arg(error);
+            break;
+        }
         if (reports::buildDueReport(store, today, within_->value(), &report, &error,
-                                    [&](qint64 done, qint64 of) { return progress.step(done, of); }))
+                                    [&](qint64 done, qint64 of) { return progress.step(done, of); }, price))
             return reports::duePages(report, locale, made);
         break;
     }

@@ -1,6 +1,7 @@
 #include "support/salary_process.h"
 #include "support/test_store.h"
 
+#include "calc/increase_cost.h"
 #include "calc/step_increases.h"
 #include "calc/stored_schedule.h"
 #include "model/change_entries.h"
@@ -8,6 +9,9 @@
 #include "rules/pay_schedule.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace salary;
@@ -52,6 +56,15 @@ class TestScheduleCommands : public QObject {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
+    }
+    QJsonObject reportJson(const QStringList& args) {
+        const auto r = testing::runSalary(withDb(QStringList{"report"} + args + QStringList{"--json"}));
+        if (r.exitCode != 0)
+            qWarning("%s", qPrintable(r.err));
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+    static std::optional<std::int64_t> centsOf(const QJsonValue& v) {
+        return v.isDouble() ? std::optional(qRound64(v.toDouble() * 100)) : std::nullopt;
     }
     void importSchedule() {
         const auto r = testing::runSalary(withDb({"schedule", "import", csv}));
@@ -105,6 +118,60 @@ private slots:
             QVERIFY2(r.err.contains("Only a user who holds the update right"), qPrintable(r.err));
         }
         QCOMPARE(testing::runSalary(withDb({"schedule"})).out, kListing);
+    }
+
+    // The due report prices a step increase, and a projection pays it, by the stored
+    // schedule: as the increases applied on September 30 would have it.
+    void reportsTakeTheStoredSchedule_data() {
+        QTest::addColumn<bool>("scheduled");
+        QTest::addColumn<QDate>("nextStep");
+        QTest::addColumn<QDate>("separated");
+        QTest::addColumn<bool>("applied");  // salary increases apply stores a row by September 30
+
+        QTest::newRow("due before September 30") << true << QDate(2027, 6, 7) << QDate() << true;
+        QTest::newRow("due after September 30") << true << QDate(2027, 11, 1) << QDate() << false;
+        QTest::newRow("separated before it falls due") << true << QDate(2027, 6, 7) << QDate(2027, 5, 1) << false;
+        QTest::newRow("no schedule stored") << false << QDate(2027, 6, 7) << QDate() << false;
+    }
+    void reportsTakeTheStoredSchedule() {
+        QFETCH(bool, scheduled);
+        QFETCH(QDate, nextStep);
+        QFETCH(QDate, separated);
+        QFETCH(bool, applied);
+        const QString name = QStringLiteral("DOE, JANE");
+        data->addEmployee(name, {{"PAY_GRADE", "GS"}, {"PAY_STEP", "1"}, {"DATE_this_step", nextStep.addYears(-1)},
+                                 {"DATE_NEXT_step", nextStep}});
+        data->addPersonal(name, {{"DOS", separated.isValid() ? QVariant(separated) : QVariant()}});
+        data->addHistory(name, QDate(2025, 10, 1),
+                         {{"PD#", "PD7"}, {"Fund_Code", "A"}, {"Salary_History", 39000.0}, {"PerDay", 150.0}});
+        if (scheduled)
+            importSchedule();
+
+        std::optional<calc::IncreaseCost> expected;
+        QString error;
+        if (scheduled) {
+            const auto schedule = calc::storedSchedule(*data->store, &error);
+            QVERIFY2(schedule, qPrintable(error));
+            const auto personal = data->store->personalOf(name);
+            expected = calc::nextIncreaseCost(*schedule, *data->store->employeeNamed(name),
+                                              personal ? &*personal : nullptr, data->store->historyOf(name));
+        }
+        const QJsonArray lines = reportJson({"due", "--as-of", "2027-03-15", "--within", "365"})["lines"].toArray();
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject line = lines.first().toObject();
+        QCOMPARE(centsOf(line["rate_after"]), expected ? std::optional(expected->increase.AnnualCents) : std::nullopt);
+        QCOMPARE(centsOf(line["increase_cost"]), expected ? expected->addedCents : std::nullopt);
+
+        const auto total = [&](const QStringList& args) {
+            return centsOf(reportJson(QStringList{"cost"} + args)["total"].toObject()["total"]);
+        };
+        const auto projected = total({"--as-of", "2027-03-15", "--projection"});
+        QVERIFY(projected);
+        const std::size_t rows = data->store->historyOf(name).size();
+        if (scheduled)
+            QCOMPARE(testing::runSalary(withDb({"increases", "apply", "--as-of", "2027-09-30"})).exitCode, 0);
+        QCOMPARE(data->store->historyOf(name).size(), rows + (applied ? 1 : 0));
+        QCOMPARE(projected, total({"--as-of", "2027-09-30"}));
     }
 
     void increasesApply_data() {
