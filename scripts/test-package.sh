@@ -55,9 +55,9 @@ completed="$(bash -c '
     COMPREPLY=(); _salary salary "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
     echo "${COMPREPLY[*]}"
   }
-  complete_words salary report cost --b
+  complete_words salary report cost --by-m
   complete_words salary rep' _ "$completion")"
-[[ $completed == $'--by\nreport' ]] || fail "the bash completion completed: $completed"
+[[ $completed == $'--by-month\nreport' ]] || fail "the bash completion completed: $completed"
 metainfo="$(find "$share/metainfo" -name '*.metainfo.xml')"
 [ -n "$metainfo" ] || fail "the package has no AppStream metadata"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli finds fault with $metainfo"
