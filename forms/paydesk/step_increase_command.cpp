@@ -2,11 +2,11 @@
 
 #include "forms/salary/salary_form.h"
 
+#include "calc/days.h"
 #include "calc/step_increases.h"
 #include "calc/stored_schedule.h"
 #include "host/record_cursor.h"
 #include "host/services.h"
-#include "model/date_values.h"
 
 namespace salary::forms {
 namespace {
@@ -55,11 +55,11 @@ void ApplyStepIncrease(SalaryForm& form) {
     const model::Record personal = shownRow(cursor, model::TableId::Salpers);
     const QDate today = host::services().Today();
     const calc::StepIncreasePlan plan =
-        calc::planStepIncreases(*schedule, salary, &personal, shownHistory(cursor), model::toYmd(today));
+        calc::planStepIncreases(*schedule, salary, &personal, shownHistory(cursor), calc::rulesDay(today));
     if (plan.due.Refusal) {
         host::services().MsgInfo(kTitle, QStringLiteral("No step increase can be given: %1 (due %2).")
                                              .arg(textOf(rules::StepRefusalText(plan.due.Refusal->Reason)),
-                                                  model::fromYmd(plan.due.Refusal->Due).toString(Qt::ISODate)));
+                                                  calc::qtDay(plan.due.Refusal->Due).toString(Qt::ISODate)));
         return;
     }
     if (plan.changes.empty()) {

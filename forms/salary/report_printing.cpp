@@ -5,7 +5,6 @@
 
 #include "host/file_dialogs.h"
 #include "host/services.h"
-#include "model/date_values.h"
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
 #include "reports/due_report.h"
@@ -57,9 +56,6 @@ private:
 
 QLocale paperLocale() { return QLocale(); }
 
-// The last day of the fiscal year the day lies in; the year is named by it.
-QDate fiscalStopOf(const QDate& day) { return model::fromYmd(rules::FiscalYearOf(model::toYmd(day)).FiscalStop); }
-
 }  // namespace
 
 ReportsDialog::ReportsDialog(SalaryForm& form)
@@ -86,15 +82,15 @@ ReportsDialog::ReportsDialog(SalaryForm& form)
     day_->setDateRange(QDate(1900, 10, 1), QDate(2099, 9, 30));
     fiscalYear_->setObjectName(QStringLiteral("reportFiscalYear"));
     fiscalYear_->setRange(1901, 2099);
-    fiscalYear_->setValue(fiscalStopOf(day_->date()).year());
+    fiscalYear_->setValue(reports::fiscalStopOf(day_->date()).year());
     fiscalYear_->setToolTip(QStringLiteral("The year the fiscal year ends in: a year chosen here makes the report as "
                                            "of its last day, September 30"));
     // Either one sets the other: a fiscal year is reported as of its last day.
     connect(fiscalYear_, &QSpinBox::valueChanged, this, [this](int year) {
-        if (fiscalStopOf(day_->date()).year() != year)
-            day_->setDate(fiscalStopOf(QDate(year, 1, 1)));
+        if (reports::fiscalStopOf(day_->date()).year() != year)
+            day_->setDate(reports::fiscalStopOf(QDate(year, 1, 1)));
     });
-    connect(day_, &QDateEdit::dateChanged, this, [this](QDate day) { fiscalYear_->setValue(fiscalStopOf(day).year()); });
+    connect(day_, &QDateEdit::dateChanged, this, [this](QDate day) { fiscalYear_->setValue(reports::fiscalStopOf(day).year()); });
 
     auto* form_layout = new QFormLayout;
     form_layout->addRow(QStringLiteral("&As of:"), day_);
