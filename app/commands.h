@@ -14,7 +14,6 @@ struct Command {
     QString usage;  // shown by --help
     QString summary;
     std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;  // empty for a part's
-    bool takesAsOf = false;
     const char* part = nullptr;  // the module that runs it, when it needs libraries the program starts without
     bool usesStore = true;       // false for a calculation alone: no store is looked for
     std::vector<OptionSpec> options = {};  // its own options as its --help tells them
@@ -27,7 +26,7 @@ inline Command declaredCommand(const CommandForm& form, QString summary, decltyp
     std::vector<OptionSpec> options = more;
     for (const OptionSpec& o : form.helpOptions())
         options.push_back(o);
-    return {form.name, form.usage(), std::move(summary), std::move(run), form.asOf, part,
+    return {form.name, form.usage(), std::move(summary), std::move(run), part,
             form.store != CommandForm::Store::None, std::move(options)};
 }
 

@@ -36,7 +36,7 @@ int increases(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 std::vector<Command> increaseCommands() {
     return {{"increases", kIncreasesUsage,
              "store every step increase due by the day as new history rows and new steps, by the pay schedule",
-             increases, true, nullptr, true, increaseOptions()}};
+             increases, nullptr, true, increaseOptions()}};
 }
 
 }  // namespace salary::app

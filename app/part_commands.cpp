@@ -141,7 +141,7 @@ std::vector<Command> scheduleCommands() {
     return {{"schedule", scheduleUsage(),
              "list the pay schedule, replace it by a schedule CSV, or give every employee the rate of a schedule "
              "taking effect",
-             {}, false, kExchangePart, true, scheduleOptions()}};
+             {}, kExchangePart, true, scheduleOptions()}};
 }
 
 const std::vector<OptionSpec>& reportOptionSpecs() {
@@ -159,7 +159,7 @@ const std::vector<OptionSpec>& reportOptionSpecs() {
 std::vector<Command> reportCommands() {
     std::vector<Command> forms;
     for (const reports::Report& r : reports::reportTable())
-        forms.push_back({"report", r.usage(), r.summary, {}, true, kReportPart, true, reportOptionSpecs()});
+        forms.push_back({"report", r.usage(), r.summary, {}, kReportPart, true, reportOptionSpecs()});
     return forms;
 }
 
