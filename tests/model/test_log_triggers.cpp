@@ -201,7 +201,14 @@ void LogTriggersTest::aTriggerChangedOutsideTheProgramStopsChanges_data() {
         QTest::newRow("function replaced")
             << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_raise_version() RETURNS trigger "
                                           "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
-            << QStringLiteral("the trigger SALHIST_VERSION_CHANGE of SALHIST, or its function, is not as");
+            << QStringLiteral("the trigger SALHIST_VERSION_UPDATE of SALHIST, or its function, is not as");
+        QTest::newRow("a statement's version disabled")
+            << QStringList{QStringLiteral("ALTER TABLE \"SALPERS\" DISABLE TRIGGER \"SALPERS_VERSION_INSERT\"")}
+            << QStringLiteral("the trigger SALPERS_VERSION_INSERT of SALPERS is disabled");
+        QTest::newRow("a statement's version function replaced")
+            << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_raise_versions() RETURNS trigger "
+                                          "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
+            << QStringLiteral("the trigger SALHIST_VERSION_DELETE of SALHIST, or its function, is not as");
         QTest::newRow("a statement's function replaced")
             << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_log_rows_change() RETURNS trigger "
                                           "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
