@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <array>
+#include <bit>
 
 namespace salary::bench {
 namespace {
@@ -62,18 +63,20 @@ public:
         return dir.filePath(QLatin1String(model::table(t).name) + QStringLiteral(".csv"));
     }
 
-    // Every insert of a personal or history row raises its employee's version by one.
+    // A statement that inserts personal or history rows raises each of their employees'
+    // versions by one, and the program's fill writes an employee's rows of a table in
+    // one statement: one for each detail table the employee has rows in.
     void write(const std::vector<model::Record>& rows) {
-        QHash<QString, qint64> versions;
+        QHash<QString, unsigned> detailTables;
         for (const model::Record& r : rows)
             if (r.table != TableId::Salary)
-                ++versions[r.name()];
+                detailTables[r.name()] |= 1u << static_cast<unsigned>(r.table);
         std::vector<QVariant> values;
         for (const model::Record& r : rows) {
             values.clear();
             model::appendStoredValues(values, r);
             if (r.table == TableId::Salary)
-                values.push_back(versions.value(r.name()));
+                values.push_back(qint64{std::popcount(detailTables.value(r.name()))});
             QTextStream& out = streams_[static_cast<std::size_t>(r.table)];
             for (std::size_t i = 0; i < values.size(); ++i)
                 out << (i == 0 ? "" : ",") << csvCell(values[i]);

@@ -187,6 +187,10 @@ public:
     // (DBNAME_salary_owner), its objects handed to it, and the login that runs the step
     // a member who may act as it; nothing on SQLite.
     virtual bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const = 0;
+    // versionEmployeesPerStatement: the rows a statement inserts into or deletes from
+    // SALPERS and SALHIST raise each employee's version once, by the rows of its
+    // transition table (PostgreSQL); SQLite's row triggers stay.
+    virtual bool versionEmployeesPerStatement(QSqlQuery& q, int layout, QString* error) const = 0;
     // Before an upgrade's steps: a store whose owner is such a role is upgraded as that
     // role, so that what the steps make is its own; nothing on SQLite.
     virtual bool actAsOwner(QSqlQuery& q, QString* error) const = 0;

@@ -121,6 +121,9 @@ constexpr std::array kSteps{
                 byEngine<&Engine::keepBulkWritesToOwner>},
     UpgradeStep{"let the store's owner be a role of its own that no one logs in as, acted as by its administrators",
                 byEngine<&Engine::keepOwnerApart>},
+    UpgradeStep{"raise each employee's version once per statement that inserts or deletes their personal or "
+                "history rows",
+                byEngine<&Engine::versionEmployeesPerStatement>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

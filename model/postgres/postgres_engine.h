@@ -67,6 +67,7 @@ public:
 
     bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const override;
     bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const override;
+    bool versionEmployeesPerStatement(QSqlQuery& q, int layout, QString* error) const override;
     bool actAsOwner(QSqlQuery& q, QString* error) const override;
 
     // ---- The change log, the audit, rights and personal values

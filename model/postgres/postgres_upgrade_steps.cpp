@@ -248,6 +248,36 @@ bool PostgresEngine::versionEmployees(QSqlQuery& q, int layout, QString* error) 
 }
 
 
+// An import's INSERT ... SELECT of a million history rows spent most of its time
+// raising versions one row at a time: each touched employee's version now moves once
+// per statement, by the names in its transition table. An UPDATE keeps its row
+// trigger, which sees a row's old and new name (a rename moves both employees).
+// Made as the store's owner, with the invoker's rights, as the row trigger's function.
+bool PostgresEngine::versionEmployeesPerStatement(QSqlQuery& q, int, QString* error) const {
+    const QString schema = storeSchema(q, error);
+    if (schema.isEmpty())
+        return false;
+    const QString raise = QStringLiteral("UPDATE %1 s SET %2 = s.%2 + 1 FROM (SELECT DISTINCT %3 FROM %4) n "
+                                         "WHERE s.%3 = n.%3;")
+                              .arg(PgTables(schema)("SALARY"), quoted(kRowVersionColumn), quoted("NAME"));
+    QStringList sql{QStringLiteral("CREATE FUNCTION salary_raise_versions() RETURNS trigger LANGUAGE plpgsql "
+                                   "SET search_path = %1, pg_temp AS $$ BEGIN "
+                                   "IF TG_OP = 'INSERT' THEN %2 ELSE %3 END IF; RETURN NULL; END $$")
+                        .arg(quoted(schema), raise.arg(QStringLiteral("salary_version_added")),
+                             raise.arg(QStringLiteral("salary_version_removed")))};
+    for (const TableId detail : {TableId::Salpers, TableId::Salhist}) {
+        const QString rows = quoted(table(detail).name), prefix = QLatin1String(table(detail).name);
+        sql << QStringLiteral("DROP TRIGGER %1 ON %2").arg(quoted(prefix + QStringLiteral("_VERSION_CHANGE")), rows)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 REFERENCING NEW TABLE AS salary_version_added "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION salary_raise_versions()")
+                   .arg(quoted(prefix + QStringLiteral("_VERSION_INSERT")), rows)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS salary_version_removed "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION salary_raise_versions()")
+                   .arg(quoted(prefix + QStringLiteral("_VERSION_DELETE")), rows);
+    }
+    return runAll(q, sql, error);
+}
+
 // On PostgreSQL every statement that changes an employee's rows tells the programs
 // listening, so that a window shows what another desktop stored without polling.
 // The notice names only the table: nothing personal leaves the server this way, and

@@ -120,6 +120,9 @@ bool SqliteEngine::versionEmployees(QSqlQuery& q, int layout, QString* error) co
 
 bool SqliteEngine::noticeChanges(QSqlQuery&, int, QString*) const { return true; }
 
+// SQLite has no statement triggers: the row triggers stay.
+bool SqliteEngine::versionEmployeesPerStatement(QSqlQuery&, int, QString*) const { return true; }
+
 bool SqliteEngine::keepResultsBasis(QSqlQuery& q, int, QString* error) const {
     const QString employees = quoted("SALARY"), name = quoted("NAME"), basis = quoted(kResultsVersionColumn);
     const QString forget = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = NEW.%3 AND %2 IS NOT NULL;")

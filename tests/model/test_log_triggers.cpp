@@ -104,16 +104,20 @@ void LogTriggersTest::tablesOfTheCallersOwnStandInForNoneOfTheStores() {
     for (const QString& sql :
          {QStringLiteral("INSERT INTO %1.\"SALARY\" (\"NAME\") VALUES ('ROE, RAY')"),
           QStringLiteral("UPDATE %1.\"SALHIST\" SET \"PerDay\" = 120 WHERE \"NAME\" = 'DOE, JANE'"),
+          QStringLiteral("INSERT INTO %1.\"SALHIST\" (\"NAME\") VALUES ('DOE, JANE')"),
+          QStringLiteral("DELETE FROM %1.\"SALHIST\" WHERE \"NAME\" = 'DOE, JANE' AND \"PerDay\" IS NULL"),
           QStringLiteral("UPDATE %1.\"SALARY\" SET \"NAME\" = 'ROE, RAYMOND' WHERE \"NAME\" = 'ROE, RAY'")})
         QVERIFY2(shell(*holder, sql.arg(store), &error), qPrintable(error));
 
     QCOMPARE(owner->employeeCount(), qint64{2});
-    QVERIFY(version() > versionBefore);
+    // The update's row trigger raises it for the old name and the new; the insert's and
+    // the delete's statements once each.
+    QCOMPARE(version(), versionBefore + 4);
     QVERIFY(owner->nameOrderVersion() && orderBefore && *owner->nameOrderVersion() > *orderBefore);
     QString read;
     const auto entries = readChangesAfter(owner->database(), entryBefore, 100, &read);
     QVERIFY2(entries, qPrintable(read));
-    QCOMPARE(entries->size(), std::size_t{3});
+    QCOMPARE(entries->size(), std::size_t{5});
     for (const ChangeEntry& e : *entries)
         QCOMPARE(e.text(ChangeEntry::DbUser), QStringLiteral("holder"));
     // And the holder's own tables are as they were made.
@@ -201,7 +205,14 @@ void LogTriggersTest::aTriggerChangedOutsideTheProgramStopsChanges_data() {
         QTest::newRow("function replaced")
             << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_raise_version() RETURNS trigger "
                                           "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
-            << QStringLiteral("the trigger SALHIST_VERSION_CHANGE of SALHIST, or its function, is not as");
+            << QStringLiteral("the trigger SALHIST_VERSION_UPDATE of SALHIST, or its function, is not as");
+        QTest::newRow("a statement's version disabled")
+            << QStringList{QStringLiteral("ALTER TABLE \"SALPERS\" DISABLE TRIGGER \"SALPERS_VERSION_INSERT\"")}
+            << QStringLiteral("the trigger SALPERS_VERSION_INSERT of SALPERS is disabled");
+        QTest::newRow("a statement's version function replaced")
+            << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_raise_versions() RETURNS trigger "
+                                          "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
+            << QStringLiteral("the trigger SALHIST_VERSION_DELETE of SALHIST, or its function, is not as");
         QTest::newRow("a statement's function replaced")
             << QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION salary_log_rows_change() RETURNS trigger "
                                           "LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$")}
