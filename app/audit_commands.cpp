@@ -149,7 +149,7 @@ int audit(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     const auto notTaken = [&action](const QString& option) {
         return QStringLiteral("audit %1 does not take %2.").arg(action, option);
     };
-    if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<OptionSpec>{},
+    if (!readOptions(o.rest.mid(1), action == QLatin1String("verify") ? auditVerifyOptions() : std::vector<DeclaredOption>{},
                      &given, &error, notTaken))
         return usageError(err, error, auditSealForm().usage());
     if (!given.positional.isEmpty())

@@ -14,6 +14,6 @@ const CommandForm& auditListingForm();
 // audit seal | verify [--head SEAL] | head; the options of verify, which its form shows
 // beside verify.
 const CommandForm& auditSealForm();
-const std::vector<OptionSpec>& auditVerifyOptions();
+const std::vector<DeclaredOption>& auditVerifyOptions();
 
 }  // namespace salary::app

@@ -16,15 +16,15 @@ struct Command {
     std::function<int(const CommonOptions&, QTextStream& out, QTextStream& err)> run;  // empty for a part's
     const char* part = nullptr;  // the module that runs it, when it needs libraries the program starts without
     bool usesStore = true;       // false for a calculation alone: no store is looked for
-    std::vector<OptionSpec> options = {};  // its own options as its --help tells them
+    std::vector<DeclaredOption> options = {};  // its own options as its --help tells them
 };
 
 // The command its form declares: its usage, the options its --help lists (with more,
 // those its usage shows among its choices) and whether it looks for a store.
 inline Command declaredCommand(const CommandForm& form, QString summary, decltype(Command::run) run,
-                               const char* part = nullptr, const std::vector<OptionSpec>& more = {}) {
-    std::vector<OptionSpec> options = more;
-    for (const OptionSpec& o : form.helpOptions())
+                               const char* part = nullptr, const std::vector<DeclaredOption>& more = {}) {
+    std::vector<DeclaredOption> options = more;
+    for (const DeclaredOption& o : form.helpOptions())
         options.push_back(o);
     return {form.name, form.usage(), std::move(summary), std::move(run), part,
             form.store != CommandForm::Store::None, std::move(options)};
@@ -41,7 +41,7 @@ std::vector<Command> reportCommands();
 std::vector<Command> increaseCommands();
 std::vector<Command> scheduleCommands();
 // The report command's options, as the table of reports declares them.
-const std::vector<OptionSpec>& reportOptionSpecs();
+const std::vector<DeclaredOption>& reportDeclaredOptions();
 QString exchangeCommandsHelp();
 
 }  // namespace salary::app

@@ -7,8 +7,8 @@
 namespace salary::app {
 namespace {
 
-const std::vector<OptionSpec>& increaseOptions() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<DeclaredOption>& increaseOptions() {
+    static const std::vector<DeclaredOption> options = {
         {"--dry-run", {}, "list what would be done, and store nothing"},
     };
     return options;

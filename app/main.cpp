@@ -176,11 +176,11 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
     if (command) {
         if (options.help) {
             // A command may have several forms, one entry each, and their options.
-            std::vector<salary::app::OptionSpec> taken;
+            std::vector<salary::app::DeclaredOption> taken;
             for (const Command& c : commands)
                 if (QLatin1String(c.name) == QLatin1String(command->name)) {
                     out << "Usage: salary " << c.usage << "\n" << c.summary << "\n";
-                    for (const salary::app::OptionSpec& o : c.options)
+                    for (const salary::app::DeclaredOption& o : c.options)
                         if (std::none_of(taken.begin(), taken.end(), [&](const auto& k) { return k.name == o.name; }))
                             taken.push_back(o);
                 }

@@ -60,16 +60,16 @@ bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* er
     return true;
 }
 
-QString optionUsage(const OptionSpec& option) {
+QString optionUsage(const DeclaredOption& option) {
     return option.value.isEmpty() ? option.name : option.name + ' ' + option.value;
 }
 
-QString optionsHelp(const std::vector<OptionSpec>& options) {
+QString optionsHelp(const std::vector<DeclaredOption>& options) {
     // As the program's --help: the option, then what it does from column 22, in lines
     // of at most 80 characters.
     constexpr qsizetype kIndent = 22, kWidth = 80;
     QString text = QStringLiteral("Options:\n");
-    for (const OptionSpec& o : options) {
+    for (const DeclaredOption& o : options) {
         QString line = QStringLiteral("  ") + optionUsage(o);
         if (line.size() > kIndent - 2) {  // no room beside it
             text += line + '\n';
@@ -106,13 +106,13 @@ bool isSharedOption(const QString& option) {
     return sharedValued().contains(option) || flags.contains(option);
 }
 
-bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
+bool readOptions(const QStringList& args, const std::vector<DeclaredOption>& declared, GivenOptions* out,
                  QString* error, const std::function<QString(const QString&)>& unknown) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        const auto spec = std::find_if(declared.begin(), declared.end(), [&](const OptionSpec& o) { return o.name == a; });
+        const auto own = std::find_if(declared.begin(), declared.end(), [&](const DeclaredOption& o) { return o.name == a; });
         const bool shared = isSharedOption(a);
-        const bool takesValue = shared ? sharedValued().contains(a) : spec != declared.end() && !spec->value.isEmpty();
+        const bool takesValue = shared ? sharedValued().contains(a) : own != declared.end() && !own->value.isEmpty();
         if (takesValue) {
             if (i + 1 >= args.size()) {
                 *error = QStringLiteral("%1 needs a value.").arg(a);
@@ -127,7 +127,7 @@ bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declare
             }
         } else if (shared) {
             out->shared << a;
-        } else if (spec != declared.end()) {
+        } else if (own != declared.end()) {
             if (!out->flags.contains(a))
                 out->flags << a;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -141,7 +141,7 @@ bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declare
         if (o->oneOf.isEmpty() || !out->has(o->name))
             continue;
         const auto other = std::find_if(o + 1, declared.end(),
-                                        [&](const OptionSpec& p) { return p.oneOf == o->oneOf && out->has(p.name); });
+                                        [&](const DeclaredOption& p) { return p.oneOf == o->oneOf && out->has(p.name); });
         if (other != declared.end()) {
             *error = QStringLiteral("Give %1 or %2, not both.").arg(o->name, other->name);
             return false;
@@ -157,7 +157,7 @@ QString CommandForm::usage() const {
     words << arguments;
     // The options of one oneOf together, where the first of them is declared.
     QStringList shown;
-    for (const OptionSpec& o : options) {
+    for (const DeclaredOption& o : options) {
         // An option the choices show already is not shown again: (DIR | --xlsx FILE).
         if (choices.contains(optionUsage(o)))
             continue;
@@ -166,7 +166,7 @@ QString CommandForm::usage() const {
         } else if (!shown.contains(o.oneOf)) {
             shown << o.oneOf;
             QStringList alike;
-            for (const OptionSpec& p : options)
+            for (const DeclaredOption& p : options)
                 if (p.oneOf == o.oneOf)
                     alike << optionUsage(p);
             words << '[' + alike.join(QStringLiteral(" | ")) + ']';
@@ -181,8 +181,8 @@ QString CommandForm::usage() const {
     return words.join(' ');
 }
 
-std::vector<OptionSpec> CommandForm::helpOptions() const {
-    std::vector<OptionSpec> all = options;
+std::vector<DeclaredOption> CommandForm::helpOptions() const {
+    std::vector<DeclaredOption> all = options;
     if (asOf)
         all.push_back({"--as-of", "YYYY-MM-DD", "take this day as today (or $SALARY_AS_OF)"});
     if (store == Store::Optional)

@@ -21,7 +21,7 @@ bool parseCommonOptions(const QStringList& args, CommonOptions* out, QString* er
 
 // An option a command declares: its name, the value it takes as the usage shows it
 // (empty for one that takes none) and what it does, for --help.
-struct OptionSpec {
+struct DeclaredOption {
     QString name;
     QString value;
     QString help;
@@ -34,9 +34,9 @@ struct OptionSpec {
 bool isSharedOption(const QString& option);
 
 // "--head SEAL"
-QString optionUsage(const OptionSpec& option);
+QString optionUsage(const DeclaredOption& option);
 // The options' lines for a command's --help, each with what it does.
-QString optionsHelp(const std::vector<OptionSpec>& options);
+QString optionsHelp(const std::vector<DeclaredOption>& options);
 
 // The options read by readOptions.
 struct GivenOptions {
@@ -54,7 +54,7 @@ struct GivenOptions {
 // fault: "--x needs a value.", "--x is given twice.", "Give --x or --y, not both."
 // (two of one oneOf) or, for an option not declared, unknown(--x), by default
 // "Unknown option --x.".
-bool readOptions(const QStringList& args, const std::vector<OptionSpec>& declared, GivenOptions* out,
+bool readOptions(const QStringList& args, const std::vector<DeclaredOption>& declared, GivenOptions* out,
                  QString* error, const std::function<QString(const QString&)>& unknown = {});
 
 // What a command takes, declared once: its usage line, its --help and the reading of
@@ -65,7 +65,7 @@ struct CommandForm {
     enum class Store { Optional, Target, None };
     const char* name;
     QStringList arguments = {};  // the positional arguments it needs, in order: DIR
-    std::vector<OptionSpec> options = {};
+    std::vector<DeclaredOption> options = {};
     Store store = Store::Optional;
     bool asOf = false;       // shows [--as-of YYYY-MM-DD]
     QString choices = {};    // words in place of arguments, which the command checks itself
@@ -73,7 +73,7 @@ struct CommandForm {
     // "import-csv DIR [--replace] [--delimiter comma|semicolon|tab] [--db PATH]"
     QString usage() const;
     // The options its --help lists: its own, then the shared ones its usage shows.
-    std::vector<OptionSpec> helpOptions() const;
+    std::vector<DeclaredOption> helpOptions() const;
     // Reads o.rest as the form declares; without choices, the positional arguments
     // must be the ones declared. False with *error naming the first one at fault.
     bool read(const CommonOptions& o, GivenOptions* given, QString* error) const;

@@ -16,8 +16,8 @@ namespace salary::app {
 // The files of other programs are read and written through the exchange library and
 // pxlib, which the exchange part brings.
 const CommandForm& exchangeForm(std::string_view name) {
-    static const OptionSpec replace{"--replace", {}, "import in place of every row the store holds"};
-    static const OptionSpec force{"--force", {}, "replace the files already in DIR"};
+    static const DeclaredOption replace{"--replace", {}, "import in place of every row the store holds"};
+    static const DeclaredOption force{"--force", {}, "replace the files already in DIR"};
     static const std::vector<CommandForm> forms = {
         {.name = "import-paradox", .arguments = {"DIR"}, .options = {replace}},
         {.name = "export-paradox", .arguments = {"DIR"}, .options = {force}},
@@ -89,8 +89,8 @@ const CommandForm& auditListingForm() {
     return form;
 }
 
-const std::vector<OptionSpec>& auditVerifyOptions() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<DeclaredOption>& auditVerifyOptions() {
+    static const std::vector<DeclaredOption> options = {
         {"--head", "SEAL", "check too that the change log still holds this seal, printed by audit head earlier"}};
     return options;
 }
@@ -124,8 +124,8 @@ std::vector<Command> auditCommands() {
     };
 }
 
-const std::vector<OptionSpec>& scheduleOptions() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<DeclaredOption>& scheduleOptions() {
+    static const std::vector<DeclaredOption> options = {
         {"--effective", "YYYY-MM-DD", "apply: the day the schedule's new rates take effect"},
         {"--dry-run", {}, "apply: list what would be done, and store nothing"},
     };
@@ -144,9 +144,9 @@ std::vector<Command> scheduleCommands() {
              {}, kExchangePart, true, scheduleOptions()}};
 }
 
-const std::vector<OptionSpec>& reportOptionSpecs() {
-    static const std::vector<OptionSpec> options = [] {
-        std::vector<OptionSpec> all;
+const std::vector<DeclaredOption>& reportDeclaredOptions() {
+    static const std::vector<DeclaredOption> options = [] {
+        std::vector<DeclaredOption> all;
         for (const reports::ReportOption& o : reports::reportOptions())
             all.push_back({o.name, o.value, o.help});
         return all;
@@ -159,7 +159,7 @@ const std::vector<OptionSpec>& reportOptionSpecs() {
 std::vector<Command> reportCommands() {
     std::vector<Command> forms;
     for (const reports::Report& r : reports::reportTable())
-        forms.push_back({"report", r.usage(), r.summary, {}, kReportPart, true, reportOptionSpecs()});
+        forms.push_back({"report", r.usage(), r.summary, {}, kReportPart, true, reportDeclaredOptions()});
     return forms;
 }
 

@@ -28,7 +28,7 @@ using reports::Report;
 // by the common parser, and their values would be taken for positional arguments.
 bool readReportArgs(GivenOptions* given, QString* error) {
     // The program, then the command's name, then its arguments.
-    return readOptions(QCoreApplication::arguments().mid(2), reportOptionSpecs(), given, error);
+    return readOptions(QCoreApplication::arguments().mid(2), reportDeclaredOptions(), given, error);
 }
 
 int usage(QTextStream& err, const QString& why) {
