@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(suggested, QString("cost-by-fund-1997-09-30.pdf"));
         QVERIFY2(text.contains("as of 9/30/1997"), qPrintable(text));
         // A day of the next fiscal year names that year.
-        day->setFocus();
-        QTest::keyClick(day, Qt::Key_Up);  // the month section first: October
+        QTest::keyClick(day->window(), Qt::Key_A, Qt::AltModifier);  // "&As of:", into its month section
+        QTest::keyClick(day, Qt::Key_Up);                            // October
         QCOMPARE(year->value(), 1998);
         pick("Sheet of the employee shown");
         savedPdfText(f->data.dir.filePath("sheet.pdf"), &suggested);
