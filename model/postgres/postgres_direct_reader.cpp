@@ -1,4 +1,5 @@
 #include "postgres_engine.h"
+#include "postgres_handle.h"
 
 #include "postgres_binary.h"
 
@@ -260,6 +261,9 @@ private:
     QString fetchError_;   // of a fetch that next() made
 };
 
+
+}  // namespace
+
 PGconn* postgresHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // Qt names the type by libpq's struct behind PGconn.
@@ -267,8 +271,6 @@ PGconn* postgresHandle(const QSqlDatabase& db) {
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
-
-}  // namespace
 
 std::unique_ptr<DirectReader> PostgresEngine::directReader(const QSqlDatabase& db) const {
     if (PGconn* handle = postgresHandle(db))

@@ -1,6 +1,7 @@
 // A store opened on a hot standby: read as its primary's changes are replayed, never
 // written.
 #include "postgres_engine.h"
+#include "postgres_handle.h"
 
 #include "model/sql_query.h"
 
@@ -10,6 +11,14 @@
 namespace salary::model::postgres {
 
 bool PostgresEngine::isFollowingCopy(const QSqlDatabase& db, bool* copy, QString* error) const {
+    // The server reports whether it is a hot standby with every change of it (from
+    // PostgreSQL 14 on): no query needed before each write.
+    if (PGconn* handle = postgresHandle(db)) {
+        if (const char* standby = PQparameterStatus(handle, "in_hot_standby")) {
+            *copy = qstrcmp(standby, "on") == 0;
+            return true;
+        }
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!run(q, QStringLiteral("SELECT pg_is_in_recovery()"), {}, error) || !q.next())
