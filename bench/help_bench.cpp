@@ -1,49 +1,16 @@
 #include "bench_stores.h"
 #include "generated_store.h"
+#include "spawned.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace salary;
 
 namespace {
-
-// The seconds from spawning the program with its arguments to its exit, its output
-// thrown away.
-double timedRun(const QStringList& command) {
-    std::vector<QByteArray> words;
-    for (const QString& word : command)
-        words.push_back(word.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        bench::fail(QStringLiteral("cannot start %1").arg(command.first()));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        bench::fail(QStringLiteral("%1 failed").arg(command.join(u' ')));
-    return took.count();
-}
 
 // How many shared libraries the dynamic loader starts for the program.
 int librariesLoaded(const QStringList& command) {
@@ -74,7 +41,8 @@ int main(int argc, char** argv) {
         if (const auto filled = bench::fillGeneratedStore(*store, 20, QDate::currentDate()); !filled.ok())
             bench::fail(filled.message);
     }
-    const QString out = location + QStringLiteral("-export");
+    const QString out = location + QStringLiteral("-export"), errors = location + QStringLiteral("-errors");
+    const QString nowhere = QStringLiteral("/dev/null");
     const QString db = QStringLiteral("--db");
     struct Timed {
         QString work;
@@ -95,8 +63,8 @@ int main(int argc, char** argv) {
         const QStringList command = QStringList{salary} + c.arguments;
         std::vector<double> times, floor;
         for (int i = 0; i < c.runs; ++i) {
-            times.push_back(timedRun(command));
-            floor.push_back(timedRun(floorCommand));
+            times.push_back(bench::spawned(salary, c.arguments, nowhere, errors).seconds);
+            floor.push_back(bench::spawned(floorCommand.first(), floorCommand.mid(1), nowhere, errors).seconds);
         }
         const char* size = c.arguments.contains(db) ? "SQLite" : "-";
         bench::printFigure(c.work, size, c.arguments.contains(db) ? 20 : c.runs, bench::median(times),
