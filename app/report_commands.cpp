@@ -26,9 +26,9 @@ using reports::Report;
 
 // Read from the command line as typed: the shared options (--db, --as-of) were read
 // by the common parser, and their values would be taken for positional arguments.
-bool readReportArgs(GivenOptions* given, QString* error) {
+bool readReportArgs(const QStringList& arguments, GivenOptions* given, QString* error) {
     // The program, then the command's name, then its arguments.
-    return readOptions(QCoreApplication::arguments().mid(2), reportDeclaredOptions(), given, error);
+    return readOptions(arguments.mid(2), reportDeclaredOptions(), given, error);
 }
 
 int usage(QTextStream& err, const QString& why) {
@@ -373,10 +373,21 @@ int employeeSheet(const CommonOptions& o, const Report& r, const GivenOptions& a
                               r.done, day, 1);
 }
 
+// Whether the report asked for is written as pages (PDF), which take fonts. Read
+// before there is an application, from the command line as the system gave it.
+bool writesPages(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    GivenOptions a;
+    QString error;
+    return readReportArgs(arguments, &a, &error) && a.has(reports::outputOption(reports::ReportOutput::Pdf));
+}
+
 int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     GivenOptions a;
     QString error;
-    if (!readReportArgs(&a, &error))
+    if (!readReportArgs(QCoreApplication::arguments(), &a, &error))
         return usage(err, error);
     if (a.positional.isEmpty())
         return usage(err, QStringLiteral("Name the report: %1.").arg(reports::reportNames()));
@@ -400,6 +411,12 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
 int salary_run_command(int& argc, char** argv, const char*, const salary::app::CommonOptions& options,
                        QTextStream& out, QTextStream& err) {
     // Pages need fonts, which come with a GUI application; the command shows no window.
+    // Other outputs take a core application: a GUI application's end reads the whole
+    // font configuration, even when no font was asked for.
+    if (!salary::app::writesPages(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return salary::app::report(options, out, err);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     return salary::app::report(options, out, err);

@@ -1,71 +1,77 @@
 #include "bench_stores.h"
+#include "generated_store.h"
+#include "spawned.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace salary;
 
 namespace {
 
-// The seconds from spawning the program to its exit, its output thrown away.
-double timedRun(const char* program, const char* argument) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0)
-        bench::fail(QStringLiteral("cannot start %1").arg(program));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        bench::fail(QStringLiteral("%1 %2 failed").arg(program, argument));
-    return took.count();
-}
-
 // How many shared libraries the dynamic loader starts for the program.
-int librariesLoaded(const char* program, const char* argument) {
+int librariesLoaded(const QStringList& command) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_DEBUG", "libs");
     p.setProcessEnvironment(env);
-    p.start(QString::fromLocal8Bit(program), {QString::fromLocal8Bit(argument)});
+    p.start(command.first(), command.mid(1));
     if (!p.waitForFinished())
-        bench::fail(QStringLiteral("%1 did not finish").arg(program));
+        bench::fail(QStringLiteral("%1 did not finish").arg(command.first()));
     return static_cast<int>(QString::fromLocal8Bit(p.readAllStandardError()).count(QStringLiteral("calling init:")));
 }
 
 }  // namespace
 
-// salary --help beside a Qt Core program that prints a line, each started many times
-// in turn so that both meet the same load on the machine. The salary program is the
-// one built here, or the one named (an installed one, an older build).
+// Commands of the program, each beside a Qt Core program that prints a line, started
+// many times in turn so that both meet the same load on the machine: --help, and the
+// commands that open a store on a small one (SQLite, 20 employees). The salary program
+// is the one built here, or the one named (an installed one, an older build).
 int main(int argc, char** argv) {
-    const char* salary = argc > 1 ? argv[1] : SALARY_EXECUTABLE;
-    constexpr int kRuns = 300;
-    std::vector<double> help, floor;
-    for (int i = 0; i < kRuns; ++i) {
-        help.push_back(timedRun(salary, "--help"));
-        floor.push_back(timedRun(CORE_ONLY_PROGRAM, "--help"));
+    QCoreApplication app(argc, argv);
+    const QString salary = QString::fromLocal8Bit(argc > 1 ? argv[1] : SALARY_EXECUTABLE);
+    const QStringList floorCommand{QStringLiteral(CORE_ONLY_PROGRAM), QStringLiteral("--help")};
+    bench::BenchStores stores;
+    QString location;
+    {
+        const auto store = stores.fresh(&location);
+        if (const auto filled = bench::fillGeneratedStore(*store, 20, QDate::currentDate()); !filled.ok())
+            bench::fail(filled.message);
     }
+    const QString out = location + QStringLiteral("-export"), errors = location + QStringLiteral("-errors");
+    const QString nowhere = QStringLiteral("/dev/null");
+    const QString db = QStringLiteral("--db");
+    struct Timed {
+        QString work;
+        QStringList arguments;
+        int runs;
+    };
+    const std::vector<Timed> commands{
+        {QStringLiteral("salary --help"), {QStringLiteral("--help")}, 300},
+        {QStringLiteral("salary info"), {QStringLiteral("info"), db, location}, 300},
+        {QStringLiteral("salary recompute"), {QStringLiteral("recompute"), QStringLiteral("--quiet"), db, location}, 100},
+        {QStringLiteral("salary report cost --json"),
+         {QStringLiteral("report"), QStringLiteral("cost"), QStringLiteral("--json"), db, location}, 100},
+        {QStringLiteral("salary export-csv"), {QStringLiteral("export-csv"), out, QStringLiteral("--force"), db, location}, 100},
+        {QStringLiteral("salary audit"), {QStringLiteral("audit"), db, location}, 100},
+    };
     bench::printHeader();
-    bench::printFigure(QStringLiteral("salary --help"), "-", kRuns, bench::median(help),
-                       QStringLiteral("a Qt Core program printing a line"), bench::median(floor), 1.5);
-    std::printf("median: salary --help %.2f ms, the Qt Core program %.2f ms\n", bench::median(help) * 1e3,
-                bench::median(floor) * 1e3);
-    std::printf("shared libraries loaded: salary --help %d, the Qt Core program %d\n",
-                librariesLoaded(salary, "--help"), librariesLoaded(CORE_ONLY_PROGRAM, "--help"));
+    for (const Timed& c : commands) {
+        const QStringList command = QStringList{salary} + c.arguments;
+        std::vector<double> times, floor;
+        for (int i = 0; i < c.runs; ++i) {
+            times.push_back(bench::spawned(salary, c.arguments, nowhere, errors).seconds);
+            floor.push_back(bench::spawned(floorCommand.first(), floorCommand.mid(1), nowhere, errors).seconds);
+        }
+        const char* size = c.arguments.contains(db) ? "SQLite" : "-";
+        bench::printFigure(c.work, size, c.arguments.contains(db) ? 20 : c.runs, bench::median(times),
+                           QStringLiteral("a Qt Core program printing a line"), bench::median(floor), 1.5);
+        std::printf("median: %s %.2f ms, the Qt Core program %.2f ms; shared libraries loaded: %d and %d\n",
+                    qUtf8Printable(c.work), bench::median(times) * 1e3, bench::median(floor) * 1e3,
+                    librariesLoaded(command), librariesLoaded(floorCommand));
+    }
     return 0;
 }

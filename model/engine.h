@@ -440,7 +440,7 @@ const Engine& engineOf(const QSqlDatabase& db);
 
 }  // namespace salary::model
 
-// The entry point of an engine's module.
+// The entry point of an engine's module, the one symbol the module shows.
 extern "C" {
-const salary::model::Engine* salary_store_engine();
+Q_DECL_EXPORT const salary::model::Engine* salary_store_engine();
 }

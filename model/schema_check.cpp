@@ -50,15 +50,15 @@ Columns logColumns(const Engine& engine) {
     return columns;
 }
 
-std::optional<Columns> storedColumns(const QSqlDatabase& db, const Engine& engine, const QString& table,
-                                     QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!run(q, engine.storedColumnsSql(), {table}, error))
+// q holds the engine's storedColumnsSql, prepared.
+std::optional<Columns> storedColumns(QSqlQuery& q, const QString& table, QString* error) {
+    q.bindValue(0, table);
+    if (!execute(q, error))
         return std::nullopt;
     Columns columns;
     while (q.next())
         columns << qMakePair(q.value(0).toString(), q.value(1).toString());
+    q.finish();
     return columns;
 }
 
@@ -96,8 +96,13 @@ bool checkColumns(const QSqlDatabase& db, const Engine& engine, QString* error) 
     expected << qMakePair(QString::fromLatin1(kAccessTable), accessColumns(engine))
              << qMakePair(QString::fromLatin1(kChangeLogTable), logColumns(engine))
              << qMakePair(QString::fromLatin1(kPayScheduleTable), engine.payScheduleCatalogueColumns());
+    // Prepared once for every table.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!prepare(q, engine.storedColumnsSql(), error))
+        return false;
     for (const auto& [table, columns] : expected) {
-        const auto stored = storedColumns(db, engine, table, error);
+        const auto stored = storedColumns(q, table, error);
         if (!stored || !compare(table, columns, *stored, error))
             return false;
     }

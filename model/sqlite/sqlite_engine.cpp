@@ -52,8 +52,3 @@ QStringList SqliteEngine::employeeCountTriggersSql() const {
 }
 
 }  // namespace salary::model::sqlite
-
-const salary::model::Engine* salary_store_engine() {
-    static const salary::model::sqlite::SqliteEngine engine;
-    return &engine;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sqlite_triggers_as_made.h"
+
 #include "model/engine.h"
 
 namespace salary::model::sqlite {
@@ -7,6 +9,9 @@ namespace salary::model::sqlite {
 // A store in one SQLite file, written by one program at a time.
 class SqliteEngine final : public Engine {
 public:
+    // listed: the triggers a store of this layout has, for changedTriggers.
+    explicit SqliteEngine(TriggersAsMade listed) : listed_(listed) {}
+
     QString name() const override;
     QString qtDriverName() const override;
 
@@ -156,6 +161,9 @@ public:
     int importRowsPerBatch() const override;
     bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                          const std::vector<QVariant>& values, QString* error) const override;
+
+private:
+    TriggersAsMade listed_;
 };
 
 }  // namespace salary::model::sqlite

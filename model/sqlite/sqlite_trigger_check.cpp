@@ -5,7 +5,6 @@
 #include "model/upgrade.h"
 #include "model/upgrade_steps.h"
 
-#include <QMap>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -15,45 +14,26 @@
 namespace salary::model::sqlite {
 namespace {
 
-struct Trigger {
-    QString table;
-    QString sql;
-};
-using Triggers = QMap<QString, Trigger>;  // by name
-
-bool readSqliteTriggers(const QSqlDatabase& db, Triggers* triggers, QString* error) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!run(q, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger'"), {}, error))
-        return false;
-    while (q.next())
-        triggers->insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
-    return true;
+StoredTriggers fromList(std::span<const MadeTrigger> listed) {
+    StoredTriggers triggers;
+    for (const MadeTrigger& t : listed)
+        triggers.insert(QString::fromUtf8(t.name), {QString::fromUtf8(t.table), QString::fromUtf8(t.sql)});
+    return triggers;
 }
 
-// What the steps make in a new store, made once per layout in memory.
-std::optional<Triggers> triggersAsMade(const SqliteEngine& engine, QString* error) {
+// The build's list; made in memory, once per layout, only where a test has added
+// steps after the build.
+std::optional<StoredTriggers> triggersAsMade(const SqliteEngine& engine, const TriggersAsMade& listed,
+                                             QString* error) {
     static std::mutex mutex;
-    static std::map<int, Triggers> made;
+    static std::map<int, StoredTriggers> made;
     const std::lock_guard lock(mutex);
     const int layout = currentSchemaVersion();
     if (const auto it = made.find(layout); it != made.end())
         return it->second;
-    static std::atomic<int> next{0};
-    const QString connection = QStringLiteral("salary-triggers-as-made-%1").arg(++next);
-    Triggers triggers;
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriverName(), connection);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ok = db.open() && createOrUpgrade(db, engine, QString(), error) &&
-             readSqliteTriggers(db, &triggers, error);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!ok)
-        return std::nullopt;
-    made[layout] = triggers;
+    const auto triggers = layout == listed.layout ? fromList(listed.triggers) : triggersOfNewStore(engine, error);
+    if (triggers)
+        made[layout] = *triggers;
     return triggers;
 }
 
@@ -63,11 +43,38 @@ QString named(const QString& trigger, const QString& table) {
 
 }  // namespace
 
+bool readTriggers(const QSqlDatabase& db, StoredTriggers* triggers, QString* error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!run(q, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger'"), {}, error))
+        return false;
+    while (q.next())
+        triggers->insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+    return true;
+}
+
+std::optional<StoredTriggers> triggersOfNewStore(const SqliteEngine& engine, QString* error) {
+    static std::atomic<int> next{0};
+    const QString connection = QStringLiteral("salary-triggers-as-made-%1").arg(++next);
+    StoredTriggers triggers;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriverName(), connection);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ok = db.open() && createOrUpgrade(db, engine, QString(), error) && readTriggers(db, &triggers, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok)
+        return std::nullopt;
+    return triggers;
+}
+
 // What is made is what the layout's steps make in a new store.
 std::optional<QStringList> SqliteEngine::changedTriggers(const QSqlDatabase& db, QString* error) const {
-    const auto expected = triggersAsMade(*this, error);
-    Triggers stored;
-    if (!expected || !readSqliteTriggers(db, &stored, error))
+    const auto expected = triggersAsMade(*this, listed_, error);
+    StoredTriggers stored;
+    if (!expected || !readTriggers(db, &stored, error))
         return std::nullopt;
     QStringList found;
     for (auto it = expected->cbegin(); it != expected->cend(); ++it) {

@@ -12,7 +12,8 @@ import sys
 FLOORS = {
     "salary_warnings": 0, "salary_version": 0,
     "rules": 0,
-    "model": 1, "model_sqlite": 1, "model_postgres": 1, "exchange_reader": 1,
+    "model": 1, "model_sqlite": 1, "model_sqlite_code": 1, "sqlite_triggers_lister": 1, "model_postgres": 1,
+    "exchange_reader": 1,
     "calc": 2, "exchange": 2, "spreadsheet": 2,
     "reports": 3, "report_table": 3, "host": 3, "VarLib": 3,
     "salary_form": 4, "salary_module": 4,
