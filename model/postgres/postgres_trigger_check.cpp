@@ -43,6 +43,17 @@ std::optional<QStringList> PostgresEngine::changedTriggers(const QSqlDatabase& d
     }
     if (!listed)
         found << QStringLiteral("the list of the store's triggers (%1) is empty").arg(QLatin1String(kTriggerListTable));
+    // One added beside them can drop or undo what they log.
+    if (!run(q,
+             QStringLiteral("SELECT d.trigger_name, d.table_name FROM %1 d WHERE NOT EXISTS (SELECT 1 FROM %2 l "
+                            "WHERE l.\"TRIGGER_NAME\" = d.trigger_name AND l.\"TABLE_NAME\" = d.table_name) "
+                            "ORDER BY d.table_name, d.trigger_name")
+                 .arg(QLatin1String(kTriggerDigestsFunction), quoted(kTriggerListTable)),
+             {}, error))
+        return std::nullopt;
+    while (q.next())
+        found << named(q.value(0).toString(), q.value(1).toString()) +
+                     QStringLiteral(" is not one the store's layout made");
     return found;
 }
 

@@ -84,6 +84,10 @@ std::optional<QStringList> SqliteEngine::changedTriggers(const QSqlDatabase& db,
         else if (there->sql != it->sql || there->table != it->table)
             found << named(it.key(), it->table) + QStringLiteral(" is not as the store's layout made it");
     }
+    // One added beside them can drop or undo what they log.
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!expected->contains(it.key()))
+            found << named(it.key(), it->table) + QStringLiteral(" is not one the store's layout made");
     return found;
 }
 

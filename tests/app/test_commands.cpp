@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -250,7 +251,7 @@ private slots:
                                    << "--as-of expects a date" << false;
         QTest::newRow("store that cannot be opened")
             << QStringList{"recompute", "--db", "%dir", "--as-of", "1998-03-16"} << 1 << "cannot be opened" << false;
-        QTest::newRow("store refuses a write at the end") << run << 1 << "refused by the test" << true;
+        QTest::newRow("store refuses a write at the end") << run << 1 << "integer overflow" << true;
     }
     void aFailureStoresNothing() {
         QFETCH(QStringList, args);
@@ -259,8 +260,11 @@ private slots:
         QFETCH(bool, refuseLastEmployee);
         if (refuseLastEmployee) {
             QSqlQuery q(data->store->database());
-            QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE UPDATE ON \"SALHIST\" WHEN NEW.\"NAME\" = "
-                           "'P7 a row without date' BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+            // An index whose value cannot be computed for the last employee's results: a
+            // trigger added for it would be found at open, before anything is written.
+            QVERIFY2(q.exec("CREATE INDEX refuse ON \"SALARY\" (abs(-9223372036854775808)) WHERE \"NAME\" = "
+                            "'P7 a row without date' AND \"TotalPay\" IS NOT NULL"),
+                     qPrintable(q.lastError().text()));
         }
         args.replaceInStrings("%db", data->location);
         args.replaceInStrings("%dir", data->dir.path());

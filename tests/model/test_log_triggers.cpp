@@ -220,6 +220,13 @@ void LogTriggersTest::aTriggerChangedOutsideTheProgramStopsChanges_data() {
         QTest::newRow("truncate let through")
             << QStringList{QStringLiteral("ALTER TABLE \"SALHIST\" DISABLE TRIGGER \"SALHIST_NO_TRUNCATE\"")}
             << QStringLiteral("the trigger SALHIST_NO_TRUNCATE of SALHIST is disabled");
+        QTest::newRow("one added that drops the log's entries")
+            << QStringList{QStringLiteral("CREATE FUNCTION quiet_log() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$ BEGIN RETURN NULL; END $$"),
+                           QStringLiteral("CREATE TRIGGER \"SALARY_CHANGE_LOG_QUIET\" BEFORE INSERT ON "
+                                          "\"SALARY_CHANGE_LOG\" FOR EACH ROW EXECUTE FUNCTION quiet_log()")}
+            << QStringLiteral("the trigger SALARY_CHANGE_LOG_QUIET of SALARY_CHANGE_LOG is not one the store's "
+                              "layout made");
         return;
     }
     QTest::newRow("dropped") << QStringList{QStringLiteral("DROP TRIGGER \"SALHIST_LOG_UPDATE\"")}
@@ -232,6 +239,10 @@ void LogTriggersTest::aTriggerChangedOutsideTheProgramStopsChanges_data() {
     QTest::newRow("the log's guard dropped") << QStringList{QStringLiteral("DROP TRIGGER \"SALARY_CHANGE_LOG_NO_DELETE\"")}
                                               << QStringLiteral("the trigger SALARY_CHANGE_LOG_NO_DELETE of "
                                                                 "SALARY_CHANGE_LOG is missing");
+    QTest::newRow("one added that drops the log's entries")
+        << QStringList{QStringLiteral("CREATE TRIGGER \"SALARY_CHANGE_LOG_QUIET\" BEFORE INSERT ON "
+                                      "\"SALARY_CHANGE_LOG\" BEGIN SELECT RAISE(IGNORE); END")}
+        << QStringLiteral("the trigger SALARY_CHANGE_LOG_QUIET of SALARY_CHANGE_LOG is not one the store's layout made");
 }
 
 // Found at the next open, by the owner and by a clerk alike: the store takes no
