@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             Job& job = jobs[i];
             const QString out = dir.filePath(QStringLiteral("stdout-%1").arg(i));
             job.run = bench::spawned(salary, job.arguments + QStringList{"--db", store}, out,
-                                     dir.filePath(QStringLiteral("stderr-%1").arg(i)));
+                                     dir.filePath(QStringLiteral("stderr-%1").arg(i)), bench::Ending::MayRefuse);
             const QString wrote = job.file.isEmpty() ? out : job.file;
             job.wroteMiB = static_cast<double>(QFileInfo(wrote).size()) / (1 << 20);
             QFile::remove(wrote);
@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
                 const Job& j = jobs[printed];
                 std::printf("%-68s %-8s %9d %9.2f %10.1f %10.1f\n", qPrintable(j.work), "SQLite", employees,
                             j.run.seconds, j.run.peakMiB, j.wroteMiB);
+                if (!j.run.refused.isEmpty())
+                    std::printf("    refused: %s\n", qPrintable(j.run.refused));
             }
             std::fflush(stdout);
         }
