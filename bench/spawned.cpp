@@ -46,9 +46,10 @@ Run spawned(const QString& program, const QStringList& arguments, const QString&
         const QString text = QString::fromLocal8Bit(said.readAll());
         if (ending == Ending::MustSucceed)
             fail(QStringLiteral("%1 %2 failed: %3").arg(program, arguments.join(' '), text));
-        run.refused = text.trimmed().section(QLatin1Char('\n'), -1);
+        run.refused = WIFSIGNALED(status) ? QStringLiteral("ended by signal %1").arg(WTERMSIG(status))
+                                          : text.trimmed().section(QLatin1Char('\n'), -1);
         if (run.refused.isEmpty())
-            run.refused = QStringLiteral("ended with status %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            run.refused = QStringLiteral("ended with status %1").arg(WEXITSTATUS(status));
     }
     return run;
 }
