@@ -1,5 +1,5 @@
-// Every report in every output, as the program makes it: `salary report ...` run on a
-// generated store of employees with ten history rows each, one in two with a step
+// Every report of the report table in every output it has, as the program makes it:
+// `salary report ...` run on a generated store of employees with ten history rows each, one in two with a step
 // increase and one in three with a grade increase falling due within a year of today.
 // For each run: the time, the peak resident memory of the process (its floor: that of
 // `salary info` on the same store) and the size of what it wrote. Generating the
@@ -7,7 +7,9 @@
 //
 //   report_bench [EMPLOYEES [SALARY]]   SALARY: another build of the program to measure
 // With SALARY_BENCH_STORE=FILE the store is kept in FILE, and used as it is when FILE
-// already exists (filling a million employees takes minutes). The store is filled by
+// already exists (filling a million employees takes minutes). With SALARY_BENCH_JOBS=N
+// N reports run at once (their times then taken beside each other; peak memory is each
+// one's own). The store is filled by
 // a process of its own: a process spawned counts the peak memory of the one that
 // spawned it, which is kept small.
 
@@ -16,13 +18,19 @@
 #include "generated_store.h"
 
 #include "model/store.h"
+#include "reports/report_table.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +63,27 @@ void fillStore(const QString& file, int employees) {
     }
 }
 
+// The runs of each report: every level of --by, and at the finest the year projected to
+// September 30 and by month beside the year before; the due report a year ahead.
+std::vector<QStringList> settingsOf(const reports::Report& r) {
+    switch (r.kind) {
+    case reports::ReportKind::Cost: {
+        std::vector<QStringList> runs;
+        const auto by = std::find_if(reports::reportOptions().begin(), reports::reportOptions().end(),
+                                     [](const reports::ReportOption& o) { return o.name == QLatin1String("--by"); });
+        const QStringList levels = by->value.split(QLatin1Char('|'));
+        for (const QString& level : levels)
+            runs.push_back({"--by", level});
+        runs.push_back({"--by", levels.last(), "--projection"});
+        runs.push_back({"--by", levels.last(), "--projection", "--by-month", "--compare"});
+        return runs;
+    }
+    case reports::ReportKind::Due: return {{"--within", "365"}};
+    case reports::ReportKind::Sheet: return {{}};
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,43 +110,66 @@ int main(int argc, char** argv) {
 
     std::printf("store: %d employees, %d history rows each; the program: %s\n", employees, bench::kHistoryRows,
                 qPrintable(salary));
-    std::printf("%-40s %-8s %9s %9s %10s %10s\n", "work", "store", "size", "time s", "peak MiB", "wrote MiB");
-    const auto report = [&](const QString& work, QStringList arguments, const QString& file) {
-        const QString out = dir.filePath("stdout");
-        arguments << "--db" << store;
-        const bench::Run run = bench::spawned(salary, arguments, out, dir.filePath("stderr"));
-        const double wrote = static_cast<double>(QFileInfo(file.isEmpty() ? out : file).size()) / (1 << 20);
-        std::printf("%-40s %-8s %9d %9.2f %10.1f %10.1f\n", qPrintable(work), "SQLite", employees, run.seconds,
-                    run.peakMiB, wrote);
-        std::fflush(stdout);
-        if (!file.isEmpty())
-            QFile::remove(file);
+    std::printf("%-68s %-8s %9s %9s %10s %10s\n", "work", "store", "size", "time s", "peak MiB", "wrote MiB");
+    struct Job {
+        QString work;
+        QStringList arguments;
+        QString file;  // what it writes, or empty for its standard output
+        bench::Run run;
+        double wroteMiB = 0;
+        bool done = false;
     };
-    report(QStringLiteral("salary info (the floor)"), {"info"}, {});
-    const QStringList outputs{"--pdf", "--csv", "--json"};
-    for (const char* by : {"fund", "program", "org", "employee"})
-        for (const QString& output : outputs) {
-            const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
-            QStringList arguments{"report", "cost", "--by", by, output};
-            if (!file.isEmpty())
-                arguments << file;
-            report(QStringLiteral("report cost --by %1 %2").arg(by, output), arguments, file);
+    std::vector<Job> jobs{{QStringLiteral("salary info (the floor)"), {"info"}, {}, {}, 0, false}};
+    const QString someone = QStringLiteral("Employee %1").arg(employees / 2, 6, 10, QLatin1Char('0'));
+    for (const reports::Report& r : reports::reportTable())
+        for (const QStringList& settings : settingsOf(r))
+            for (const reports::ReportOutput output : r.outputs) {
+                const QString option = reports::outputOption(output);
+                const QString file = output == reports::ReportOutput::Json
+                                         ? QString()
+                                         : dir.filePath(QStringLiteral("report-%1.%2").arg(jobs.size()).arg(option.mid(2)));
+                QStringList work{"report", r.name}, arguments = work;
+                if (!r.argument.isEmpty()) {
+                    work << r.argument;
+                    arguments << someone;
+                }
+                work << settings << option;
+                arguments << settings << option;
+                if (!file.isEmpty())
+                    arguments << file;
+                jobs.push_back({work.join(QLatin1Char(' ')), arguments, file, {}, 0, false});
+            }
+
+    // Each line once it and every line before it are done, in the table's order.
+    std::mutex printing;
+    std::size_t printed = 0;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            Job& job = jobs[i];
+            const QString out = dir.filePath(QStringLiteral("stdout-%1").arg(i));
+            job.run = bench::spawned(salary, job.arguments + QStringList{"--db", store}, out,
+                                     dir.filePath(QStringLiteral("stderr-%1").arg(i)), bench::Ending::MayRefuse);
+            const QString wrote = job.file.isEmpty() ? out : job.file;
+            job.wroteMiB = static_cast<double>(QFileInfo(wrote).size()) / (1 << 20);
+            QFile::remove(wrote);
+            const std::lock_guard lock(printing);
+            job.done = true;
+            for (; printed < jobs.size() && jobs[printed].done; ++printed) {
+                const Job& j = jobs[printed];
+                std::printf("%-68s %-8s %9d %9.2f %10.1f %10.1f\n", qPrintable(j.work), "SQLite", employees,
+                            j.run.seconds, j.run.peakMiB, j.wroteMiB);
+                if (!j.run.refused.isEmpty())
+                    std::printf("    refused: %s\n", qPrintable(j.run.refused));
+            }
+            std::fflush(stdout);
         }
-    // The year projected to September 30, by month beside the year before.
-    for (const QStringList& more : {QStringList{"--projection"}, QStringList{"--projection", "--by-month", "--compare"}})
-        for (const QString& output : outputs) {
-            const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
-            QStringList arguments = QStringList{"report", "cost", "--by", "employee"} + more + QStringList{output};
-            if (!file.isEmpty())
-                arguments << file;
-            report(QStringLiteral("report cost --by employee %1 %2").arg(more.join(' '), output), arguments, file);
-        }
-    for (const QString& output : outputs) {
-        const QString file = output == "--json" ? QString() : dir.filePath("report" + output.mid(1));
-        QStringList arguments{"report", "due", "--within", "365", output};
-        if (!file.isEmpty())
-            arguments << file;
-        report(QStringLiteral("report due --within 365 %1").arg(output), arguments, file);
-    }
+    };
+    const int together = std::max(1, qEnvironmentVariableIntValue("SALARY_BENCH_JOBS"));
+    std::vector<std::thread> workers;
+    for (int w = 0; w < together; ++w)
+        workers.emplace_back(work);
+    for (std::thread& w : workers)
+        w.join();
     return 0;
 }

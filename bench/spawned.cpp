@@ -16,7 +16,8 @@ extern char** environ;
 
 namespace salary::bench {
 
-Run spawned(const QString& program, const QStringList& arguments, const QString& out, const QString& errors) {
+Run spawned(const QString& program, const QStringList& arguments, const QString& out, const QString& errors,
+            Ending ending) {
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& a : arguments)
         words.push_back(a.toLocal8Bit());
@@ -38,13 +39,19 @@ Run spawned(const QString& program, const QStringList& arguments, const QString&
     wait4(pid, &status, 0, &usage);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     posix_spawn_file_actions_destroy(&actions);
+    Run run{took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0, {}};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         QFile said(errors);
         said.open(QIODevice::ReadOnly);
-        fail(QStringLiteral("%1 %2 failed: %3")
-                 .arg(program, arguments.join(' '), QString::fromLocal8Bit(said.readAll())));
+        const QString text = QString::fromLocal8Bit(said.readAll());
+        if (ending == Ending::MustSucceed)
+            fail(QStringLiteral("%1 %2 failed: %3").arg(program, arguments.join(' '), text));
+        run.refused = WIFSIGNALED(status) ? QStringLiteral("ended by signal %1").arg(WTERMSIG(status))
+                                          : text.trimmed().section(QLatin1Char('\n'), -1);
+        if (run.refused.isEmpty())
+            run.refused = QStringLiteral("ended with status %1").arg(WEXITSTATUS(status));
     }
-    return {took.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+    return run;
 }
 
 }  // namespace salary::bench

@@ -23,6 +23,7 @@ benchmarks=(
     "import_bench         | {size} | sqlite postgres"
     "change_log_bench     | {size} | sqlite"
     "report_bench         | {size} | sqlite"
+    "seal_bench           |        | sqlite postgres"
     "notice_bench         | {size} | postgres"
     "help_bench           |        | none"
 )
