@@ -40,6 +40,10 @@ std::vector<Command> initCommands();
 std::vector<Command> reportCommands();
 std::vector<Command> increaseCommands();
 std::vector<Command> scheduleCommands();
+// The part that runs the command as the command line asks for it: a command's output
+// may need libraries its other outputs do not. Read before there is an application,
+// from the command line as the system gave it.
+const char* partFor(const Command& command, int argc, char** argv);
 // The report command's options, as the table of reports declares them.
 const std::vector<DeclaredOption>& reportDeclaredOptions();
 QString exchangeCommandsHelp();

@@ -1,13 +1,8 @@
 #include "audit_commands.h"
+#include "exchange_command.h"
 #include "exchange_forms.h"
-#include "parts.h"
 #include "progress_line.h"
 #include "schedule_commands.h"
-#include "table_workbook.h"
-
-#include "model/exchange/commands.h"
-
-#include <QCoreApplication>
 
 #include <functional>
 #include <map>
@@ -15,12 +10,19 @@
 namespace salary::app {
 namespace {
 
-using Run = std::function<int(const CommonOptions&, QTextStream&, QTextStream&)>;
+using Run = std::function<int(const ExchangeFileWriters&, const CommonOptions&, QTextStream&, QTextStream&)>;
+
+// A command that writes no file of the part's own.
+Run plain(int (*run)(const CommonOptions&, QTextStream&, QTextStream&)) {
+    return [run](const ExchangeFileWriters&, const CommonOptions& o, QTextStream& out, QTextStream& err) {
+        return run(o, out, err);
+    };
+}
 
 // An import makes its store where there is none, once its files are read and checked.
 // import-csv takes --delimiter comma|semicolon|tab (or the character) beside DIR.
 Run importRun(const char* name, exchange::FileFormat format) {
-    return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
+    return [name, format](const ExchangeFileWriters&, const CommonOptions& o, QTextStream&, QTextStream& err) {
         const CommandForm& form = exchangeForm(name);
         GivenOptions given;
         if (!form.read(o, &given, err))
@@ -61,7 +63,7 @@ Run importRun(const char* name, exchange::FileFormat format) {
 // export-csv --xlsx FILE writes the three tables as the sheets of one spreadsheet
 // file, in place of DIR.
 Run exportRun(const char* name, exchange::FileFormat format) {
-    return [name, format](const CommonOptions& o, QTextStream&, QTextStream& err) {
+    return [name, format](const ExchangeFileWriters& files, const CommonOptions& o, QTextStream&, QTextStream& err) {
         const CommandForm& form = exchangeForm(name);
         GivenOptions given;
         if (!form.read(o, &given, err))
@@ -85,10 +87,10 @@ Run exportRun(const char* name, exchange::FileFormat format) {
         QTextStream& refusals = progress.messages();
         const bool force = given.has(QStringLiteral("--force"));
         const auto rows = [&progress](qint64 n, double done) { progress.show(n, done); };
-        const int code = !sheets.isEmpty()
-                             ? exportWorkbook(sheets, *store, force, said, refusals, rows)
-                             : exchange::exportFiles(format, given.positional.first(), *store, force, said, refusals, {},
-                                                     rows);
+        const int code = !sheets.isEmpty() ? files.workbook(sheets, *store, force, said, refusals, rows)
+                         : format == exchange::FileFormat::Csv
+                             ? exchange::exportCsvFiles(given.positional.first(), *store, force, said, refusals, {}, rows)
+                             : files.paradox(given.positional.first(), *store, force, said, refusals, rows);
         refusals.flush();
         progress.clear();
         said.flush();
@@ -106,25 +108,24 @@ const std::map<QString, Run>& exchangePartCommands() {
         {"export-paradox", exportRun("export-paradox", exchange::FileFormat::Paradox)},
         {"import-csv", importRun("import-csv", exchange::FileFormat::Csv)},
         {"export-csv", exportRun("export-csv", exchange::FileFormat::Csv)},
-        {"audit", audit},
-        {"export-audit", exportAudit},
-        {"schedule", schedule},
+        {"audit", plain(audit)},
+        {"export-audit", plain(exportAudit)},
+        {"schedule", plain(schedule)},
     };
     return all;
 }
 
 }  // namespace
-}  // namespace salary::app
 
-// The exchange part's entry.
-int salary_run_command(int& argc, char** argv, const char* name, const salary::app::CommonOptions& options,
+int runExchangeCommand(const ExchangeFileWriters& files, const char* name, const CommonOptions& options,
                        QTextStream& out, QTextStream& err) {
-    QCoreApplication app(argc, argv);
-    const auto& commands = salary::app::exchangePartCommands();
+    const auto& commands = exchangePartCommands();
     const auto command = commands.find(QString::fromLatin1(name));
     if (command == commands.end()) {
         err << "The exchange part has no command " << name << ".\n";
         return 2;
     }
-    return command->second(options, out, err);
+    return command->second(files, options, out, err);
 }
+
+}  // namespace salary::app

@@ -195,7 +195,8 @@ int run(int& argc, char** argv, QTextStream& out, QTextStream& err) {
             return 1;
         model::setDefaultChangeSource(QString::fromLatin1(command->name));
         if (command->part)
-            return salary::app::runInPart(command->part, argc, argv, command->name, options, out, err);
+            return salary::app::runInPart(salary::app::partFor(*command, argc, argv), argc, argv, command->name, options,
+                                          out, err);
         QCoreApplication app(argc, argv);
         return command->run(options, out, err);
     }

@@ -13,8 +13,9 @@
 // itself names their part and loads it only to run one of them.
 namespace salary::app {
 
-// The files of other programs are read and written through the exchange library and
-// pxlib, which the exchange part brings.
+// The files of other programs are read and written through the exchange library,
+// which the exchange part brings; Paradox files are written through pxlib, which only
+// export-paradox's part brings.
 const CommandForm& exchangeForm(std::string_view name) {
     static const DeclaredOption replace{"--replace", {}, "import in place of every row the store holds"};
     static const DeclaredOption force{"--force", {}, "replace the files already in DIR"};
@@ -40,7 +41,7 @@ std::vector<Command> exchangeCommands() {
         declaredCommand(exchangeForm("import-paradox"), "read SALARY.DB, SALPERS.DB and SALHIST.DB from DIR into the store",
                         {}, kExchangePart),
         declaredCommand(exchangeForm("export-paradox"), "write the three tables as Paradox table files into DIR", {},
-                        kExchangePart),
+                        kParadoxPart),
         declaredCommand(exchangeForm("import-csv"), "read SALARY.csv, SALPERS.csv and SALHIST.csv from DIR into the store",
                         {}, kExchangePart),
         declaredCommand(exchangeForm("export-csv"),
@@ -154,13 +155,43 @@ const std::vector<DeclaredOption>& reportDeclaredOptions() {
     return options;
 }
 
-// The report makes pages, which need Qt GUI and fonts. One form for each report of
+// The report's JSON and CSV need Qt Core alone; its pages Qt GUI and fonts, its
+// spreadsheets libxlsxwriter, each in a part of its own. One form for each report of
 // the table.
 std::vector<Command> reportCommands() {
     std::vector<Command> forms;
     for (const reports::Report& r : reports::reportTable())
         forms.push_back({"report", r.usage(), r.summary, {}, kReportPart, true, reportDeclaredOptions()});
     return forms;
+}
+
+namespace {
+
+// The options given after the program and the command's name; false when they cannot
+// be read, which the command then tells.
+bool givenAfterName(int argc, char** argv, const std::vector<DeclaredOption>& declared, GivenOptions* given) {
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    return readOptions(arguments, declared, given, &error);
+}
+
+}  // namespace
+
+const char* partFor(const Command& command, int argc, char** argv) {
+    GivenOptions given;
+    if (command.part == kReportPart && givenAfterName(argc, argv, reportDeclaredOptions(), &given)) {
+        using enum reports::ReportOutput;
+        if (given.has(reports::outputOption(Pdf)))
+            return kReportPagesPart;
+        if (given.has(reports::outputOption(Xlsx)))
+            return kReportXlsxPart;
+    }
+    if (command.name == std::string_view("export-csv") &&
+        givenAfterName(argc, argv, exchangeForm("export-csv").options, &given) && given.has(QStringLiteral("--xlsx")))
+        return kWorkbookPart;
+    return command.part;
 }
 
 }  // namespace salary::app

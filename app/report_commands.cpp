@@ -1,21 +1,17 @@
 #include "commands.h"
-#include "parts.h"
 #include "progress_line.h"
+#include "report_command.h"
 
 #include "reports/cost_report.h"
 #include "reports/cost_report_output.h"
-#include "reports/cost_report_xlsx.h"
 #include "reports/due_report.h"
-#include "reports/due_report_xlsx.h"
 #include "reports/employee_sheet.h"
-#include "reports/page_document.h"
 #include "reports/report_table.h"
 
 #include "model/export_files.h"
 #include "model/store.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -123,8 +119,8 @@ bool writeText(const Output& output, const ReportWriters::Text& text, QTextStrea
     return true;
 }
 
-int deliver(const model::Store& store, const Output& output, const ReportWriters& write, QTextStream& out,
-            QTextStream& err) {
+int deliver(const model::Store& store, const Output& output, const ReportWriters& write,
+            const ReportFileWriters& files, QTextStream& out, QTextStream& err) {
     // --force replaces a file, never the store itself.
     using enum reports::ReportOutput;
     const bool toFile =
@@ -157,7 +153,7 @@ int deliver(const model::Store& store, const Output& output, const ReportWriters
         err << error << "\n";
         return 1;
     case Pdf: {
-        if (!reports::writePdf(write.pages(), output.file, paperLocale(), &error, output.force)) {
+        if (!files.pdf(write.pages(), output.file, paperLocale(), &error, output.force)) {
             err << error << "\n";
             return 1;
         }
@@ -265,7 +261,7 @@ std::optional<reports::CostRequest> costRequest(const CommonOptions& o, const Gi
     return r;
 }
 
-int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
+int costReport(const CommonOptions& o, const ReportFileWriters& files, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
     QString why;
     auto request = costRequest(o, a, &why);
     const auto output = request ? outputOf(r, a, &why) : std::nullopt;
@@ -294,13 +290,13 @@ int costReport(const CommonOptions& o, const Report& r, const GivenOptions& a, Q
                     [&](const Sink& sink, QString* e) { return reports::writeCostCsv(report, sink, e); },
                     [&] { return reports::costPages(report, locale, QDate::currentDate()); },
                     [&](const QString& path, bool force, QString* e) {
-                        return reports::writeCostXlsx(report, path, force, e);
+                        return files.costXlsx(report, path, force, e);
                     }},
-                   out, err),
+                   files, out, err),
                               r.done, report.asOf, report.employees);
 }
 
-int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
+int dueReport(const CommonOptions& o, const ReportFileWriters& files, const Report& r, const GivenOptions& a, QTextStream& out, QTextStream& err) {
     QString why;
     const auto output = outputOf(r, a, &why);
     if (!output)
@@ -339,14 +335,14 @@ int dueReport(const CommonOptions& o, const Report& r, const GivenOptions& a, QT
                     [&](const Sink& sink, QString* e) { return reports::writeDueCsv(report, sink, e); },
                     [&] { return reports::duePages(report, locale, QDate::currentDate()); },
                     [&](const QString& path, bool force, QString* e) {
-                        return reports::writeDueXlsx(report, path, force, e);
+                        return files.dueXlsx(report, path, force, e);
                     }},
-                   out, err),
+                   files, out, err),
                               r.done, day, report.employees);
 }
 
-int employeeSheet(const CommonOptions& o, const Report& r, const GivenOptions& a, QTextStream& out,
-                  QTextStream& err) {
+int employeeSheet(const CommonOptions& o, const ReportFileWriters& files, const Report& r, const GivenOptions& a,
+                  QTextStream& out, QTextStream& err) {
     QString why;
     const auto output = outputOf(r, a, &why);
     if (!output)
@@ -369,22 +365,13 @@ int employeeSheet(const CommonOptions& o, const Report& r, const GivenOptions& a
                     },
                     {},  // the sheet has no CSV form
                     [&] { return reports::sheetPages(sheet, locale, QDate::currentDate()); }},
-                   out, err),
+                   files, out, err),
                               r.done, day, 1);
 }
 
-// Whether the report asked for is written as pages (PDF), which take fonts. Read
-// before there is an application, from the command line as the system gave it.
-bool writesPages(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    GivenOptions a;
-    QString error;
-    return readReportArgs(arguments, &a, &error) && a.has(reports::outputOption(reports::ReportOutput::Pdf));
-}
+}  // namespace
 
-int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
+int runReport(const ReportFileWriters& files, const CommonOptions& o, QTextStream& out, QTextStream& err) {
     GivenOptions a;
     QString error;
     if (!readReportArgs(QCoreApplication::arguments(), &a, &error))
@@ -397,27 +384,11 @@ int report(const CommonOptions& o, QTextStream& out, QTextStream& err) {
     if (const QString why = misfit(*r, a); !why.isEmpty())
         return usage(err, why);
     switch (r->kind) {
-    case reports::ReportKind::Cost: return costReport(o, *r, a, out, err);
-    case reports::ReportKind::Due: return dueReport(o, *r, a, out, err);
-    case reports::ReportKind::Sheet: return employeeSheet(o, *r, a, out, err);
+    case reports::ReportKind::Cost: return costReport(o, files, *r, a, out, err);
+    case reports::ReportKind::Due: return dueReport(o, files, *r, a, out, err);
+    case reports::ReportKind::Sheet: return employeeSheet(o, files, *r, a, out, err);
     }
     return 1;
 }
 
-}  // namespace
 }  // namespace salary::app
-
-// The report part's entry.
-int salary_run_command(int& argc, char** argv, const char*, const salary::app::CommonOptions& options,
-                       QTextStream& out, QTextStream& err) {
-    // Pages need fonts, which come with a GUI application; the command shows no window.
-    // Other outputs take a core application: a GUI application's end reads the whole
-    // font configuration, even when no font was asked for.
-    if (!salary::app::writesPages(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        return salary::app::report(options, out, err);
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    return salary::app::report(options, out, err);
-}

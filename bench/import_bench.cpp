@@ -18,7 +18,7 @@
 
 #include "bench_stores.h"
 #include "copied_store.h"
-#include "model/exchange/commands.h"
+#include "model/exchange/paradox_export.h"
 #include "model/sql_names.h"
 
 #include <QCoreApplication>

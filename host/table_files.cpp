@@ -3,7 +3,7 @@
 #include "form.h"
 #include "services.h"
 
-#include "model/exchange/commands.h"
+#include "model/exchange/paradox_export.h"
 #include "model/schema.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +9,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-class QPagedPaintDevice;
 
 namespace salary::reports {
 
@@ -59,28 +56,7 @@ struct PageDocument {
     bool landscape = false;  // a table of many columns: the pages lie on their side
 };
 
-// Letter where the locale's country uses it, else A4.
-QPageSize pageSizeFor(const QLocale& locale);
 // A day on paper: the locale's short date, with the year in four digits.
 QString dateText(const QDate& date, const QLocale& locale);
-
-// Called before each page is painted with its number and the number of pages; false
-// stops the painting.
-using PageProgress = std::function<bool(int page, int pages)>;
-
-// Paints the document onto a PDF writer or a printer, from its first page, a page at a
-// time: the rows of a table are read once to measure the columns and again to paint
-// them, the number of pages following from the number of rows. False when progress
-// stopped it, the rows could not be read or the device could not be painted on.
-bool paintDocument(const PageDocument& doc, QPagedPaintDevice* device, const QLocale& locale,
-                   const PageProgress& progress = {});
-
-// The document as a PDF file in the locale's paper size, whole or not at all: 0600
-// when it is personal, else as the umask lets. Without force, a file already at path
-// is kept (the window's file dialog asks before the user picks one); with it, a link
-// there is replaced, never its target. False with *error set when the file cannot be
-// written.
-bool writePdf(const PageDocument& doc, const QString& path, const QLocale& locale, QString* error,
-              bool force = true);
 
 }  // namespace salary::reports

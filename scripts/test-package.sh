@@ -34,7 +34,7 @@ dpkg -x "$deb" "$root/usr-root"
 salary="$root/usr-root/usr/bin/salary"
 private="$(dirname "$(find "$root/usr-root/usr/lib" -name libhost.so)")"
 [ -f "$private/forms/salary.so" ] && [ -f "$private/vor/VarLib.so" ] || fail "the plug-ins are not in $private"
-for part in window_part report_part exchange_part; do
+for part in window_part report_part report_pages_part report_xlsx_part exchange_part; do
   [ -f "$private/$part.so" ] || fail "the program's part $part.so is not in $private"
 done
 # The man page has the sections a reader looks for; the completion completes what

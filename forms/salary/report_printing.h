@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/page_document.h"
+#include "reports/page_painting.h"
 #include "reports/report_table.h"
 
 #include <QDialog>

@@ -7,10 +7,10 @@
 #include "paradox_file.h"
 #include "paradox_reader.h"
 #include "paradox_source.h"
-#include "paradox_writer.h"
 #include "refusal_log.h"
 #include "spreadsheet_changes.h"
 #include "store_tables.h"
+#include "table_export.h"
 
 #include "model/bulk_load.h"
 
@@ -37,7 +37,6 @@ using ReadRows = std::function<bool(TableId, const QString& path, const EachSour
                                     QString* error)>;
 // What the reader noticed in the files read, told once the rows are stored.
 using ReadingNotes = std::function<QStringList()>;
-using MakeWriter = std::function<std::unique_ptr<TableFileWriter>()>;
 
 QString fileNameOf(TableId id, const QString& extension) { return QLatin1String(model::table(id).name) + extension; }
 
@@ -399,7 +398,7 @@ int checkTables(const QString& dir, const QString& extension, const ReadRows& re
     return kExitDone;
 }
 
-using MostRows = std::function<std::optional<qint64>(TableId)>;
+}  // namespace
 
 int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
                  const MakeWriter& makeWriter, const MostRows& mostRows, QTextStream& out, QTextStream& err,
@@ -500,14 +499,8 @@ int exportTables(const QString& dir, const model::Store& store, bool force, cons
     return kExitDone;
 }
 
-}  // namespace
-
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err) {
     return importFiles(FileFormat::Paradox, dir, store, replace, out, err, {});
-}
-
-int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
-    return exportFiles(FileFormat::Paradox, dir, store, force, out, err, {});
 }
 
 int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
@@ -516,7 +509,7 @@ int importCsv(const QString& dir, model::Store& store, bool replace, std::option
 }
 
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err) {
-    return exportFiles(FileFormat::Csv, dir, store, force, out, err, {});
+    return exportCsvFiles(dir, store, force, out, err, {});
 }
 
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
@@ -538,12 +531,8 @@ int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSep
         err);
 }
 
-int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
-                QTextStream& err, const Progress& progress, const RowProgress& rows) {
-    if (format == FileFormat::Paradox)
-        return exportTables(
-            dir, store, force, QStringLiteral(".DB"), [] { return std::make_unique<ParadoxTableWriter>(); },
-            [](TableId id) { return std::optional(ParadoxTableWriter::mostRows(id)); }, out, err, progress, rows);
+int exportCsvFiles(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err,
+                   const Progress& progress, const RowProgress& rows) {
     return exportTables(
         dir, store, force, QStringLiteral(".csv"), [] { return std::make_unique<CsvTableWriter>(); },
         [](TableId) { return std::optional<qint64>(); }, out, err, progress, rows);

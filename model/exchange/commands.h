@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csv.h"
+#include "exchange_progress.h"
 
 #include "model/store.h"
 
@@ -18,18 +19,11 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNothingDone = 1;
 inline constexpr int kExitSomeRowsRefused = 3;
 
-// Told before each step what comes next, as step of steps; false stops the command
-// with nothing imported or written.
-using Progress = std::function<bool(int step, int steps, const QString& next)>;
-// Told as rows go by: how many so far, and what part of the whole is done, from 0 to 1.
-using RowProgress = std::function<void(qint64 rows, double done)>;
 
 enum class FileFormat { Paradox, Csv };
 
 // SALARY.DB, SALPERS.DB and SALHIST.DB from dir into the store, in one transaction.
 int importParadox(const QString& dir, model::Store& store, bool replace, QTextStream& out, QTextStream& err);
-// The three tables as Paradox table files in dir; replaces files only with force.
-int exportParadox(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
 // SALARY.csv, SALPERS.csv and SALHIST.csv from dir, with the same checks; their
 // separator found from each header line when not given. Values a spreadsheet has
 // probably changed are stored as given and told on err.
@@ -45,10 +39,13 @@ int exportCsv(const QString& dir, const model::Store& store, bool force, QTextSt
 int checkImportFiles(FileFormat format, const QString& dir, std::optional<CsvSeparator> separator, QTextStream& err);
 
 // The same for either format, telling progress before each step (the window's
-// import and export) and, when asked, as rows go by.
+// import) and, when asked, as rows go by.
 int importFiles(FileFormat format, const QString& dir, model::Store& store, bool replace, QTextStream& out,
                 QTextStream& err, const Progress& progress, const RowProgress& rows = {});
-int exportFiles(FileFormat format, const QString& dir, const model::Store& store, bool force, QTextStream& out,
-                QTextStream& err, const Progress& progress, const RowProgress& rows = {});
+// The three tables as CSV files in dir, as exportCsv does, telling progress as
+// importFiles does. Paradox table files are written through pxlib, which only the
+// library of paradox_export.h loads.
+int exportCsvFiles(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err,
+                   const Progress& progress, const RowProgress& rows = {});
 
 }  // namespace salary::exchange

@@ -12,8 +12,9 @@
 using namespace salary;
 
 // The commands that show no window start without Qt's widget libraries and the form
-// host, which come with the window. Qt GUI comes with the report alone, pxlib with the
-// exchange commands and the report: each from the part the program opens for them.
+// host, which come with the window. Qt GUI comes with a report's pages alone, pxlib
+// with Paradox files written, libxlsxwriter with spreadsheets: each from the part the
+// program opens for that output.
 class TestProgramParts : public QObject {
     Q_OBJECT
 
@@ -54,10 +55,15 @@ private slots:
         QTest::newRow("users") << QStringList{"users"} << "";
         QTest::newRow("grant") << QStringList{"grant", testing::otherOsUser()} << "";
         QTest::newRow("audit") << QStringList{"audit"} << "exchange_part.so";
+        QTest::newRow("audit as CSV") << QStringList{"audit", "--csv"} << "exchange_part.so";
         QTest::newRow("export-csv") << QStringList{"export-csv", "csv"} << "exchange_part.so";
-        QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << "exchange_part.so";
+        QTest::newRow("export-csv --xlsx") << QStringList{"export-csv", "--xlsx", "tables.xlsx"} << "workbook_part.so";
+        QTest::newRow("export-paradox") << QStringList{"export-paradox", "paradox"} << "paradox_part.so";
         QTest::newRow("report as JSON") << QStringList{"report", "cost", "--json"} << "report_part.so";
-        QTest::newRow("report as PDF") << QStringList{"report", "due", "--pdf", "due.pdf"} << "report_part.so";
+        QTest::newRow("report as CSV") << QStringList{"report", "due", "--csv", "-"} << "report_part.so";
+        QTest::newRow("report as PDF") << QStringList{"report", "due", "--pdf", "due.pdf"} << "report_pages_part.so";
+        QTest::newRow("report as a spreadsheet") << QStringList{"report", "cost", "--xlsx", "cost.xlsx"}
+                                                 << "report_xlsx_part.so";
     }
     void aWindowlessCommandLoadsNoWidgets() {
         QFETCH(QStringList, args);
@@ -72,9 +78,13 @@ private slots:
         for (const char* window : {"libQt6Widgets.so.6", "libhost.so", "window_part.so"})
             QVERIFY2(!libraries.contains(window), window);
         QCOMPARE(libraries.filter(QRegularExpression("_part\\.so$")), part.isEmpty() ? QStringList() : QStringList{part});
-        QCOMPARE(libraries.contains("libQt6Gui.so.6"), part == "report_part.so");
-        // Both parts use the exchange library, the reports for their CSV.
-        QCOMPARE(libraries.contains("libpx.so.0"), !part.isEmpty());
+        // Each part loads what its output needs alone: Qt GUI for pages, pxlib for
+        // Paradox files written, libxlsxwriter for spreadsheets. Every part uses the
+        // exchange library, the reports for their CSV.
+        QCOMPARE(libraries.contains("libQt6Gui.so.6"), part == "report_pages_part.so");
+        QCOMPARE(libraries.contains("libpx.so.0"), part == "paradox_part.so");
+        QCOMPARE(libraries.contains("libxlsxwriter.so.4"), part == "workbook_part.so" || part == "report_xlsx_part.so");
+        QCOMPARE(libraries.contains("libexchange.so"), !part.isEmpty());
         // An SQLite store loads its own engine alone: PostgreSQL's, with libpq and the
         // libraries under it, comes only with a postgresql: address.
         for (const char* server : {"salary_postgres.so", "libpq.so.5", "libgnutls.so.30", "libldap-2.5.so.0"})

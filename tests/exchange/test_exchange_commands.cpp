@@ -5,6 +5,7 @@
 #include "model/exchange/csv_values.h"
 #include "model/exchange/csv_writer.h"
 #include "model/exchange/paradox_file.h"
+#include "model/exchange/paradox_export.h"
 #include "model/exchange/paradox_reader.h"
 #include "model/exchange/paradox_writer.h"
 #include "model/exchange/paradox_layout.h"

@@ -1,5 +1,5 @@
 #include "reports/amounts.h"
-#include "reports/page_document.h"
+#include "reports/page_painting.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

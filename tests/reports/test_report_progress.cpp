@@ -1,6 +1,6 @@
 #include "reports/cost_report.h"
 #include "reports/due_report.h"
-#include "reports/page_document.h"
+#include "reports/page_painting.h"
 #include "support/test_store.h"
 
 #include <QPdfWriter>

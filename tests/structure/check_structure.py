@@ -14,11 +14,13 @@ FLOORS = {
     "rules": 0,
     "model": 1, "model_sqlite": 1, "model_sqlite_code": 1, "sqlite_triggers_lister": 1, "model_postgres": 1,
     "exchange_reader": 1,
-    "calc": 2, "exchange": 2, "spreadsheet": 2,
-    "reports": 3, "report_table": 3, "host": 3, "VarLib": 3,
+    "calc": 2, "exchange": 2, "paradox_export": 2, "spreadsheet": 2,
+    "reports": 3, "report_data": 3, "report_pages": 3, "report_xlsx": 3, "report_table": 3, "host": 3, "VarLib": 3,
     "salary_form": 4, "salary_module": 4,
     "paydesk_form": 5, "paydesk_module": 5,
-    "app_commands": 6, "salary": 6, "window_part": 6, "report_part": 6, "exchange_part": 6,
+    "app_commands": 6, "salary": 6, "window_part": 6,
+    "report_command": 6, "report_part": 6, "report_pages_part": 6, "report_xlsx_part": 6,
+    "exchange_command": 6, "exchange_part": 6, "paradox_part": 6, "workbook_part": 6,
 }
 # Libraries from outside the project.
 EXTERNAL = re.compile(r"^(Qt6?|OpenGL|PostgreSQL|SQLite|Threads|Wrap\w+)::|^(px|dl|xlsxwriter|z)$")
