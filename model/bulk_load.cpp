@@ -340,6 +340,11 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
             return failedWrite(error);
         return {};
     }
+    // Every detail row stored has its employee (orphanCondition), and each employee's
+    // version is raised once below: the row triggers that do both for other writers
+    // stand aside.
+    if (!engine_.markLoadChecksDetails(q, &error))
+        return failedWrite(error);
     qint64 deleted = 0;
     if (replace) {
         for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
@@ -362,6 +367,14 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
             return failedWrite(error);
         inserted += q.numRowsAffected();
     }
+    // The employees of the stored details; a left-out row's NAME names no stored employee.
+    QStringList detailNames;
+    for (const TableId t : {TableId::Salpers, TableId::Salhist})
+        detailNames << QStringLiteral("SELECT %1 FROM %2 WHERE \"STAGE_STATE\" = %3")
+                           .arg(nameColumn(), stageName(t))
+                           .arg(kToStore);
+    if (!engine_.endLoadChecksDetails(q, detailNames.join(QStringLiteral(" UNION ")), &error))
+        return failedWrite(error);
     const QString counts = rowCounts(inserted, 0, deleted);
     if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);
