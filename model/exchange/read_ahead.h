@@ -1,0 +1,92 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace salary::exchange {
+
+// Items made on a thread of their own (a file's rows read and checked, a batch at a
+// time) and taken in their order on the caller's thread (the batch staged), the two at
+// once. A few items wait between them at most, so that memory does not grow with
+// their number; each taken item goes back to the maker's thread to be destroyed
+// there, so that what that thread allocates it also frees.
+template <typename Item>
+class ReadAhead {
+public:
+    // make runs on the other thread; it hands each item to give, which says false
+    // once the taker has stopped, and returns whether it succeeded.
+    using Give = std::function<bool(Item&&)>;
+    explicit ReadAhead(std::function<bool(const Give& give)> make)
+        : maker_([this, make = std::move(make)] {
+              const bool made = make([this](Item&& item) { return give(std::move(item)); });
+              std::lock_guard lock(mutex_);
+              made_ = made;
+              finished_ = true;
+              changed_.notify_all();
+          }) {}
+    ~ReadAhead() {
+        stop();
+        maker_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Each item in order until take says false; then whether make succeeded (false
+    // too when take stopped it).
+    bool takeEach(const std::function<bool(Item&)>& take) {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !waiting_.empty() || finished_; });
+            if (waiting_.empty())
+                return made_;
+            Item item = std::move(waiting_.front());
+            waiting_.pop_front();
+            changed_.notify_all();
+            lock.unlock();
+            const bool taken = take(item);
+            lock.lock();
+            spent_.push_back(std::move(item));
+            if (!taken) {
+                lock.unlock();
+                stop();
+                return false;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kMostWaiting = 4;
+
+    bool give(Item&& item) {
+        std::deque<Item> spent;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting || stopped_; });
+        spent.swap(spent_);
+        if (stopped_)
+            return false;
+        waiting_.push_back(std::move(item));
+        changed_.notify_all();
+        lock.unlock();
+        return true;  // the spent items go here, on this thread
+    }
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Item> waiting_;
+    std::deque<Item> spent_;  // taken, to be destroyed by the maker
+    bool finished_ = false;
+    bool stopped_ = false;
+    bool made_ = false;
+    std::thread maker_;  // last: it starts once the rest is made
+};
+
+}  // namespace salary::exchange
