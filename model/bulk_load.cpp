@@ -346,9 +346,10 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
             return failedWrite(error);
         return {};
     }
-    // Every detail row stored has its employee (orphanCondition), and each employee's
-    // version is raised once below: the row triggers that do both for other writers
-    // stand aside.
+    // Every detail row stored has its employee (orphanCondition), each employee of the
+    // stored details has its version raised once below, and with replace every employee
+    // goes with its details: the row triggers that check and version each detail row
+    // for other writers stand aside.
     if (!engine_.markLoadChecksDetails(q, &error))
         return failedWrite(error);
     qint64 deleted = 0;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace salary::exchange {
@@ -20,15 +21,22 @@ public:
     // make runs on the other thread; it hands each item to give, which says false
     // once the taker has stopped, and returns whether it succeeded.
     using Give = std::function<bool(Item&&)>;
-    explicit ReadAhead(std::function<bool(const Give& give)> make)
-        : maker_([this, make = std::move(make)] {
-              const bool made = make([this](Item&& item) { return give(std::move(item)); });
-              std::lock_guard lock(mutex_);
-              made_ = made;
-              finished_ = true;
-              changed_.notify_all();
-          }) {}
+    explicit ReadAhead(std::function<bool(const Give& give)> make) : make_(std::move(make)) {
+        try {
+            maker_ = std::thread([this] {
+                const bool made = make_([this](Item&& item) { return give(std::move(item)); });
+                std::lock_guard lock(mutex_);
+                made_ = made;
+                finished_ = true;
+                changed_.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: takeEach makes the items itself, one after the other.
+        }
+    }
     ~ReadAhead() {
+        if (!maker_.joinable())
+            return;
         stop();
         maker_.join();
     }
@@ -38,6 +46,11 @@ public:
     // Each item in order until take says false; then whether make succeeded (false
     // too when take stopped it).
     bool takeEach(const std::function<bool(Item&)>& take) {
+        if (!maker_.joinable())
+            return make_([&take](Item&& item) {
+                Item made = std::move(item);
+                return take(made);
+            });
         for (;;) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return !waiting_.empty() || finished_; });
@@ -86,7 +99,8 @@ private:
     bool finished_ = false;
     bool stopped_ = false;
     bool made_ = false;
-    std::thread maker_;  // last: it starts once the rest is made
+    std::function<bool(const Give& give)> make_;
+    std::thread maker_;
 };
 
 }  // namespace salary::exchange

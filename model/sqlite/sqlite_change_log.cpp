@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 #include <sqlite3.h>
@@ -126,9 +128,14 @@ private:
             add(summed_, hashing_.front().get());
             hashing_.pop_front();
         }
-        hashing_.push_back(std::async(std::launch::async, [chunk = std::move(chunk_), fields = summed_.size()] {
-            return chunk.sums(fields);
-        }));
+        const auto sending = std::make_shared<const Chunk>(std::move(chunk_));
+        try {
+            hashing_.push_back(std::async(std::launch::async, [sending, fields = summed_.size()] {
+                return sending->sums(fields);
+            }));
+        } catch (const std::system_error&) {
+            add(summed_, sending->sums(summed_.size()));  // no thread to be had: hashed here
+        }
         chunk_ = Chunk();
         chunk_.values.reserve(kValuesPerChunk);
     }
