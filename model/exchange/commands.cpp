@@ -233,8 +233,8 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
                 << nothing << Qt::endl;
             return kExitNothingDone;
         }
-        // The file is read and its rows checked on a thread of their own, a batch at a
-        // time, while this one stages the batch before.
+        // The file is parsed on a thread of its own and its rows checked on another, a
+        // batch at a time, while this one stages the batch before.
         struct ReadBatch {
             explicit ReadBatch(TableId table) : rows(table) {}
             model::BulkLoad::Batch rows;
@@ -242,31 +242,44 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             qint64 refused = 0;
             std::vector<Refusal> refusals;
         };
-        const int rowsPerBatch = load.rowsPerBatch();
+        using ParsedRows = std::vector<SourceRow>;
+        const auto rowsPerBatch = static_cast<std::size_t>(load.rowsPerBatch());
         std::atomic<qint64> bytesAt{0};
         QString readError, digest;
         ReadAhead<ReadBatch> reading([&](const ReadAhead<ReadBatch>::Give& give) {
+            ReadAhead<ParsedRows> parsing([&](const ReadAhead<ParsedRows>::Give& giveParsed) {
+                ParsedRows parsed;
+                const auto keep = [&](const SourceRow& row, QString*) {
+                    parsed.push_back(row);
+                    return parsed.size() < rowsPerBatch || giveParsed(std::exchange(parsed, {}));
+                };
+                const BytesRead bytes = at ? BytesRead([&](qint64 b) { bytesAt = b; }) : BytesRead();
+                if (!readRows(id, path, keep, bytes, &readError) || (!parsed.empty() && !giveParsed(std::move(parsed))))
+                    return false;
+                digest = fileDigest(path);
+                return true;
+            });
             qint64 rowNumber = 0;
             ReadBatch batch(id);
-            const auto ready = [&](const SourceRow& row, QString*) {
-                ++batch.read;
-                std::vector<Refusal> found;
-                const model::Record record = checkRow(id, name, row, ++rowNumber, found);
-                if (found.empty()) {
-                    batch.rows.add(record, rowNumber, givenNameValue(row));
-                } else {
-                    ++batch.refused;
-                    std::move(found.begin(), found.end(), std::back_inserter(batch.refusals));
-                    if (const QString fileName = fileNameValue(row); !fileName.isEmpty())
-                        batch.rows.addLeftOut(rowNumber, fileName, !record.name().isEmpty(), givenNameValue(row));
+            const bool checked = parsing.takeEach([&](ParsedRows& parsed) {
+                for (const SourceRow& row : parsed) {
+                    ++batch.read;
+                    std::vector<Refusal> found;
+                    const model::Record record = checkRow(id, name, row, ++rowNumber, found);
+                    if (found.empty()) {
+                        batch.rows.add(record, rowNumber, givenNameValue(row));
+                    } else {
+                        ++batch.refused;
+                        std::move(found.begin(), found.end(), std::back_inserter(batch.refusals));
+                        if (const QString fileName = fileNameValue(row); !fileName.isEmpty())
+                            batch.rows.addLeftOut(rowNumber, fileName, !record.name().isEmpty(), givenNameValue(row));
+                    }
+                    if (static_cast<std::size_t>(batch.read) == rowsPerBatch && !give(std::exchange(batch, ReadBatch(id))))
+                        return false;
                 }
-                return batch.read < rowsPerBatch || give(std::exchange(batch, ReadBatch(id)));
-            };
-            const BytesRead bytes = at ? BytesRead([&](qint64 b) { bytesAt = b; }) : BytesRead();
-            if (!readRows(id, path, ready, bytes, &readError) || (batch.read > 0 && !give(std::move(batch))))
-                return false;
-            digest = fileDigest(path);
-            return true;
+                return true;
+            });
+            return checked && (batch.read == 0 || give(std::move(batch)));
         });
         bool staged = true;  // false: the store failed, not the file
         bool stopped = false;
