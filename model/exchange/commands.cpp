@@ -243,15 +243,19 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
             std::vector<Refusal> refusals;
         };
         using ParsedRows = std::vector<SourceRow>;
+        // A parsed row holds each cell's value, text and problem: a few hundred a batch.
+        constexpr std::size_t kParsedPerBatch = 256;
         const auto rowsPerBatch = static_cast<std::size_t>(load.rowsPerBatch());
         std::atomic<qint64> bytesAt{0};
         QString readError, digest;
-        ReadAhead<ReadBatch> reading([&](const ReadAhead<ReadBatch>::Give& give) {
-            ReadAhead<ParsedRows> parsing([&](const ReadAhead<ParsedRows>::Give& giveParsed) {
+        // Two batches to stage wait at most (a PostgreSQL batch holds thousands of rows),
+        // a few of parsed rows.
+        ReadAhead<ReadBatch> reading(2, [&](const ReadAhead<ReadBatch>::Give& give) {
+            ReadAhead<ParsedRows> parsing(4, [&](const ReadAhead<ParsedRows>::Give& giveParsed) {
                 ParsedRows parsed;
                 const auto keep = [&](const SourceRow& row, QString*) {
                     parsed.push_back(row);
-                    return parsed.size() < rowsPerBatch || giveParsed(std::exchange(parsed, {}));
+                    return parsed.size() < kParsedPerBatch || giveParsed(std::exchange(parsed, {}));
                 };
                 const BytesRead bytes = at ? BytesRead([&](qint64 b) { bytesAt = b; }) : BytesRead();
                 if (!readRows(id, path, keep, bytes, &readError) || (!parsed.empty() && !giveParsed(std::move(parsed))))

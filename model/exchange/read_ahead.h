@@ -21,7 +21,9 @@ public:
     // make runs on the other thread; it hands each item to give, which says false
     // once the taker has stopped, and returns whether it succeeded.
     using Give = std::function<bool(Item&&)>;
-    explicit ReadAhead(std::function<bool(const Give& give)> make) : make_(std::move(make)) {
+    // At most mostWaiting items wait between the threads.
+    ReadAhead(std::size_t mostWaiting, std::function<bool(const Give& give)> make)
+        : mostWaiting_(mostWaiting), make_(std::move(make)) {
         try {
             maker_ = std::thread([this] {
                 const bool made = make_([this](Item&& item) { return give(std::move(item)); });
@@ -72,12 +74,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMostWaiting = 4;
-
     bool give(Item&& item) {
         std::deque<Item> spent;
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting || stopped_; });
+        changed_.wait(lock, [this] { return waiting_.size() < mostWaiting_ || stopped_; });
         spent.swap(spent_);
         if (stopped_)
             return false;
@@ -92,6 +92,7 @@ private:
         changed_.notify_all();
     }
 
+    const std::size_t mostWaiting_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Item> waiting_;
