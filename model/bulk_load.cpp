@@ -122,37 +122,43 @@ bool BulkLoad::begin(QString* error) {
     return staging_;
 }
 
-bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QString& givenName) {
-    auto& values = pending_[index(row.table)];
-    values.push_back(position);
-    values.push_back(kToStore);
-    values.push_back(asGiven(row.name(), givenName));
-    appendStoredValues(values, row);
-    return ++pendingRows_[index(row.table)] < engine_.importRowsPerBatch() || flush(row.table, error);
+void BulkLoad::Batch::add(const Record& row, qint64 position, const QString& givenName) {
+    values_.push_back(position);
+    values_.push_back(kToStore);
+    values_.push_back(asGiven(row.name(), givenName));
+    appendStoredValues(values_, row);
+    ++rows_;
 }
 
-bool BulkLoad::addLeftOut(TableId t, qint64 position, const QString& name, bool nameFits, QString* error,
-                          const QString& givenName) {
+void BulkLoad::Batch::addLeftOut(qint64 position, const QString& name, bool nameFits, const QString& givenName) {
     // No engine keeps a NUL in text; such a row is refused for it anyway.
     if (name.contains(QChar(0)) || givenName.contains(QChar(0)))
-        return true;
-    auto& values = pending_[index(t)];
-    values.push_back(position);
-    values.push_back(nameFits ? kLeftOut : kLeftOutNameUnfit);
-    values.push_back(asGiven(name, givenName));
-    values.push_back(name);
-    values.resize(values.size() + table(t).fields.size() - 1);
-    return ++pendingRows_[index(t)] < engine_.importRowsPerBatch() || flush(t, error);
+        return;
+    values_.push_back(position);
+    values_.push_back(nameFits ? kLeftOut : kLeftOutNameUnfit);
+    values_.push_back(asGiven(name, givenName));
+    values_.push_back(name);
+    values_.resize(values_.size() + table(table_).fields.size() - 1);
+    ++rows_;
+}
+
+int BulkLoad::rowsPerBatch() const { return engine_.importRowsPerBatch(); }
+
+bool BulkLoad::stageBatch(const Batch& batch, QString* error) {
+    return batch.rows_ == 0 ||
+           engine_.stageImportRows(db_, stageName(batch.table_), types_[index(batch.table_)], batch.values_, error);
+}
+
+bool BulkLoad::add(const Record& row, qint64 position, QString* error, const QString& givenName) {
+    pending_[index(row.table)].add(row, position, givenName);
+    return pending_[index(row.table)].rows() < rowsPerBatch() || flush(row.table, error);
 }
 
 bool BulkLoad::flush(TableId t, QString* error) {
-    auto& values = pending_[index(t)];
-    if (pendingRows_[index(t)] == 0)
-        return true;
-    if (!engine_.stageImportRows(db_, stageName(t), types_[index(t)], values, error))
+    Batch& batch = pending_[index(t)];
+    if (!stageBatch(batch, error))
         return false;
-    values.clear();
-    pendingRows_[index(t)] = 0;
+    batch = Batch(t);
     return true;
 }
 
@@ -340,6 +346,12 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
             return failedWrite(error);
         return {};
     }
+    // Every detail row stored has its employee (orphanCondition), each employee of the
+    // stored details has its version raised once below, and with replace every employee
+    // goes with its details: the row triggers that check and version each detail row
+    // for other writers stand aside.
+    if (!engine_.markLoadChecksDetails(q, &error))
+        return failedWrite(error);
     qint64 deleted = 0;
     if (replace) {
         for (TableId t : {TableId::Salhist, TableId::Salpers, TableId::Salary}) {
@@ -362,6 +374,14 @@ WriteResult BulkLoad::store(bool replace, const QString& origin) {
             return failedWrite(error);
         inserted += q.numRowsAffected();
     }
+    // The employees of the stored details; a left-out row's NAME names no stored employee.
+    QStringList detailNames;
+    for (const TableId t : {TableId::Salpers, TableId::Salhist})
+        detailNames << QStringLiteral("SELECT %1 FROM %2 WHERE \"STAGE_STATE\" = %3")
+                           .arg(nameColumn(), stageName(t))
+                           .arg(kToStore);
+    if (!engine_.endLoadChecksDetails(q, detailNames.join(QStringLiteral(" UNION ")), &error))
+        return failedWrite(error);
     const QString counts = rowCounts(inserted, 0, deleted);
     if (!tx.summary(origin.isEmpty() ? counts : origin + QStringLiteral("; ") + counts, &error) || !tx.commit(&error))
         return failedWrite(error);

@@ -33,10 +33,27 @@ public:
     // table, in the order given, and names it in what the checks report.
     // givenName: the NAME as the source gave it, spaces around it and all.
     bool add(const Record& row, qint64 position, QString* error, const QString& givenName = {});
-    // A row left out whose NAME could be read: it still counts for duplicates, and,
-    // when nameFits (the NAME itself fits its field), as the employee of its details.
-    bool addLeftOut(TableId table, qint64 position, const QString& name, bool nameFits, QString* error,
-                    const QString& givenName = {});
+    // Rows of one table gathered as add stages them, on any thread (an import reads and
+    // checks a file on one thread while this one stages), then staged whole by
+    // stageBatch: at most rowsPerBatch() rows a batch.
+    class Batch {
+    public:
+        explicit Batch(TableId table) : table_(table) {}
+        void add(const Record& row, qint64 position, const QString& givenName = {});
+        // A row left out whose NAME could be read: it still counts for duplicates, and,
+        // when nameFits (the NAME itself fits its field), as the employee of its details.
+        void addLeftOut(qint64 position, const QString& name, bool nameFits, const QString& givenName = {});
+        int rows() const { return rows_; }
+
+    private:
+        friend class BulkLoad;
+        TableId table_;
+        std::vector<QVariant> values_;
+        int rows_ = 0;
+    };
+    int rowsPerBatch() const;
+    bool stageBatch(const Batch& batch, QString* error);
+
     // Ends staging; the checks below and store() follow.
     bool finishStaging(QString* error);
 
@@ -95,9 +112,8 @@ private:
     const Engine& engine_;
     bool staging_ = false;
     int created_ = 0;  // staging tables, in table order
-    std::array<QStringList, 3> types_;              // of the staging columns
-    std::array<std::vector<QVariant>, 3> pending_;  // values of rows not yet sent
-    std::array<int, 3> pendingRows_{};
+    std::array<QStringList, 3> types_;  // of the staging columns
+    std::array<Batch, 3> pending_{Batch(TableId::Salary), Batch(TableId::Salpers), Batch(TableId::Salhist)};
 };
 
 }  // namespace salary::model

@@ -191,6 +191,12 @@ public:
     // SALPERS and SALHIST raise each employee's version once, by the rows of its
     // transition table (PostgreSQL); SQLite's row triggers stay.
     virtual bool versionEmployeesPerStatement(QSqlQuery& q, int layout, QString* error) const = 0;
+    // SQLite: the row triggers that check each inserted personal and history row's
+    // employee and raise the employee's version for each row inserted or deleted stand
+    // aside while a bulk load that does their work itself marks its write
+    // (markLoadChecksDetails); every other writer meets them as before. Nothing on
+    // PostgreSQL, whose foreign keys and statement triggers already work by the set.
+    virtual bool letBulkLoadsCheckTheirDetails(QSqlQuery& q, int layout, QString* error) const = 0;
     // Before an upgrade's steps: a store whose owner is such a role is upgraded as that
     // role, so that what the steps make is its own; nothing on SQLite.
     virtual bool actAsOwner(QSqlQuery& q, QString* error) const = 0;
@@ -353,6 +359,14 @@ public:
     // then no bulk write of its own. SQLite's program stores them itself: the file's
     // permissions are the boundary there.
     virtual bool storesStagedRows() const = 0;
+    // Where not storesStagedRows, inside a bulk load's logged write, around the
+    // statements that delete and insert its rows: the load has left out every personal
+    // and history row whose employee it does not store or find in the store, so the
+    // row triggers that check each one's employee and raise its version stand aside
+    // (letBulkLoadsCheckTheirDetails) until endLoadChecksDetails, which raises the
+    // version of each employee named by `employees` (a SELECT of NAMEs) once.
+    virtual bool markLoadChecksDetails(QSqlQuery& q, QString* error) const = 0;
+    virtual bool endLoadChecksDetails(QSqlQuery& q, const QString& employees, QString* error) const = 0;
     // Where storesStagedRows, inside the logged write transaction: a bulk load's staged
     // tables (bulk_load.h; employees, personal rows, history, without a schema), each
     // row whose STAGE_STATE is toStore stored in STAGE_POS order, the three tables

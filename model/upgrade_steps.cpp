@@ -124,6 +124,9 @@ constexpr std::array kSteps{
     UpgradeStep{"raise each employee's version once per statement that inserts or deletes their personal or "
                 "history rows",
                 byEngine<&Engine::versionEmployeesPerStatement>},
+    UpgradeStep{"let a bulk load that checks its personal and history rows' employees and raises their versions "
+                "itself write them without the row triggers that do so for every other writer",
+                byEngine<&Engine::letBulkLoadsCheckTheirDetails>},
 };
 
 // The steps with those a test added after them; empty while no test adds one.

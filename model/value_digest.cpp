@@ -49,24 +49,34 @@ QByteArray canonical(bool numeric, const QByteArray& text) {
     return numberText(d);
 }
 
-// The hash of the pieces with a separator after each but the last, taken whole: a
-// digest hashes millions of values, each a few dozen bytes.
-ValueDigest hashOf(QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
-    // One hasher per thread, reset for each value.
-    thread_local QCryptographicHash md5(QCryptographicHash::Md5);
-    QVarLengthArray<char, 256> bytes;
+// The pieces with a separator after each but the last.
+template <typename Bytes>
+void join(Bytes& bytes, QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
     for (const QByteArrayView piece : {table, key, field}) {
         bytes.append(piece.data(), piece.size());
         bytes.append(kSeparator);
     }
     bytes.append(value.data(), value.size());
+}
+
+ValueDigest hashOfJoined(QByteArrayView bytes) {
+    // One hasher per thread, reset for each value.
+    thread_local QCryptographicHash md5(QCryptographicHash::Md5);
     md5.reset();
-    md5.addData(QByteArrayView(bytes.data(), bytes.size()));
+    md5.addData(bytes);
     const QByteArrayView digest = md5.resultView();
     ValueDigest h = 0;
     for (int i = 0; i < 8; ++i)
         h = (h << 8) | static_cast<unsigned char>(digest[i]);
     return h;
+}
+
+// The hash of the pieces joined, taken whole: a digest hashes millions of values,
+// each a few dozen bytes.
+ValueDigest hashOf(QByteArrayView table, QByteArrayView key, QByteArrayView field, QByteArrayView value) {
+    QVarLengthArray<char, 256> bytes;
+    join(bytes, table, key, field, value);
+    return hashOfJoined(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 std::optional<QString> jsonText(const QJsonValue& v) {
@@ -151,12 +161,16 @@ QStringList differingFields(const FieldDigests& a, const FieldDigests& b) {
     return fields;
 }
 
-QByteArray digestNumberText(double d) { return numberText(d); }
-QByteArray digestValueText(bool numeric, const QByteArray& text) { return canonical(numeric, text); }
-ValueDigest digestHash(const QByteArray& table, const QByteArray& key, const QByteArray& field,
-                       const QByteArray& value) {
-    return hashOf(table, key, field, value);
+void appendDigestBytes(QByteArray& out, QByteArrayView table, QByteArrayView key, QByteArrayView field, bool numeric,
+                       std::optional<double> number, QByteArrayView text) {
+    if (number && numeric) {
+        join(out, table, key, field, numberChars(*number).view());
+        return;
+    }
+    join(out, table, key, field, numeric ? QByteArrayView(canonical(true, text.toByteArray())) : text);
 }
+
+ValueDigest digestHashOf(QByteArrayView bytes) { return hashOfJoined(bytes); }
 bool digestedAsNumber(const FieldDef& f) { return isNumeric(f.type); }
 
 std::optional<TableDigests> tableDigests(QSqlQuery& q, const Engine& engine, int layout, QString* error) {

@@ -53,13 +53,13 @@ std::optional<FieldDigests> digestsOf(const QString& text);
 // The fields whose digests differ.
 QStringList differingFields(const FieldDigests& a, const FieldDigests& b);
 
-// The pieces of valueHash, for an engine that sums the hashes itself: a number's
-// text as the digest takes it (fifteen significant digits), a value's text made so
-// (numeric: of a field digested as a number), and the hash of that text.
-QByteArray digestNumberText(double d);
-QByteArray digestValueText(bool numeric, const QByteArray& text);
-ValueDigest digestHash(const QByteArray& table, const QByteArray& key, const QByteArray& field,
-                       const QByteArray& value);
+// The pieces of valueHash, for an engine that sums the hashes itself: the bytes the
+// hash of a value is taken of, appended to out (numeric: of a field digested as a
+// number; number: the value where the engine holds it as a number, else its text),
+// and the hash of such bytes.
+void appendDigestBytes(QByteArray& out, QByteArrayView table, QByteArrayView key, QByteArrayView field, bool numeric,
+                       std::optional<double> number, QByteArrayView text);
+ValueDigest digestHashOf(QByteArrayView bytes);
 // Whether the field's values are digested as numbers.
 bool digestedAsNumber(const FieldDef& field);
 

@@ -7,6 +7,7 @@
 #include "paradox_file.h"
 #include "paradox_reader.h"
 #include "paradox_source.h"
+#include "read_ahead.h"
 #include "refusal_log.h"
 #include "spreadsheet_changes.h"
 #include "store_tables.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <functional>
 #include <list>
 #include <limits>
@@ -229,41 +232,91 @@ int importTables(const QString& dir, model::Store& store, bool replace, const QS
                 << nothing << Qt::endl;
             return kExitNothingDone;
         }
+        // The file is parsed on a thread of its own and its rows checked on another, a
+        // batch at a time, while this one stages the batch before.
+        struct ReadBatch {
+            explicit ReadBatch(TableId table) : rows(table) {}
+            model::BulkLoad::Batch rows;
+            qint64 read = 0;
+            qint64 refused = 0;
+            std::vector<Refusal> refusals;
+        };
+        using ParsedRows = std::vector<SourceRow>;
+        // A parsed row holds each cell's value, text and problem: a few hundred a batch.
+        constexpr std::size_t kParsedPerBatch = 256;
+        const auto rowsPerBatch = static_cast<std::size_t>(load.rowsPerBatch());
+        std::atomic<qint64> bytesAt{0};
+        QString readError, digest;
+        // Two batches to stage wait at most (a PostgreSQL batch holds thousands of rows),
+        // a few of parsed rows.
+        ReadAhead<ReadBatch> reading(2, [&](const ReadAhead<ReadBatch>::Give& give) {
+            ReadAhead<ParsedRows> parsing(4, [&](const ReadAhead<ParsedRows>::Give& giveParsed) {
+                ParsedRows parsed;
+                const auto keep = [&](const SourceRow& row, QString*) {
+                    parsed.push_back(row);
+                    return parsed.size() < kParsedPerBatch || giveParsed(std::exchange(parsed, {}));
+                };
+                const BytesRead bytes = at ? BytesRead([&](qint64 b) { bytesAt = b; }) : BytesRead();
+                if (!readRows(id, path, keep, bytes, &readError) || (!parsed.empty() && !giveParsed(std::move(parsed))))
+                    return false;
+                digest = fileDigest(path);
+                return true;
+            });
+            qint64 rowNumber = 0;
+            ReadBatch batch(id);
+            const bool checked = parsing.takeEach([&](ParsedRows& parsed) {
+                for (const SourceRow& row : parsed) {
+                    ++batch.read;
+                    std::vector<Refusal> found;
+                    const model::Record record = checkRow(id, name, row, ++rowNumber, found);
+                    if (found.empty()) {
+                        batch.rows.add(record, rowNumber, givenNameValue(row));
+                    } else {
+                        ++batch.refused;
+                        std::move(found.begin(), found.end(), std::back_inserter(batch.refusals));
+                        if (const QString fileName = fileNameValue(row); !fileName.isEmpty())
+                            batch.rows.addLeftOut(rowNumber, fileName, !record.name().isEmpty(), givenNameValue(row));
+                    }
+                    if (static_cast<std::size_t>(batch.read) == rowsPerBatch && !give(std::exchange(batch, ReadBatch(id))))
+                        return false;
+                }
+                return true;
+            });
+            return checked && (batch.read == 0 || give(std::move(batch)));
+        });
         bool staged = true;  // false: the store failed, not the file
         bool stopped = false;
+        QString why;  // the store's or the refusals' reason, when either stops the import
         // Told again every so many rows, so that a window's Cancel is seen at once.
         constexpr qint64 kRowsBetweenProgress = 1000;
-        const auto take = [&](const SourceRow& row, QString* why) {
-            const qint64 rowNumber = ++counts[t].read;
-            ++rowsRead;
-            if (rowNumber % kRowsBetweenProgress == 0 &&
+        const auto take = [&](ReadBatch& batch) {
+            const qint64 before = counts[t].read;
+            counts[t].read += batch.read;
+            counts[t].refused += batch.refused;
+            taken[t] += batch.read - batch.refused;
+            rowsRead += batch.read;
+            if (at)
+                at(bytesAt);
+            if (counts[t].read / kRowsBetweenProgress > before / kRowsBetweenProgress &&
                 !goesOn(progress, static_cast<int>(id), 4, QStringLiteral("Reading %1").arg(name))) {
                 stopped = true;
                 return false;
             }
-            std::vector<Refusal> found;
-            const model::Record record = checkRow(id, name, row, rowNumber, found);
-            if (found.empty()) {
-                ++taken[t];
-                return staged = load.add(record, rowNumber, why, givenNameValue(row));
-            }
-            ++counts[t].refused;
-            for (const Refusal& r : found)
-                if (!refusals.add(r, why))
+            for (const Refusal& r : batch.refusals)
+                if (!refusals.add(r, &why))
                     return false;
-            const QString fileName = fileNameValue(row);
-            return staged = fileName.isEmpty() ||
-                            load.addLeftOut(id, rowNumber, fileName, !record.name().isEmpty(), why, givenNameValue(row));
+            return staged = load.stageBatch(batch.rows, &why);
         };
-        if (!readRows(id, path, take, at, &error)) {
+        if (!reading.takeEach(take)) {
             if (stopped)
                 return cancelled();
+            error = why.isEmpty() ? readError : why;
             if (!staged)
                 return storeFailed();
             err << unreadFileMessage(path, error) << nothing << Qt::endl;
             return kExitNothingDone;
         }
-        files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), fileDigest(path));
+        files << QStringLiteral("%1 sha256 %2").arg(QFileInfo(path).fileName(), digest);
         bytesBefore += QFileInfo(path).size();
     }
     if (!load.finishStaging(&error))

@@ -202,6 +202,11 @@ bool PostgresEngine::keepBulkWritesToOwner(QSqlQuery& q, int, QString* error) co
 
 bool PostgresEngine::storesStagedRows() const { return true; }
 
+// The owner's function stores a load; its foreign keys and statement triggers check
+// and version the rows by the set.
+bool PostgresEngine::markLoadChecksDetails(QSqlQuery&, QString*) const { return true; }
+bool PostgresEngine::endLoadChecksDetails(QSqlQuery&, const QString&, QString*) const { return true; }
+
 bool PostgresEngine::storeStagedLoad(const QSqlDatabase& db, const QStringList& staged, int toStore, bool replace,
                                      const QString& origin, QString* error) const {
     return letOwnerRead(db, staged, error) &&

@@ -68,6 +68,7 @@ public:
     bool keepBulkWritesToOwner(QSqlQuery& q, int layout, QString* error) const override;
     bool keepOwnerApart(QSqlQuery& q, int layout, QString* error) const override;
     bool versionEmployeesPerStatement(QSqlQuery& q, int layout, QString* error) const override;
+    bool letBulkLoadsCheckTheirDetails(QSqlQuery& q, int layout, QString* error) const override;
     bool actAsOwner(QSqlQuery& q, QString* error) const override;
 
     // ---- The change log, the audit, rights and personal values
@@ -129,6 +130,8 @@ public:
     bool lockRowsToStore(const QSqlDatabase& db, const QString& employees, const QString& history,
                          const QString& salaryDiffers, const QString& historyDiffers, QString* error) const override;
     bool storesStagedRows() const override;
+    bool markLoadChecksDetails(QSqlQuery& q, QString* error) const override;
+    bool endLoadChecksDetails(QSqlQuery& q, const QString& employees, QString* error) const override;
     bool storeStagedLoad(const QSqlDatabase& db, const QStringList& staged, int toStore, bool replace,
                          const QString& origin, QString* error) const override;
     bool storeStagedResults(const QSqlDatabase& db, const QStringList& staged, const QString& basisKey,

@@ -278,6 +278,9 @@ bool PostgresEngine::versionEmployeesPerStatement(QSqlQuery& q, int, QString* er
     return runAll(q, sql, error);
 }
 
+// The foreign keys and the statement triggers already work by the set.
+bool PostgresEngine::letBulkLoadsCheckTheirDetails(QSqlQuery&, int, QString*) const { return true; }
+
 // On PostgreSQL every statement that changes an employee's rows tells the programs
 // listening, so that a window shows what another desktop stored without polling.
 // The notice names only the table: nothing personal leaves the server this way, and

@@ -3,6 +3,12 @@
 // the store's could keep a writer from marking a bulk write.
 #include "sqlite_engine.h"
 
+#include "sqlite_change_log_sql.h"
+
+#include "model/change_log_sql.h"
+#include "model/sql_names.h"
+#include "model/sql_query.h"
+
 namespace salary::model::sqlite {
 
 bool SqliteEngine::keepBulkWritesToOwner(QSqlQuery&, int, QString*) const { return true; }
@@ -12,6 +18,20 @@ bool SqliteEngine::keepOwnerApart(QSqlQuery&, int, QString*) const { return true
 bool SqliteEngine::actAsOwner(QSqlQuery&, QString*) const { return true; }
 
 bool SqliteEngine::storesStagedRows() const { return false; }
+
+bool SqliteEngine::markLoadChecksDetails(QSqlQuery& q, QString* error) const {
+    return run(q, QStringLiteral("UPDATE %1 SET %2 = 1").arg(quoted(kChangeContextTable), quoted(kDetailsCheckedColumn)),
+               {}, error);
+}
+
+bool SqliteEngine::endLoadChecksDetails(QSqlQuery& q, const QString& employees, QString* error) const {
+    return run(q, QStringLiteral("UPDATE %1 SET %2 = 0").arg(quoted(kChangeContextTable), quoted(kDetailsCheckedColumn)),
+               {}, error) &&
+           run(q,
+               QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 IN (%4)")
+                   .arg(quoted("SALARY"), quoted(kRowVersionColumn), quoted("NAME"), employees),
+               {}, error);
+}
 
 // Never called: storesStagedRows tells the program to store them.
 bool SqliteEngine::storeStagedLoad(const QSqlDatabase&, const QStringList&, int, bool, const QString&,

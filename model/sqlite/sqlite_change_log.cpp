@@ -14,6 +14,13 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace salary::model::sqlite {
@@ -61,46 +68,138 @@ std::optional<qint64> sealAfter(const QSqlDatabase& db, ChainEnd& end, QString* 
 
 const char* sqliteText(sqlite3_value* v) { return reinterpret_cast<const char*>(sqlite3_value_text(v)); }
 
-// salary_digest(table, key, field, numeric, value, field, numeric, value, ...): the sum
-// of the values' hashes over every row, as decimal text.
+// A table's digests, one per field, their hashing spread over threads: the
+// statement's thread reads each row's values and joins their bytes into chunks,
+// hashed by others while it reads on. A sum modulo 2^64 does not depend on the order
+// of its terms, so each digest is the one hashing in a row gives. At most a few
+// chunks wait at a time: memory stays flat.
+class DigestSums {
+public:
+    using Sums = std::vector<ValueDigest>;
+
+    explicit DigestSums(std::size_t fields) : summed_(fields) {}
+    void add(std::size_t field, QByteArrayView table, QByteArrayView key, QByteArrayView name, bool numeric,
+             std::optional<double> number, QByteArrayView text) {
+        appendDigestBytes(chunk_.bytes, table, key, name, numeric, number, text);
+        chunk_.values.push_back({chunk_.bytes.size(), field});
+        if (chunk_.values.size() == kValuesPerChunk)
+            send();
+    }
+    Sums total() {
+        Sums sums = summed_;
+        add(sums, chunk_.sums(sums.size()));
+        for (auto& hashed : hashing_)
+            add(sums, hashed.get());
+        hashing_.clear();
+        return sums;
+    }
+
+private:
+    static constexpr std::size_t kValuesPerChunk = 8192;
+
+    struct Chunk {
+        struct Value {
+            qsizetype end;  // of its bytes
+            std::size_t field;
+        };
+        QByteArray bytes;  // the values' bytes, one after the other
+        std::vector<Value> values;
+        Sums sums(std::size_t fields) const {
+            Sums s(fields);
+            qsizetype from = 0;
+            for (const Value& v : values) {
+                s[v.field] += digestHashOf(QByteArrayView(bytes).sliced(from, v.end - from));
+                from = v.end;
+            }
+            return s;
+        }
+    };
+
+    static void add(Sums& to, const Sums& more) {
+        for (std::size_t i = 0; i < to.size(); ++i)
+            to[i] += more[i];
+    }
+    static std::size_t mostHashing() {
+        static const std::size_t most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8) - 1;
+        return most;
+    }
+    void send() {
+        while (hashing_.size() >= mostHashing()) {
+            add(summed_, hashing_.front().get());
+            hashing_.pop_front();
+        }
+        const auto sending = std::make_shared<const Chunk>(std::move(chunk_));
+        try {
+            hashing_.push_back(std::async(std::launch::async, [sending, fields = summed_.size()] {
+                return sending->sums(fields);
+            }));
+        } catch (const std::system_error&) {
+            add(summed_, sending->sums(summed_.size()));  // no thread to be had: hashed here
+        }
+        chunk_ = Chunk();
+        chunk_.values.reserve(kValuesPerChunk);
+    }
+
+    Sums summed_;
+    Chunk chunk_;
+    std::deque<std::future<Sums>> hashing_;  // waited for by their destructors
+};
+
+DigestSums* digestSumsOf(sqlite3_context* context, int argc) {
+    auto** sums = static_cast<DigestSums**>(sqlite3_aggregate_context(context, argc > 0 ? sizeof(DigestSums*) : 0));
+    if (!sums)
+        return nullptr;
+    if (!*sums && argc > 0)
+        *sums = new DigestSums(static_cast<std::size_t>((argc - 2) / 3));
+    return *sums;
+}
+
+QByteArrayView textOf(sqlite3_value* v) {
+    const char* utf8 = sqliteText(v);  // before its length, as SQLite asks
+    return utf8 ? QByteArrayView(utf8, sqlite3_value_bytes(v)) : QByteArrayView("");
+}
+
+// salary_digests(table, key, field, numeric, value, field, numeric, value, ...): each
+// field's sum of its values' hashes over every row, as decimal text, the fields'
+// sums in their order with a space between.
 void digestStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    auto* sum = static_cast<ValueDigest*>(sqlite3_aggregate_context(context, sizeof(ValueDigest)));
-    if (!sum || argc < 2) {
+    DigestSums* sums = argc < 2 ? nullptr : digestSumsOf(context, argc);
+    if (!sums) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    const QByteArray table(sqliteText(argv[0])), key(sqliteText(argv[1]) ? sqliteText(argv[1]) : "");
+    const QByteArrayView table = textOf(argv[0]), key = textOf(argv[1]);
     for (int i = 2; i + 2 < argc; i += 3) {
         sqlite3_value* value = argv[i + 2];
         const int type = sqlite3_value_type(value);
         if (type == SQLITE_NULL)
             continue;
+        const auto field = static_cast<std::size_t>((i - 2) / 3);
         const bool numeric = sqlite3_value_int(argv[i + 1]) != 0;
-        QByteArray text;
-        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-            text = digestNumberText(sqlite3_value_double(value));
-        } else {
-            const char* utf8 = sqliteText(value);  // before its length, as SQLite asks
-            text = digestValueText(numeric, QByteArray(utf8, sqlite3_value_bytes(value)));
-        }
-        *sum += digestHash(table, key, QByteArray(sqliteText(argv[i])), text);
+        if (numeric && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+            sums->add(field, table, key, textOf(argv[i]), true, sqlite3_value_double(value), {});
+        else
+            sums->add(field, table, key, textOf(argv[i]), numeric, std::nullopt, textOf(value));
     }
 }
 
 void digestFinal(sqlite3_context* context) {
-    auto* sum = static_cast<ValueDigest*>(sqlite3_aggregate_context(context, 0));
-    const QByteArray text = QByteArray::number(sum ? *sum : ValueDigest{0});
+    DigestSums* sums = digestSumsOf(context, 0);
+    QByteArrayList texts;
+    if (sums)
+        for (const ValueDigest d : sums->total())
+            texts << QByteArray::number(d);
+    delete sums;
+    const QByteArray text = texts.join(' ');
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 QString tableDigestSql(const TableDef& t, const std::vector<FieldDef>& fields) {
     const QString keyColumn = quoted(t.manyPerEmployee ? kRowIdColumn : "NAME");
-    QStringList sums;
+    QStringList arguments{sqlLiteral(QLatin1String(t.name)), keyColumn};
     for (const FieldDef& f : fields)
-        sums << QStringLiteral("salary_digest(%1, %2, %3, %4, %5)")
-                    .arg(sqlLiteral(QLatin1String(t.name)), keyColumn, sqlLiteral(QLatin1String(f.name)),
-                         QString::number(digestedAsNumber(f) ? 1 : 0), quoted(f.name));
-    return QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QStringLiteral(", ")), quoted(t.name));
+        arguments << sqlLiteral(QLatin1String(f.name)) << QString::number(digestedAsNumber(f) ? 1 : 0) << quoted(f.name);
+    return QStringLiteral("SELECT salary_digests(%1) FROM %2").arg(arguments.join(QStringLiteral(", ")), quoted(t.name));
 }
 
 }  // namespace
@@ -182,7 +281,7 @@ bool SqliteEngine::sealInBatches(QSqlQuery&, QString*) const { return true; }
 
 void SqliteEngine::addDigestFunction(const QSqlDatabase& db) const {
     if (sqlite3* handle = sqliteHandle(db))
-        sqlite3_create_function_v2(handle, "salary_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+        sqlite3_create_function_v2(handle, "salary_digests", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    digestStep, digestFinal, nullptr);
 }
 
@@ -191,8 +290,11 @@ bool SqliteEngine::readTableDigests(QSqlQuery& q, const TableDef& table, int lay
     const auto fields = digestedFields(table, layout);
     if (!run(q, tableDigestSql(table, fields), {}, error) || !q.next())
         return false;
+    // Of an empty table: no sums.
+    const QStringList sums = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (std::size_t c = 0; c < fields.size(); ++c)
-        (*digests)[QString::fromLatin1(fields[c].name)] = q.value(static_cast<int>(c)).toString().toULongLong();
+        (*digests)[QString::fromLatin1(fields[c].name)] =
+            c < static_cast<std::size_t>(sums.size()) ? sums[static_cast<qsizetype>(c)].toULongLong() : 0;
     return true;
 }
 

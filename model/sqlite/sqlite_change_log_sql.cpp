@@ -148,6 +148,10 @@ QString sqliteMaskedChangeLogViewSql(const QString& reveal) {
 
 QString sqliteNotBulkCondition() { return sqliteNotBulk(); }
 
+QString sqliteDetailsUncheckedCondition() {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = 1)").arg(context(), quoted(kDetailsCheckedColumn));
+}
+
 QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,
                           const QString& newValue) {
     return QStringLiteral("INSERT INTO %1 %2 VALUES (%3, %4, %5, '%6', NULL, %7, NULL, %8, %9, %10)")

@@ -22,6 +22,11 @@ QStringList sqliteReplaceChangeLogTriggersSql(const TableDef& table, int layout)
 QString sqliteMaskedChangeLogViewSql(const QString& reveal);
 // A trigger's WHEN condition: no bulk writer (recompute, import) writes now.
 QString sqliteNotBulkCondition();
+// The context's mark of a bulk load that checks its personal and history rows'
+// employees and raises their versions itself, and a trigger's WHEN condition that no
+// such load writes now.
+inline constexpr const char* kDetailsCheckedColumn = "DETAILS_CHECKED";
+QString sqliteDetailsUncheckedCondition();
 // One entry of a change of the store's rights, written by a trigger. table is a
 // literal; rowKey, action, oldValue and newValue are SQL expressions.
 QString sqliteLogEntrySql(const QString& table, const QString& rowKey, const QString& action, const QString& oldValue,

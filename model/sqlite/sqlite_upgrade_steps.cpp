@@ -19,6 +19,12 @@ QString raise(const char* row) {
         .arg(quoted("SALARY"), quoted(kRowVersionColumn), quoted("NAME"), QLatin1String(row));
 }
 
+// A detail row's employee is missing: the condition, and what the trigger then does.
+QString noEmployeeSql() {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NEW.%2)").arg(quoted("SALARY"), quoted("NAME"));
+}
+const QString kRefuseNoEmployee = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'no employee of this NAME'); END");
+
 QString inputsTriggerSql(TableId id, int layout) {
     const QString rows = quoted(table(id).name), inputs = versionInputColumns(id, layout);
     const QString of = inputs.isEmpty() ? QString() : QStringLiteral("OF ") + inputs;
@@ -49,10 +55,8 @@ QStringList SqliteEngine::storeMarkSql() const {
 
 // Triggers: SQLite's foreign keys are off unless each connection turns them on.
 QStringList SqliteEngine::linkDetailSql(const char* detail) const {
-    const QString employees = quoted("SALARY"), name = quoted("NAME"), rows = quoted(detail);
-    const QString refuse = QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NEW.%2) "
-                                          "BEGIN SELECT RAISE(ABORT, 'no employee of this NAME'); END")
-                               .arg(employees, name);
+    const QString name = quoted("NAME"), rows = quoted(detail);
+    const QString refuse = QStringLiteral("WHEN %1 %2").arg(noEmployeeSql(), kRefuseNoEmployee);
     return {QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW %3")
                 .arg(quoted(QLatin1String(detail) + QStringLiteral("_EMPLOYEE_INSERT")), rows, refuse),
             QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 FOR EACH ROW %4")
@@ -122,6 +126,31 @@ bool SqliteEngine::noticeChanges(QSqlQuery&, int, QString*) const { return true;
 
 // SQLite has no statement triggers: the row triggers stay.
 bool SqliteEngine::versionEmployeesPerStatement(QSqlQuery&, int, QString*) const { return true; }
+
+// An import's INSERT ... SELECT of a million history rows spent two thirds of its
+// time in these triggers, an employee lookup and an update of the employee's row for
+// each row; the load checks its rows by joins and raises each version once instead.
+bool SqliteEngine::letBulkLoadsCheckTheirDetails(QSqlQuery& q, int, QString* error) const {
+    const QString unchecked = sqliteDetailsUncheckedCondition();
+    QStringList sql{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 SMALLINT NOT NULL DEFAULT 0")
+                        .arg(quoted(kChangeContextTable), quoted(kDetailsCheckedColumn))};
+    for (const TableId detail : {TableId::Salpers, TableId::Salhist}) {
+        const QString prefix = QLatin1String(table(detail).name), rows = quoted(table(detail).name);
+        const QString employee = quoted(prefix + QStringLiteral("_EMPLOYEE_INSERT"));
+        const QString inserted = quoted(prefix + QStringLiteral("_VERSION_INSERT"));
+        const QString deleted = quoted(prefix + QStringLiteral("_VERSION_DELETE"));
+        sql << QStringLiteral("DROP TRIGGER %1").arg(employee)
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 AND %4 %5")
+                   .arg(employee, rows, unchecked, noEmployeeSql(), kRefuseNoEmployee)
+            << QStringLiteral("DROP TRIGGER %1").arg(inserted)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END")
+                   .arg(inserted, rows, unchecked, raise("NEW"))
+            << QStringLiteral("DROP TRIGGER %1").arg(deleted)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW WHEN %3 BEGIN %4 END")
+                   .arg(deleted, rows, unchecked, raise("OLD"));
+    }
+    return runAll(q, sql, error);
+}
 
 bool SqliteEngine::keepResultsBasis(QSqlQuery& q, int, QString* error) const {
     const QString employees = quoted("SALARY"), name = quoted("NAME"), basis = quoted(kResultsVersionColumn);

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,7 @@ private slots:
     void othersCannotReadTheFiles_data();
     void othersCannotReadTheFiles();
     void fullDiskFailsTheWholeLoadOnce();
+    void detailRowsKeepTheirEmployeeAndRaiseItsVersionWhoeverWrites();
 
 private:
     QTemporaryDir dir_;
@@ -232,6 +235,61 @@ void SqliteStoreTest::fullDiskFailsTheWholeLoadOnce() {
     QCOMPARE(store->employeeNames(0, 10), QStringList{QStringLiteral("KEPT")});
     QCOMPARE(store->employeeCount(), 1);
     QVERIFY(store->load({row(TableId::Salary, QStringLiteral("LATER"))}, false).ok());
+}
+
+qint64 versionOf(const Store& store, const QString& name) {
+    QSqlQuery q(store.database());
+    q.prepare(QStringLiteral("SELECT \"ROW_VERSION\" FROM \"SALARY\" WHERE \"NAME\" = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The program's load checks its detail rows' employees and raises each employee's
+// version once itself, the row triggers that do so standing aside; the sqlite3 shell,
+// which has none of the program's functions or session tables, still meets them.
+void SqliteStoreTest::detailRowsKeepTheirEmployeeAndRaiseItsVersionWhoeverWrites() {
+    const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shellProgram.isEmpty())
+        QSKIP("the sqlite3 shell is not installed");
+    const QString path = dir_.filePath(QStringLiteral("details.sqlite"));
+    auto store = openStore(path);
+    QVERIFY(store);
+    const QString kept = QStringLiteral("KEPT"), added = QStringLiteral("ADDED"), alone = QStringLiteral("ALONE");
+    QVERIFY(store->load({row(TableId::Salary, kept)}, false).ok());
+    const auto history = [](const QString& name, int day) {
+        return row(TableId::Salhist, name, {{"Date_History", QDate(2024, 1, day)}});
+    };
+    const WriteResult loaded = store->load({row(TableId::Salary, added), row(TableId::Salary, alone),
+                                            row(TableId::Salpers, added), history(added, 1), history(added, 2),
+                                            history(kept, 3), history(kept, 4)},
+                                           false);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+    QCOMPARE(versionOf(*store, kept), 1);
+    QCOMPARE(versionOf(*store, added), 1);
+    QCOMPARE(versionOf(*store, alone), 0);
+    QCOMPARE(store->historyOf(kept).size(), 2u);
+
+    const auto shell = [&](const QString& sql, QString* said) {
+        QProcess p;
+        p.start(shellProgram, {QStringLiteral("-bail"), path, sql});
+        const bool ran = p.waitForFinished(30000);
+        *said = QString::fromUtf8(p.readAllStandardError());
+        return ran && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    QString said;
+    QVERIFY(!shell(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\", \"Date_History\") VALUES ('GHOST', '2024-01-05')"),
+                   &said));
+    QVERIFY2(said.contains(QLatin1String("no employee of this NAME")), qPrintable(said));
+    QVERIFY(!shell(QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\") VALUES ('GHOST')"), &said));
+    QVERIFY2(shell(QStringLiteral("INSERT INTO \"SALHIST\" (\"NAME\", \"Date_History\") VALUES ('KEPT', '2024-01-05')"),
+                   &said),
+             qPrintable(said));
+    QCOMPARE(versionOf(*store, kept), 2);
+    QVERIFY2(shell(QStringLiteral("DELETE FROM \"SALHIST\" WHERE \"NAME\" = 'KEPT'"), &said), qPrintable(said));
+    QCOMPARE(versionOf(*store, kept), 5);
+    QVERIFY2(shell(QStringLiteral("INSERT INTO \"SALPERS\" (\"NAME\") VALUES ('ALONE')"), &said), qPrintable(said));
+    QCOMPARE(versionOf(*store, alone), 1);
+    QCOMPARE(versionOf(*store, added), 1);
 }
 
 }  // namespace
