@@ -92,11 +92,11 @@ bool StagedResults::create(QString* error) {
                                               quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL"),
                                               quoted(kBasisColumn) + QStringLiteral(" BIGINT")} +
                                   definitions(salary_);
-    // Keyed by the store's row id, as the write looks the store's rows up: an integer
-    // key costs the insert of a row little.
+    // Without a key: the write reads it once, looking each of the store's rows up by its
+    // row id, and a key would cost the filling more than the few look-ups by name save.
     const QStringList history = QStringList{name + QStringLiteral(" NOT NULL"),
                                             quoted(kRowIdColumn) + QStringLiteral(" BIGINT NOT NULL")} +
-                                definitions(history_) + QStringList{QStringLiteral("PRIMARY KEY (%1)").arg(quoted(kRowIdColumn))};
+                                definitions(history_);
     const QString keyed = engine_.keyedTableSuffix();
     QSqlQuery q(db_);
     // Left by a batch of this connection that could not drop them. Only those that are
@@ -112,8 +112,7 @@ bool StagedResults::create(QString* error) {
     sql << QStringList{
         QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
             .arg(QLatin1String(kEmployees), employees.join(QStringLiteral(", ")), keyed),
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
-            .arg(QLatin1String(kHistory), history.join(QStringLiteral(", ")), keyed),
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(QLatin1String(kHistory), history.join(QStringLiteral(", "))),
     };
     for (const QString& s : sql)
         if (!run(q, s, {}, error))
@@ -231,7 +230,7 @@ bool StagedResults::remove(const QStringList& names, QString* error) {
         if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(employeesTable(engine_), quoted("NAME")), {name},
                  error))
             return false;
-    // The history's staging has no key of names: one pass over it for many names.
+    // The history's staging has no key: one pass over it for many names.
     constexpr qsizetype kNamesAtOnce = 500;
     for (qsizetype first = 0; first < names.size(); first += kNamesAtOnce) {
         const QStringList some = names.mid(first, kNamesAtOnce);

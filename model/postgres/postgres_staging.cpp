@@ -138,11 +138,12 @@ bool PostgresEngine::lockRowsToStore(const QSqlDatabase& db, const QString& empl
                                      QString* error) const {
     QSqlQuery q(db);
     const QString name = quoted("NAME"), version = quoted(kRowVersionColumn);
-    // The planner knows nothing of a temporary table until it is analyzed.
+    // The planner knows nothing of a temporary table until it is analyzed. The names
+    // with a history result to store are found once, not looked up for each employee.
     const QString sql =
         QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 s JOIN %2 r ON s.%3 = r.%3 "
-                       "WHERE s.%4 = r.%4 AND (%5 OR EXISTS (SELECT 1 FROM %6 rh JOIN %7 h ON h.%8 = rh.%8 "
-                       "WHERE rh.%3 = r.%3 AND %9)) FOR UPDATE OF s) locked")
+                       "WHERE s.%4 = r.%4 AND (%5 OR r.%3 IN (SELECT rh.%3 FROM %6 rh JOIN %7 h ON h.%8 = rh.%8 "
+                       "WHERE %9)) FOR UPDATE OF s) locked")
             .arg(quoted("SALARY"), employees, name, version, salaryDiffers, history, quoted("SALHIST"),
                  quoted(kRowIdColumn), historyDiffers);
     return analyzeTemporaryTable(db, employees, error) && analyzeTemporaryTable(db, history, error) &&
