@@ -127,6 +127,7 @@ bool PostgresEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<co
         *error = QStringLiteral("The PostgreSQL connection is closed.");
         return false;
     }
+    settleReads(handle);
     for (const StagedRows* rows : tables)
         if (rows->size() != 0 && !copyRows(handle, *rows, error))
             return false;
