@@ -11,6 +11,9 @@
 namespace salary::model {
 namespace {
 
+// A version no employee has: its results are never stored without a read again.
+constexpr qint64 kNoVersion = -1;
+
 // The history query's columns: NAME, the row id, then the fields asked for.
 constexpr int kHistoryRowId = 1;
 constexpr int kHistoryFields = 2;
@@ -154,9 +157,19 @@ bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error)
     }
     if (page->empty() || allCurrent)
         return true;
+    // Each employee keeps the version read with the names, before any of its inputs (a
+    // history sent ahead is read before the employees' row): a change after it shows
+    // as a version since changed, and the employee is read again before the write. One
+    // added since has none read before its inputs: it is read again too.
+    QHash<QString, qint64> versions;
+    versions.reserve(static_cast<qsizetype>(page->size()));
+    for (const EmployeeRows& e : *page)
+        versions.insert(e.name, e.version);
     const QString first = page->front().name, last = page->back().name;
     if (!between(first, last, page, error))
         return false;
+    for (EmployeeRows& e : *page)
+        e.version = versions.value(e.name, kNoVersion);
     readHistoryAhead();
     return true;
 }
