@@ -66,9 +66,9 @@ StagedResults::StagedResults(QSqlDatabase db, const Engine& engine, const BatchF
       history_(fieldsNamed(TableId::Salhist, fields.salhistResults)) {
     using Keys = std::vector<std::vector<std::optional<qint64>>>;
     using Values = std::vector<std::vector<std::optional<double>>>;
-    employees_ = {employeesTable(engine_), employeeColumnNames(salary_), salary_, {}, Keys(kEmployeeKeyColumns - 1),
+    employees_ = {employeesTable(engine_), employeeColumnNames(salary_), {}, Keys(kEmployeeKeyColumns - 1),
                   Values(salary_.size())};
-    historyRows_ = {historyTable(engine_), historyColumnNames(history_), history_, {}, Keys(1), Values(history_.size())};
+    historyRows_ = {historyTable(engine_), historyColumnNames(history_), {}, Keys(1), Values(history_.size())};
 }
 
 StagedResults::~StagedResults() {

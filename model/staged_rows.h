@@ -1,7 +1,5 @@
 #pragma once
 
-#include "schema.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,10 +14,9 @@ namespace salary::model {
 struct StagedRows {
     QString table;        // with its schema
     QStringList columns;  // quoted: NAME, the other keys (whole numbers), then the results
-    std::vector<const FieldDef*> results;  // numbers, each in its field's own form
-    std::vector<QByteArray> names;         // NAME, UTF-8
+    std::vector<QByteArray> names;                           // NAME, UTF-8
     std::vector<std::vector<std::optional<qint64>>> keys;    // the keys after NAME
-    std::vector<std::vector<std::optional<double>>> values;  // the results
+    std::vector<std::vector<std::optional<double>>> values;  // the results, each in its field's own form
 
     std::size_t size() const { return names.size(); }
     void clear() {

@@ -2,7 +2,6 @@
 
 #include "postgres_handle.h"
 
-#include "model/schema.h"
 #include "model/sql_names.h"
 #include "model/sql_query.h"
 #include "model/staged_rows.h"
