@@ -69,6 +69,7 @@ public:
             fetchError_ = error;
             return;
         }
+        settle(db_);
         std::vector<const char*> values;
         for (const std::string& v : values_)
             values.push_back(v.c_str());
