@@ -21,6 +21,7 @@ void DirectQuery::bind(const QString& value) { reader_->bind(value.toUtf8()); }
 void DirectQuery::bind(qint64 value) { reader_->bind(value); }
 bool DirectQuery::exec(QString* error) { return reader_->exec(error); }
 bool DirectQuery::execInParts(QString* error) { return reader_->execInParts(error); }
+void DirectQuery::execAhead() { reader_->execAhead(); }
 bool DirectQuery::next() { return reader_->next(); }
 bool DirectQuery::finish(QString* error) { return reader_->finish(error); }
 bool DirectQuery::isNull(int column) const { return reader_->isNull(column); }

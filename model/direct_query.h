@@ -33,6 +33,10 @@ public:
     // The same for a result too large to hold at once, read a part at a time: on
     // PostgreSQL through a cursor, so in the transaction the caller keeps open.
     bool execInParts(QString* error);
+    // The same sent ahead, its rows read later: PostgreSQL's server runs it while the
+    // client does other work, until anything else is run on the connection (see
+    // postgres::settleReads). A failure shows when its rows are read (finish()).
+    void execAhead();
     // The next row of the last run; false at its end or when reading failed: finish()
     // then tells which.
     bool next();

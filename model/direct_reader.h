@@ -21,6 +21,7 @@ public:
     virtual void bind(qint64 value) = 0;
     virtual bool exec(QString* error) = 0;
     virtual bool execInParts(QString* error) = 0;
+    virtual void execAhead() = 0;
     virtual bool next() = 0;
     virtual bool finish(QString* error) = 0;
     virtual bool isNull(int column) const = 0;

@@ -11,6 +11,9 @@
 namespace salary::model {
 namespace {
 
+// A version no employee has: its results are never stored without a read again.
+constexpr qint64 kNoVersion = -1;
+
 // The history query's columns: NAME, the row id, then the fields asked for.
 constexpr int kHistoryRowId = 1;
 constexpr int kHistoryFields = 2;
@@ -135,7 +138,7 @@ bool EmployeePages::next(std::vector<EmployeeRows>* page, QString* error) {
     if (page->empty())
         return true;
     lastName_ = page->back().name;
-    return readHistory(page, error);
+    return readHistory(page->front().name, page->back().name, page, error);
 }
 
 // What the page's employees were computed from first: a page whose results are all
@@ -154,8 +157,36 @@ bool EmployeePages::nextByBasis(std::vector<EmployeeRows>* page, QString* error)
     }
     if (page->empty() || allCurrent)
         return true;
+    // Each employee keeps the version read with the names, before any of its inputs (a
+    // history sent ahead is read before the employees' row): a change after it shows
+    // as a version since changed, and the employee is read again before the write. One
+    // added since has none read before its inputs: it is read again too.
+    QHash<QString, qint64> versions;
+    versions.reserve(static_cast<qsizetype>(page->size()));
+    for (const EmployeeRows& e : *page)
+        versions.insert(e.name, e.version);
     const QString first = page->front().name, last = page->back().name;
-    return between(first, last, page, error);
+    if (!between(first, last, page, error))
+        return false;
+    for (EmployeeRows& e : *page)
+        e.version = versions.value(e.name, kNoVersion);
+    readHistoryAhead();
+    return true;
+}
+
+// The history of the next page sent ahead, where it is read: the server reads it while
+// the caller computes this page.
+void EmployeePages::readHistoryAhead() {
+    if (QString unused; !ready(historyQuery_, &unused))
+        return;
+    const std::size_t next = std::min(basisRead_.size(), static_cast<std::size_t>(pageSize_));
+    if (next == 0 || std::all_of(basisRead_.begin(), basisRead_.begin() + static_cast<std::ptrdiff_t>(next),
+                                 [](const EmployeeRows& e) { return e.resultsCurrent; }))
+        return;
+    historyAhead_ = {basisRead_.front().name, basisRead_[next - 1].name};
+    historyQuery_.bind(historyAhead_->first);
+    historyQuery_.bind(historyAhead_->second);
+    historyQuery_.execAhead();
 }
 
 bool EmployeePages::readBasis(QString* error) {
@@ -191,7 +222,7 @@ bool EmployeePages::between(const QString& first, const QString& last, std::vect
                             QString* error) {
     page->clear();
     return bindRange(first, last, error) && readEmployees(range_, page, error) &&
-           (page->empty() || readHistory(page, error));
+           (page->empty() || readHistory(first, last, page, error));
 }
 
 // The employees' query over the names from first to last, ready to run.
@@ -213,7 +244,7 @@ bool EmployeePages::named(const QString& name, std::optional<EmployeeRows>* empl
         return false;
     std::vector<EmployeeRows> one;
     named_.bind(name);
-    if (!readEmployees(named_, &one, error) || (!one.empty() && !readHistory(&one, error)))
+    if (!readEmployees(named_, &one, error) || (!one.empty() && !readHistory(name, name, &one, error)))
         return false;
     if (!one.empty())
         *employee = std::move(one.front());
@@ -263,15 +294,22 @@ void EmployeePages::appendUndated(std::vector<Undated>* undated) {
     undated->clear();
 }
 
-// The history rows of the page's names, handed to their employees by NAME.
-bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error) {
+// The history rows of the names from first to last, handed to the page's employees by NAME.
+bool EmployeePages::readHistory(const QString& first, const QString& last, std::vector<EmployeeRows>* page,
+                                QString* error) {
     DirectQuery& q = historyQuery_;
     if (!ready(q, error))
         return false;
-    q.bind(page->front().name);
-    q.bind(page->back().name);
-    if (!q.exec(error))
+    const bool sentAhead = historyAhead_ && historyAhead_->first == first && historyAhead_->second == last;
+    if (historyAhead_ && !sentAhead && !q.finish(error))
         return false;
+    historyAhead_.reset();
+    if (!sentAhead) {
+        q.bind(first);
+        q.bind(last);
+        if (!q.exec(error))
+            return false;
+    }
     QHash<QString, EmployeeRows*> byName;
     byName.reserve(static_cast<qsizetype>(page->size()));
     for (EmployeeRows& e : *page)
@@ -279,11 +317,11 @@ bool EmployeePages::readHistory(std::vector<EmployeeRows>* page, QString* error)
     std::vector<Undated> undated;
     std::string name;
     EmployeeRows* employee = nullptr;
-    bool first = true;
+    bool firstRow = true;
     while (q.next()) {
         // The rows of one employee come together: most rows need no look-up.
-        if (const std::string_view rowName = q.text(0); first || rowName != name) {
-            first = false;
+        if (const std::string_view rowName = q.text(0); firstRow || rowName != name) {
+            firstRow = false;
             name = rowName;
             employee = byName.value(q.string(0));
         }

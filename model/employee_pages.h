@@ -57,7 +57,9 @@ private:
     bool readEmployees(DirectQuery& q, std::vector<EmployeeRows>* page, QString* error);
     void takeHistoryRow(const DirectQuery& q, EmployeeRows* employee, std::vector<Undated>* undated) const;
     static void appendUndated(std::vector<Undated>* undated);
-    bool readHistory(std::vector<EmployeeRows>* page, QString* error);
+    // The history of the page's names, first to last.
+    bool readHistory(const QString& first, const QString& last, std::vector<EmployeeRows>* page, QString* error);
+    void readHistoryAhead();
 
     QSqlDatabase db_;
     int pageSize_;
@@ -70,6 +72,7 @@ private:
     std::map<const DirectQuery*, QString> sql_;  // what each query runs
     std::optional<QString> lastName_;
     std::deque<EmployeeRows> basisRead_;  // names and versions read ahead, not yet given
+    std::optional<std::pair<QString, QString>> historyAhead_;  // the names historyQuery_ was sent ahead for
     bool inRange_ = false;
     bool employeeAt_ = false, historyAt_ = false;  // range_ and historyQuery_ stand on a row not yet taken
 };

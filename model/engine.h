@@ -337,13 +337,13 @@ public:
     // After a table's definition: SQLite keeps a table with a key in the one tree of
     // its key.
     virtual QString keyedTableSuffix() const = 0;
-    // A batch's staged rows into their temporary tables: prepared inserts straight
-    // through SQLite (Qt's driver costs a few times the insert), one insert of arrays
-    // per table on PostgreSQL, whose Qt driver has no COPY. insideTransaction: the
+    // A batch's staged rows into their temporary tables: one prepared insert stepped
+    // for each row straight through SQLite (Qt's driver costs a few times the insert),
+    // COPY through libpq on PostgreSQL (Qt's driver has none). insideTransaction: the
     // caller's write transaction holds the rows; otherwise they are sent in one of
     // their own where the engine needs one.
-    virtual bool sendStagedRows(const QSqlDatabase& db, const std::vector<StagedRows>& tables, bool insideTransaction,
-                                QString* error) const = 0;
+    virtual bool sendStagedRows(const QSqlDatabase& db, const std::vector<const StagedRows*>& tables,
+                                bool insideTransaction, QString* error) const = 0;
     // Locks, until the transaction ends, the SALARY rows (s) whose version is still that
     // of their staged row (r in `employees`) and that have a result to store: one of
     // salaryDiffers (s, r) or of historyDiffers for a SALHIST row (h) and its staged row

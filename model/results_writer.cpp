@@ -106,11 +106,13 @@ WriteResult Store::applyResults(const BatchFields& fields, const ComputeResults&
         if (attempt == kAttempts)
             return failedWrite(
                 QStringLiteral("The record of %1 kept changing while the results were computed.").arg(stale.front()));
+        if (!staged.remove(stale, &error))
+            return failedWrite(error);
         for (const QString& name : stale) {
             if (withdrawn)
                 withdrawn(name);
             std::optional<EmployeeRows> again;
-            if (!pages.named(name, &again, &error) || !staged.remove(name, &error))
+            if (!pages.named(name, &again, &error))
                 return failedWrite(error);
             // Deleted meanwhile: nothing to store.
             if (again && !stage(staged, *again, compute, basis, &error))

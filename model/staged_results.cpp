@@ -63,9 +63,13 @@ StagedResults::StagedResults(QSqlDatabase db, const Engine& engine, const BatchF
       engine_(engine),
       basisKey_(std::move(basisKey)),
       salary_(fieldsNamed(TableId::Salary, fields.salaryResults)),
-      history_(fieldsNamed(TableId::Salhist, fields.salhistResults)),
-      employeeColumns_(kEmployeeKeyColumns + salary_.size()),
-      historyColumns_(2 + history_.size()) {}
+      history_(fieldsNamed(TableId::Salhist, fields.salhistResults)) {
+    using Keys = std::vector<std::vector<std::optional<qint64>>>;
+    using Values = std::vector<std::vector<std::optional<double>>>;
+    employees_ = {employeesTable(engine_), employeeColumnNames(salary_), {}, Keys(kEmployeeKeyColumns - 1),
+                  Values(salary_.size())};
+    historyRows_ = {historyTable(engine_), historyColumnNames(history_), {}, Keys(1), Values(history_.size())};
+}
 
 StagedResults::~StagedResults() {
     if (!created_)
@@ -88,12 +92,11 @@ bool StagedResults::create(QString* error) {
                                               quoted(kRowVersionColumn) + QStringLiteral(" BIGINT NOT NULL"),
                                               quoted(kBasisColumn) + QStringLiteral(" BIGINT")} +
                                   definitions(salary_);
-    // Keyed by employee first: rows arrive in NAME order and an employee's rows go
-    // together; the write looks the store's rows up by their ids.
+    // Without a key: the write reads it once, looking each of the store's rows up by its
+    // row id, and a key would cost the filling more than the few look-ups by name save.
     const QStringList history = QStringList{name + QStringLiteral(" NOT NULL"),
                                             quoted(kRowIdColumn) + QStringLiteral(" BIGINT NOT NULL")} +
-                                definitions(history_) +
-                                QStringList{QStringLiteral("PRIMARY KEY (%1, %2)").arg(quoted("NAME"), quoted(kRowIdColumn))};
+                                definitions(history_);
     const QString keyed = engine_.keyedTableSuffix();
     QSqlQuery q(db_);
     // Left by a batch of this connection that could not drop them. Only those that are
@@ -109,8 +112,7 @@ bool StagedResults::create(QString* error) {
     sql << QStringList{
         QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
             .arg(QLatin1String(kEmployees), employees.join(QStringLiteral(", ")), keyed),
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)%3")
-            .arg(QLatin1String(kHistory), history.join(QStringLiteral(", ")), keyed),
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(QLatin1String(kHistory), history.join(QStringLiteral(", "))),
     };
     for (const QString& s : sql)
         if (!run(q, s, {}, error))
@@ -123,43 +125,50 @@ namespace {
 
 // Whether a value computed, in the field's own form, is what is stored. Numbers are
 // compared as numbers: an engine may give a stored amount back as text.
-bool sameAsStored(const QVariant& computed, const QVariant& stored) {
+bool sameAsStored(double computed, const QVariant& stored) {
     if (stored.isNull())
         return false;
-    bool computedIsNumber = false, storedIsNumber = false;
-    const double c = computed.toDouble(&computedIsNumber), s = stored.toDouble(&storedIsNumber);
-    return computedIsNumber && storedIsNumber ? c == s : computed == stored;
+    bool storedIsNumber = false;
+    const double s = stored.toDouble(&storedIsNumber);
+    return storedIsNumber && computed == s;
 }
 
 bool anyStored(const QVariantList& stored) {
     return std::any_of(stored.begin(), stored.end(), [](const QVariant& v) { return !v.isNull(); });
 }
 
-// The values checked and in the field's own form, a blank where the value is what is
-// stored (a blank keeps what is); *differs tells whether any is left. *exact turns
-// false where a blank keeps a stored value: what is stored is then not what was computed.
+// The values checked and in the field's own form (every result is a number), a blank
+// where the value is what is stored (a blank keeps what is); *differs tells whether
+// any is left. *exact turns false where a blank keeps a stored value: what is stored
+// is then not what was computed.
 std::optional<QString> changedValues(const std::vector<const FieldDef*>& fields, const QVariantList& values,
-                                     const QVariantList& stored, QVariantList* changed, bool* differs, bool* exact) {
+                                     const QVariantList& stored, std::vector<std::optional<double>>* changed,
+                                     bool* differs, bool* exact) {
     if (static_cast<std::size_t>(values.size()) != fields.size())
         return QStringLiteral("A result has %1 values for %2 fields.").arg(values.size()).arg(fields.size());
+    changed->assign(fields.size(), std::nullopt);
     *differs = false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const QVariant& v = values[static_cast<qsizetype>(i)];
+        const auto at = static_cast<qsizetype>(i);
+        const QVariant& v = values[at];
         if (v.isNull()) {
-            *changed << QVariant();
-            const auto at = static_cast<qsizetype>(i);
             *exact = *exact && (at >= stored.size() || stored[at].isNull());
             continue;
         }
         if (auto why = checkNewValue(*fields[i], v))
             return why;
-        const QVariant value = normalized(*fields[i], v);
-        const auto at = static_cast<qsizetype>(i);
+        const double value = normalized(*fields[i], v).toDouble();
         const bool same = at < stored.size() && sameAsStored(value, stored[at]);
-        *changed << (same ? QVariant() : value);
+        if (!same)
+            (*changed)[i] = value;
         *differs = *differs || !same;
     }
     return std::nullopt;
+}
+
+void append(std::vector<std::vector<std::optional<double>>>* columns, const std::vector<std::optional<double>>& row) {
+    for (std::size_t c = 0; c < row.size(); ++c)
+        (*columns)[c].push_back(row[c]);
 }
 
 }  // namespace
@@ -170,61 +179,66 @@ bool StagedResults::add(const EmployeeRows& employee, const EmployeeResults& res
         return false;
     };
     // Nothing computed, or nothing that differs: still the version is checked.
-    QVariantList salary;
     bool differs = false, exact = true;
     if (results.salary.isEmpty()) {
-        salary = QVariantList(static_cast<qsizetype>(salary_.size()));
+        values_.assign(salary_.size(), std::nullopt);
         exact = !anyStored(employee.storedSalaryResults);
-    } else if (auto why = changedValues(salary_, results.salary, employee.storedSalaryResults, &salary, &differs, &exact)) {
+    } else if (auto why = changedValues(salary_, results.salary, employee.storedSalaryResults, &values_, &differs,
+                                        &exact)) {
         return refuse(*why);
     }
-    std::vector<QVariantList> history(historyColumns_.size());
+    const std::size_t historyBefore = historyRows_.size();
+    const QByteArray name = employee.name.toUtf8();
     for (std::size_t i = 0; i < employee.historyRowIds.size(); ++i) {
-        const QVariantList stored =
-            i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : QVariantList();
+        static const QVariantList none;
+        const QVariantList& stored = i < employee.storedHistoryResults.size() ? employee.storedHistoryResults[i] : none;
         if (i >= results.history.size() || results.history[i].isEmpty()) {
             exact = exact && !anyStored(stored);
             continue;
         }
-        QVariantList values;
-        if (auto why = changedValues(history_, results.history[i], stored, &values, &differs, &exact))
+        if (auto why = changedValues(history_, results.history[i], stored, &rowValues_, &differs, &exact)) {
+            // Nothing of a refused employee is kept.
+            historyRows_.names.resize(historyBefore);
+            historyRows_.keys[0].resize(historyBefore);
+            for (auto& column : historyRows_.values)
+                column.resize(historyBefore);
             return refuse(*why);
+        }
         if (!differs)
             continue;
-        history[0] << employee.name;
-        history[1] << employee.historyRowIds[i];
-        for (qsizetype c = 0; c < values.size(); ++c)
-            history[static_cast<std::size_t>(c) + 2] << values[c];
+        historyRows_.names.push_back(name);
+        historyRows_.keys[0].push_back(employee.historyRowIds[i]);
+        append(&historyRows_.values, rowValues_);
     }
-    employeeColumns_[0] << employee.name;
-    employeeColumns_[1] << employee.version;
-    employeeColumns_[2] << (exact && !basisKey_.isEmpty() ? QVariant(employee.version) : QVariant());
-    for (qsizetype c = 0; c < salary.size(); ++c)
-        employeeColumns_[static_cast<std::size_t>(c) + kEmployeeKeyColumns] << salary[c];
-    for (std::size_t c = 0; c < history.size(); ++c)
-        historyColumns_[c] << history[c];
+    employees_.names.push_back(name);
+    employees_.keys[0].push_back(employee.version);
+    employees_.keys[1].push_back(exact && !basisKey_.isEmpty() ? std::optional(employee.version) : std::nullopt);
+    append(&employees_.values, values_);
     return true;
 }
 
 bool StagedResults::send(bool insideTransaction, QString* error) {
-    const std::vector<StagedRows> tables{
-        {employeesTable(engine_), employeeColumnNames(salary_), static_cast<int>(kEmployeeKeyColumns), salary_,
-         &employeeColumns_},
-        {historyTable(engine_), historyColumnNames(history_), 2, history_, &historyColumns_},
-    };
-    const bool sent = engine_.sendStagedRows(db_, tables, insideTransaction, error);
-    for (QVariantList& c : employeeColumns_)
-        c.clear();
-    for (QVariantList& c : historyColumns_)
-        c.clear();
+    const bool sent = engine_.sendStagedRows(db_, {&employees_, &historyRows_}, insideTransaction, error);
+    employees_.clear();
+    historyRows_.clear();
     return sent;
 }
 
-bool StagedResults::remove(const QString& name, QString* error) {
+bool StagedResults::remove(const QStringList& names, QString* error) {
     QSqlQuery q(db_);
-    for (const QString& table : {employeesTable(engine_), historyTable(engine_)})
-        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted("NAME")), {name}, error))
+    for (const QString& name : names)
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(employeesTable(engine_), quoted("NAME")), {name},
+                 error))
             return false;
+    // The history's staging has no key: one pass over it for many names.
+    constexpr qsizetype kNamesAtOnce = 500;
+    for (qsizetype first = 0; first < names.size(); first += kNamesAtOnce) {
+        const QStringList some = names.mid(first, kNamesAtOnce);
+        const QString marks = QStringList(some.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(historyTable(engine_), quoted("NAME"), marks),
+                 QVariantList(some.begin(), some.end()), error))
+            return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "staged_rows.h"
 #include "store.h"
 
 #include <QSqlDatabase>
@@ -30,7 +31,8 @@ public:
     // Sends what add kept. insideTransaction: the caller's write transaction holds the
     // rows; otherwise a page is sent in a transaction of its own.
     bool send(bool insideTransaction, QString* error);
-    bool remove(const QString& name, QString* error);
+    // Forgets what was kept of the employees named.
+    bool remove(const QStringList& names, QString* error);
 
     // On PostgreSQL, locks the employees that have a result to store and whose version
     // is still the one computed from, until the transaction ends: no change of their
@@ -56,8 +58,9 @@ private:
     const Engine& engine_;
     QString basisKey_;
     std::vector<const FieldDef*> salary_, history_;
-    // Columns of what add kept, in the staging tables' order.
-    std::vector<QVariantList> employeeColumns_, historyColumns_;
+    // What add kept, in the staging tables' order.
+    StagedRows employees_, historyRows_;
+    std::vector<std::optional<double>> values_, rowValues_;  // one row's, reused
     bool created_ = false;
 };
 

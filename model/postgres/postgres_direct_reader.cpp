@@ -61,7 +61,28 @@ public:
         askAhead();
         return true;
     }
+    // Sent now; its result is taken by the first next(), or by anything else run on the
+    // connection first (settleReads), and read then.
+    void execAhead() override {
+        QString error;
+        if (!finishLast(&error)) {
+            fetchError_ = error;
+            return;
+        }
+        settle(db_);
+        std::vector<const char*> values;
+        for (const std::string& v : values_)
+            values.push_back(v.c_str());
+        const bool sent = PQsendQueryParams(db_, sql_.c_str(), static_cast<int>(values.size()), nullptr,
+                                            values.data(), nullptr, nullptr, kBinary) != 0;
+        values_.clear();
+        runAhead_ = true;
+        if (sent)
+            askingOn()[db_] = this;
+    }
     bool next() override {
+        if (runAhead_ && !takeRunAhead())
+            return false;
         if (!result_)
             return false;
         if (++row_ < PQntuples(result_))
@@ -69,6 +90,8 @@ public:
         return !cursor_.empty() && PQntuples(result_) == kPart && nextPart(&fetchError_) && ++row_ < PQntuples(result_);
     }
     bool finish(QString* error) override {
+        if (runAhead_)
+            takeRunAhead();
         takeAhead();
         PQclear(ahead_);
         ahead_ = nullptr;
@@ -220,6 +243,20 @@ private:
                 ahead_ = result;
         }
     }
+    bool takeRunAhead() {
+        runAhead_ = false;
+        takeAhead();
+        PGresult* run = ahead_;
+        ahead_ = nullptr;
+        if (!run) {
+            if (fetchError_.isEmpty())
+                fetchError_ = QString::fromUtf8(PQerrorMessage(db_)).trimmed();
+            if (fetchError_.isEmpty())
+                fetchError_ = QStringLiteral("The read was interrupted by another statement on its connection.");
+            return false;
+        }
+        return take(run, PGRES_TUPLES_OK, &fetchError_);
+    }
     bool nextPart(QString* error) {
         if (asking() || ahead_) {
             takeAhead();
@@ -243,12 +280,15 @@ private:
         thread_local std::unordered_map<PGconn*, PostgresDirectReader*> asking;
         return asking;
     }
+public:
     static void settle(PGconn* db) {
         if (const auto asking = askingOn().find(db); asking != askingOn().end())
             asking->second->takeAhead();
     }
 
+private:
     PGconn* db_;
+    bool runAhead_ = false;  // a whole run sent by execAhead, its result not yet taken
     std::string sql_;
     std::vector<std::string> values_;
     PGresult* result_ = nullptr;
@@ -263,6 +303,8 @@ private:
 
 
 }  // namespace
+
+void settleReads(PGconn* db) { PostgresDirectReader::settle(db); }
 
 PGconn* postgresHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();

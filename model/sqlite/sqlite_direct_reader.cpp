@@ -35,6 +35,11 @@ public:
     }
     // SQLite steps through any result a row at a time.
     bool execInParts(QString* error) override { return exec(error); }
+    // SQLite reads each row when it is stepped to.
+    void execAhead() override {
+        QString none;
+        exec(&none);
+    }
     bool next() override {
         // At its end, or failed: a step past the end would run the statement again.
         if (status_ != SQLITE_OK && status_ != SQLITE_ROW)

@@ -130,8 +130,8 @@ public:
     bool temporaryTableExists(const QSqlDatabase& db, const QString& name, bool* exists, QString* error) const override;
     QString distinctFromSql() const override;
     QString keyedTableSuffix() const override;
-    bool sendStagedRows(const QSqlDatabase& db, const std::vector<StagedRows>& tables, bool insideTransaction,
-                        QString* error) const override;
+    bool sendStagedRows(const QSqlDatabase& db, const std::vector<const StagedRows*>& tables,
+                        bool insideTransaction, QString* error) const override;
     bool lockRowsToStore(const QSqlDatabase& db, const QString& employees, const QString& history,
                          const QString& salaryDiffers, const QString& historyDiffers, QString* error) const override;
     bool storesStagedRows() const override;

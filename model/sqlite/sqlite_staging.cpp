@@ -13,26 +13,15 @@
 namespace salary::model::sqlite {
 namespace {
 
-void bindValue(sqlite3_stmt* statement, int at, const QVariant& v) {
-    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-    case QMetaType::UnknownType: sqlite3_bind_null(statement, at); break;
-    case QMetaType::Double: sqlite3_bind_double(statement, at, v.toDouble()); break;
-    case QMetaType::LongLong:
-    case QMetaType::Int: sqlite3_bind_int64(statement, at, v.toLongLong()); break;
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(statement, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // An insert of `rows` rows at once: a step costs SQLite about what the row it inserts
-// does, so a statement carries as many rows as its values allow.
-sqlite3_stmt* prepareInsert(sqlite3* handle, const QString& table, const QStringList& names, qsizetype rows) {
-    const QString row =
-        QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+// does, so a statement carries many rows (a hundred at a time take half the time of
+// one at a time).
+sqlite3_stmt* prepareInsert(sqlite3* handle, const StagedRows& staged, std::size_t rows) {
+    const QString row = QLatin1Char('(') + QStringList(staged.columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(table, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QLatin1Char(',')))
+                               .arg(staged.table, staged.columns.join(QStringLiteral(", ")),
+                                    QStringList(static_cast<qsizetype>(rows), row).join(QLatin1Char(',')))
                                .toUtf8();
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &insert, nullptr) == SQLITE_OK)
@@ -42,39 +31,50 @@ sqlite3_stmt* prepareInsert(sqlite3* handle, const QString& table, const QString
 }
 
 // The values one statement binds: the least SQLite builds allow.
-constexpr int kValuesPerStatement = 999;
+constexpr std::size_t kValuesPerStatement = 999;
+// Beyond a hundred rows a statement saves no more, and takes longer to prepare.
+constexpr std::size_t kRowsAtMost = 100;
 
-// Rows into a staging table straight through SQLite: Qt's driver costs a few times
-// what the insert itself does, for a million history rows seconds.
-bool insertThroughSqlite(sqlite3* handle, const QString& table, const QStringList& names,
-                         const std::vector<QVariantList>& columns, int valuesPerStatement, QString* error) {
-    const qsizetype total = columns[0].size();
-    // Beyond some dozens of rows a statement saves no more, and takes longer to prepare.
-    constexpr qsizetype kRowsAtMost = 64;
-    const qsizetype perStatement = std::clamp<qsizetype>(valuesPerStatement / names.size(), 1, kRowsAtMost);
+template <typename Number, typename Bind>
+void bindNumber(sqlite3_stmt* insert, int at, const std::optional<Number>& v, Bind bind) {
+    if (v)
+        bind(insert, at, *v);
+    else
+        sqlite3_bind_null(insert, at);
+}
+
+// The rows into their staging table straight through SQLite, bound from the plain
+// values: Qt's driver costs a few times what the insert itself does.
+bool insertThroughSqlite(sqlite3* handle, const StagedRows& staged) {
+    const std::size_t total = staged.size();
+    const std::size_t perStatement =
+        std::clamp<std::size_t>(kValuesPerStatement / static_cast<std::size_t>(staged.columns.size()), 1, kRowsAtMost);
     sqlite3_stmt* full = nullptr;
     bool inserted = true;
-    for (qsizetype first = 0; inserted && first < total;) {
-        const qsizetype rows = std::min(perStatement, total - first);
+    for (std::size_t first = 0; inserted && first < total;) {
+        const std::size_t rows = std::min(perStatement, total - first);
         if (rows == perStatement && !full)
-            full = prepareInsert(handle, table, names, rows);
-        sqlite3_stmt* insert = rows == perStatement ? full : prepareInsert(handle, table, names, rows);
+            full = prepareInsert(handle, staged, rows);
+        sqlite3_stmt* insert = rows == perStatement ? full : prepareInsert(handle, staged, rows);
         if (!insert) {
             inserted = false;
             break;
         }
         int at = 0;
-        for (qsizetype row = first; row < first + rows; ++row)
-            for (const QVariantList& column : columns)
-                bindValue(insert, ++at, column[row]);
+        for (std::size_t row = first; row < first + rows; ++row) {
+            const QByteArray& name = staged.names[row];
+            sqlite3_bind_text(insert, ++at, name.constData(), static_cast<int>(name.size()), SQLITE_STATIC);
+            for (const auto& column : staged.keys)
+                bindNumber(insert, ++at, column[row], sqlite3_bind_int64);
+            for (const auto& column : staged.values)
+                bindNumber(insert, ++at, column[row], sqlite3_bind_double);
+        }
         inserted = sqlite3_step(insert) == SQLITE_DONE;
         sqlite3_reset(insert);
         if (insert != full)
             sqlite3_finalize(insert);
         first += rows;
     }
-    if (!inserted)
-        *error = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(full);
     return inserted;
 }
@@ -104,7 +104,7 @@ QString SqliteEngine::distinctFromSql() const { return QStringLiteral("IS NOT");
 
 QString SqliteEngine::keyedTableSuffix() const { return QStringLiteral(" WITHOUT ROWID"); }
 
-bool SqliteEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<StagedRows>& tables,
+bool SqliteEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<const StagedRows*>& tables,
                                   bool insideTransaction, QString* error) const {
     sqlite3* handle = sqliteHandle(db);
     if (!handle) {
@@ -115,9 +115,10 @@ bool SqliteEngine::sendStagedRows(const QSqlDatabase& db, const std::vector<Stag
     if (!insideTransaction && !run(q, QStringLiteral("BEGIN"), {}, error))
         return false;
     bool inserted = true;
-    for (const StagedRows& rows : tables)
-        inserted = inserted &&
-                   insertThroughSqlite(handle, rows.table, rows.columns, *rows.values, kValuesPerStatement, error);
+    for (const StagedRows* rows : tables)
+        inserted = inserted && insertThroughSqlite(handle, *rows);
+    if (!inserted)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
     if (insideTransaction)
         return inserted;
     QString ignored;

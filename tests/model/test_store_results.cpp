@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(history.at(1).value("Total_Paid").toDouble(), 7.0);
     }
 
-    // Across pages, with names the engines' array and text forms must carry as they
+    // Across pages, with names the engines' staging and text forms must carry as they
     // are; a batch with nothing changed writes no row, and after a change only the
     // row whose result differs.
     void storesOnlyResultsThatDiffer() {
@@ -226,6 +226,50 @@ private slots:
         QCOMPARE(store->historyOf(QStringLiteral("A")).front().value(QStringLiteral("Total_Paid")), QVariant(2000.0));
         QCOMPARE(fieldOf(store->employeeNamed(QStringLiteral("B")), "TotalPay"), QVariant(7.0));
         QVERIFY(!store->employeeNamed(QStringLiteral("C")));
+    }
+
+    // With a basis, a page's history may be read before its employees' rows (sent ahead
+    // while the page before is computed): an employee of the next page changed meanwhile,
+    // and one added there, are still read again and computed from what is stored.
+    void aChangeOnTheNextPageMeanwhileIsReadAgain() {
+        const QString location = newLocation();
+        auto store = openStore(location);
+        QVERIFY(store);
+        std::vector<Record> rows;
+        for (int i = 0; i < 700; ++i)
+            rows.insert(rows.end(), {row(TableId::Salary, numbered(i), {{"Net_Pay1", 1.0}}),
+                                     row(TableId::Salhist, numbered(i), {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 100.0}})});
+        QVERIFY(store->load(rows, false).ok());
+        auto desktop = openStore(location);
+        QVERIFY(desktop);
+        const QString changed = numbered(600), added = numbered(600) + QStringLiteral("A");
+        QString saved;
+        QStringList withdrawn;
+        const WriteResult w = store->applyResults(
+            kFields,
+            [&](const EmployeeRows& e) {
+                if (e.name == numbered(0)) {
+                    Record after = desktop->historyOf(changed).front();
+                    after.setValue(QStringLiteral("PerDay"), 200.0);
+                    const WriteResult change = desktop->apply({updated(desktop->historyOf(changed).front(), after)});
+                    const WriteResult add = desktop->apply(
+                        {inserted(row(TableId::Salary, added, {{"Net_Pay1", 1.0}})),
+                         inserted(row(TableId::Salhist, added, {{"Date_History", QDate(1997, 6, 2)}, {"PerDay", 300.0}}))});
+                    saved = change.ok() && add.ok() ? QStringLiteral("saved") : change.message + add.message;
+                }
+                EmployeeResults r{{e.salary.at(0), QVariant()}, {}};
+                for (const QVariantList& h : e.history)
+                    r.history.push_back({h.at(1).toDouble() * 10});
+                return r;
+            },
+            {}, [&](const QString& name) { withdrawn << name; },
+            ResultsBasis{QStringLiteral("k"), [](const EmployeeRows&) {}});
+        QVERIFY2(w.ok(), qPrintable(w.message));
+        QCOMPARE(saved, QStringLiteral("saved"));
+        QVERIFY(withdrawn.contains(changed));
+        QCOMPARE(store->historyOf(changed).front().value(QStringLiteral("Total_Paid")), QVariant(2000.0));
+        QCOMPARE(store->historyOf(added).front().value(QStringLiteral("Total_Paid")), QVariant(3000.0));
+        QCOMPARE(store->historyOf(numbered(699)).front().value(QStringLiteral("Total_Paid")), QVariant(1000.0));
     }
 
     // The results computed from what was read are those already stored, so nothing
