@@ -12,7 +12,10 @@
 //
 //   recompute_bench [EMPLOYEES [ROUNDS [unchanged]]]   (SALARY_BENCH_PG=postgresql://... for PostgreSQL)
 // With "unchanged", only recompute with nothing changed beside reading the inputs: the
-// quick figure at a large size.
+// quick figure at a large size. With SALARY_BENCH_STORE=FILE (SQLite), a copy of that
+// store is measured instead of a generated one (EMPLOYEES then only names its size):
+// the generated fill of a million employees through the program's bulk write takes
+// most of an hour, an import-csv of the same office a minute or two.
 
 #include "bench_stores.h"
 #include "calc/employee_calc.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -206,17 +210,30 @@ int main(int argc, char** argv) {
     const bool unchangedOnly = argc > 3 && qstrcmp(argv[3], "unchanged") == 0;
 
     bench::BenchStores stores;
-    QString location;
-    auto store = stores.fresh(&location);
-    QElapsedTimer generating;
-    generating.start();
-    bench::fillUntimed(*store, location, employees, kToday);
-    std::fprintf(stderr, "store: %d employees, %d history rows each (generated in %.1f s, not timed)\n", employees,
-                 kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
     const Programs programs;
+    QTemporaryDir dir;
+    QString location;
+    std::unique_ptr<model::Store> store;
+    if (const QString kept = qEnvironmentVariable("SALARY_BENCH_STORE"); !kept.isEmpty()) {
+        location = dir.filePath("kept.sqlite");
+        // Copied by SQLite itself, so that the kept store is never written.
+        bench::spawned(programs.sqlite3, {"-readonly", kept, QStringLiteral("VACUUM INTO '%1'").arg(location)},
+                       dir.filePath("stdout"), dir.filePath("stderr"));
+        QString error;
+        store = model::Store::open(location, &error);
+        if (!store)
+            fail(error);
+        std::fprintf(stderr, "store: a copy of %s\n", qPrintable(kept));
+    } else {
+        store = stores.fresh(&location);
+        QElapsedTimer generating;
+        generating.start();
+        bench::fillUntimed(*store, location, employees, kToday);
+        std::fprintf(stderr, "store: %d employees, %d history rows each (generated in %.1f s, not timed)\n",
+                     employees, kHistoryRows, static_cast<double>(generating.elapsed()) / 1000);
+    }
     if (programs.sqlite3.isEmpty() && !bench::isPostgres(*store))
         fail("no sqlite3 on the path");
-    QTemporaryDir dir;
 
     // The first recompute gives the results the floor writes, and warms the page cache for all.
     recompute(location, programs, dir);
