@@ -441,10 +441,10 @@ public:
     virtual int importRowsPerBatch() const = 0;
     // A batch of an import's rows into its staging table `table` (with its schema),
     // values row after row, one for each of the table's columns in their order; the
-    // types are the columns' own (PostgreSQL casts each column's values to its type).
+    // types are the columns' own, one a column.
     // SQLite steps one prepared insert through its own library for each row: Qt's
     // driver looks every bound value up by a name it makes, and costs more than the
-    // insert. PostgreSQL takes one insert of an array a column.
+    // insert. PostgreSQL copies the rows in by COPY through libpq, as recompute's.
     virtual bool stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                                  const std::vector<QVariant>& values, QString* error) const = 0;
 };

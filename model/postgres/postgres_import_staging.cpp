@@ -1,32 +1,60 @@
 #include "postgres_engine.h"
 
-#include "postgres_arrays.h"
+#include "postgres_copy.h"
+#include "postgres_handle.h"
 
-#include "model/sql_query.h"
+#include <QVariant>
 
-#include <QSqlQuery>
+#include <string>
 
 namespace salary::model::postgres {
+namespace {
 
-// An array holds any number of values; a batch this large keeps the statements few
-// and the memory small.
-int PostgresEngine::importRowsPerBatch() const { return 5000; }
+// A value in COPY's text form: a number in its shortest text that reads back as the
+// same value, any other value as its text, escaped; \N for NULL.
+void appendValue(std::string* out, const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: appendCopyNull(out); return;
+    case QMetaType::Double: appendCopyNumber(out, *static_cast<const double*>(v.constData())); return;
+    case QMetaType::LongLong: appendCopyNumber(out, *static_cast<const qlonglong*>(v.constData())); return;
+    case QMetaType::Int: appendCopyNumber(out, *static_cast<const int*>(v.constData())); return;
+    default: break;
+    }
+    if (v.isNull()) {
+        appendCopyNull(out);
+        return;
+    }
+    const QByteArray text = v.toString().toUtf8();
+    appendCopyText(out, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+}  // namespace
+
+// A COPY costs little more than its rows: small batches keep the memory of the rows
+// waiting to be staged small.
+int PostgresEngine::importRowsPerBatch() const { return 1000; }
 
 bool PostgresEngine::stageImportRows(const QSqlDatabase& db, const QString& table, const QStringList& types,
                                      const std::vector<QVariant>& values, QString* error) const {
-    const qsizetype columns = types.size();
-    const auto rows = static_cast<qsizetype>(values.size()) / columns;
+    const auto columns = static_cast<std::size_t>(types.size());
+    const std::size_t rows = values.size() / columns;
     if (rows == 0)
         return true;
-    QStringList arrays;
-    QVariantList literals;
-    for (qsizetype c = 0; c < columns; ++c) {
-        arrays << QStringLiteral("?::%1[]").arg(types[c]);
-        literals << arrayLiteral(values.data() + c, rows, columns);
+    PGconn* handle = postgresHandle(db);
+    if (!handle) {
+        *error = QStringLiteral("The PostgreSQL connection is closed.");
+        return false;
     }
-    QSqlQuery q(db);
-    return run(q, QStringLiteral("INSERT INTO %1 SELECT * FROM unnest(%2)").arg(table, arrays.join(QStringLiteral(", "))),
-               literals, error);
+    settleReads(handle);
+    return copyRowsIn(handle, table, {}, rows,
+                      [&values, columns](std::string* out, std::size_t row) {
+                          for (std::size_t c = 0; c < columns; ++c) {
+                              if (c)
+                                  *out += '\t';
+                              appendValue(out, values[row * columns + c]);
+                          }
+                      },
+                      error);
 }
 
 }  // namespace salary::model::postgres

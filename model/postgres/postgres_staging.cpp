@@ -1,5 +1,6 @@
 #include "postgres_engine.h"
 
+#include "postgres_copy.h"
 #include "postgres_handle.h"
 
 #include "model/sql_names.h"
@@ -8,86 +9,36 @@
 
 #include <QSqlQuery>
 
-#include <charconv>
 #include <string>
 
 namespace salary::model::postgres {
 namespace {
 
-// A name in COPY's text form: its tab, line ends and backslash escaped.
-void appendText(std::string* out, const QByteArray& text) {
-    for (const char c : text) {
-        switch (c) {
-        case '\\': *out += "\\\\"; break;
-        case '\t': *out += "\\t"; break;
-        case '\n': *out += "\\n"; break;
-        case '\r': *out += "\\r"; break;
-        default: *out += c;
-        }
-    }
-}
-
 // A number in its shortest text that reads back as the same value; \N for NULL.
 template <typename Number>
 void appendNumber(std::string* out, const std::optional<Number>& v) {
     if (!v) {
-        *out += "\\N";
+        appendCopyNull(out);
         return;
     }
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, *v);
-    out->append(text, written.ptr);
+    appendCopyNumber(out, *v);
 }
 
-QString lastError(PGconn* handle) { return QString::fromUtf8(PQerrorMessage(handle)).trimmed(); }
-
-// The rows into their staging table by COPY through libpq, the server's own fastest
-// way in, sent a block of rows at a time.
 bool copyRows(PGconn* handle, const StagedRows& rows, QString* error) {
-    const QByteArray sql =
-        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(rows.table, rows.columns.join(QStringLiteral(", "))).toUtf8();
-    PGresult* started = PQexec(handle, sql.constData());
-    const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
-    PQclear(started);
-    if (!copying) {
-        *error = lastError(handle);
-        return false;
-    }
-    constexpr std::size_t kBlock = 1 << 20;
-    std::string block;
-    block.reserve(kBlock + 4096);
-    bool sent = true;
-    for (std::size_t row = 0; sent && row < rows.size(); ++row) {
-        appendText(&block, rows.names[row]);
-        for (const auto& column : rows.keys) {
-            block += '\t';
-            appendNumber(&block, column[row]);
-        }
-        for (const auto& column : rows.values) {
-            block += '\t';
-            appendNumber(&block, column[row]);
-        }
-        block += '\n';
-        if (block.size() >= kBlock || row + 1 == rows.size()) {
-            sent = PQputCopyData(handle, block.data(), static_cast<int>(block.size())) == 1;
-            block.clear();
-        }
-    }
-    if (!sent)
-        *error = lastError(handle);
-    // Ended even when a block could not be sent, so that the connection takes statements again.
-    const bool ended = PQputCopyEnd(handle, sent ? nullptr : "not sent") == 1;
-    bool copied = sent && ended;
-    while (PGresult* result = PQgetResult(handle)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && copied) {
-            *error = lastError(handle);
-            copied = false;
-        }
-        PQclear(result);
-    }
-    if (!ended && sent)
-        *error = lastError(handle);
-    return copied;
+    return copyRowsIn(handle, rows.table, rows.columns.join(QStringLiteral(", ")), rows.size(),
+                      [&rows](std::string* out, std::size_t row) {
+                          appendCopyText(out, std::string_view(rows.names[row].constData(),
+                                                               static_cast<std::size_t>(rows.names[row].size())));
+                          for (const auto& column : rows.keys) {
+                              *out += '\t';
+                              appendNumber(out, column[row]);
+                          }
+                          for (const auto& column : rows.values) {
+                              *out += '\t';
+                              appendNumber(out, column[row]);
+                          }
+                      },
+                      error);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ private slots:
     void anImportChecksItsFilesBeforeItCreatesAStore_data();
     void anImportChecksItsFilesBeforeItCreatesAStore();
     void anImportCreatesTheStoreItFills();
+    void anImportKeepsEveryCharacterOfItsFiles();
     void addressesLibpqCannotReadAreRefused_data();
     void addressesLibpqCannotReadAreRefused();
     void addressesOfTheServerInLibpqsFormsAreAccepted_data();
@@ -221,6 +222,41 @@ void StoreCreationTest::anImportCreatesTheStoreItFills() {
     QVERIFY2(store, qPrintable(error));
     QCOMPARE(store->employeeNames(0, 10), (QStringList{"ADAMS", "BAKER"}));
     QVERIFY(store->actingUserMayUpdate());
+}
+
+// Tabs and backslashes, the characters a store's bulk copy escapes, and text that
+// reads as its escapes: the store's export gives back the very files it imported.
+void StoreCreationTest::anImportKeepsEveryCharacterOfItsFiles() {
+    using model::testing::inserted;
+    using model::testing::row;
+    QTemporaryDir sources;
+    const QString source = sources.filePath(QStringLiteral("source.sqlite"));
+    const QString name = QStringLiteral("Tab\tand \\back\\");
+    const QString text = QStringLiteral("\\N \\t\t\\\\ NULL \\.");
+    {
+        QString error;
+        auto store = model::Store::open(source, &error);
+        QVERIFY2(store, qPrintable(error));
+        const auto w = store->apply({inserted(row(model::TableId::Salary, name, {{"POSITION", text}})),
+                                     inserted(row(model::TableId::Salpers, name, {{"ADDRESS1", text}})),
+                                     inserted(row(model::TableId::Salhist, name, {{"Remarks", text}}))});
+        QVERIFY2(w.ok(), qPrintable(w.message));
+    }
+    const QString given = sources.filePath(QStringLiteral("given")), back = sources.filePath(QStringLiteral("back"));
+    auto r = runSalary({"export-csv", given, "--db", source});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString location = place();
+    r = runSalary({"import-csv", given, "--db", location});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = runSalary({"export-csv", back, "--db", location});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    for (const char* file : {"SALARY.csv", "SALPERS.csv", "SALHIST.csv"}) {
+        QFile a(QDir(given).filePath(QLatin1String(file))), b(QDir(back).filePath(QLatin1String(file)));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray expected = a.readAll();
+        QVERIFY(expected.contains(text.toUtf8()));
+        QCOMPARE(b.readAll(), expected);
+    }
 }
 
 void StoreCreationTest::addressesLibpqCannotReadAreRefused_data() {

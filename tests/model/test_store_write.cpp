@@ -132,6 +132,8 @@ private slots:
     void insertedHistoryReportsRowIds();
     void loadTakesRowsInAnyOrder();
     void loadReplacesEverything();
+    void loadKeepsTextAsGiven_data();
+    void loadKeepsTextAsGiven();
     void countFollowsStatementsOfManyRows();
     void refusedLoadChangesNothing_data();
     void refusedLoadChangesNothing();
@@ -595,6 +597,35 @@ void StoreWriteTest::loadReplacesEverything() {
     QCOMPARE(store->employeeCount(), 1);
     QCOMPARE(rowCount(*store, TableId::Salpers), 0);
     QCOMPARE(rowCount(*store, TableId::Salhist), 1);
+}
+
+void StoreWriteTest::loadKeepsTextAsGiven_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tab, backslash") << QStringLiteral("a\tb\\c\t\\");
+    QTest::newRow("escapes as text") << QStringLiteral("\\N \\t \\\\ \\.");
+    QTest::newRow("the word NULL") << QStringLiteral("NULL");
+    QTest::newRow("quotes, braces, comma") << QStringLiteral("\"{a,b}\" 'c'");
+    QTest::newRow("ends in a backslash") << QStringLiteral("z\\");
+}
+
+// The rows of a load reach the store through their staging tables: no character of a
+// text, however the staging writes it, changes on the way.
+void StoreWriteTest::loadKeepsTextAsGiven() {
+    QFETCH(QString, text);
+    auto store = freshStore();
+    QVERIFY(store);
+    const QString name = QStringLiteral("N ") + text;
+    const WriteResult w = store->load({row(TableId::Salary, name, {{"POSITION", text}}),
+                                       row(TableId::Salpers, name, {{"ADDRESS1", text}}),
+                                       row(TableId::Salhist, name, {{"Remarks", text}})},
+                                      false);
+    QVERIFY2(w.ok(), qPrintable(w.message));
+    QCOMPARE(store->employeeNames(0, 10), QStringList{name});
+    QCOMPARE(fieldOf(store->employeeNamed(name), "POSITION").toString(), text);
+    QCOMPARE(fieldOf(store->personalOf(name), "ADDRESS1").toString(), text);
+    const auto history = store->historyOf(name);
+    QCOMPARE(history.size(), std::size_t(1));
+    QCOMPARE(history.front().value("Remarks").toString(), text);
 }
 
 // Written by another program, a statement at a time: the count moves by every row a
