@@ -5,6 +5,8 @@
 // batches they may run still log one summary each, counted by the server.
 #include "test_stores.h"
 
+#include "support/shell_statement.h"
+
 #include "model/access.h"
 #include "model/change_entries.h"
 #include "model/store_location.h"
@@ -23,15 +25,7 @@ namespace {
 const QString kName = QStringLiteral("Ada");
 const QString kSsn = QStringLiteral("000-00-0001");
 
-// A statement sent as psql sends it, past the program's checks.
-bool shell(const Store& store, const QString& sql, QString* error = nullptr) {
-    QSqlQuery q(store.database());
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
+using salary::testing::shell;
 
 std::vector<ChangeEntry> entriesOf(const Store& store) {
     std::vector<ChangeEntry> entries;

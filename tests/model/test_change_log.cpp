@@ -2,6 +2,8 @@
 // and for a writer that says nothing, what they refuse, and the seals.
 #include "test_stores.h"
 
+#include "support/shell_statement.h"
+
 #include "model/audit_chain.h"
 #include "model/change_entries.h"
 
@@ -10,8 +12,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 
@@ -45,15 +45,7 @@ ChainCheck chainOf(const Store& store, const QString& head = {}) {
     return check.value_or(ChainCheck{});
 }
 
-// A writer that tells the triggers nothing, as the database shell does.
-bool shell(const Store& store, const QString& sql, QString* error = nullptr) {
-    QSqlQuery q(store.database());
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
+using salary::testing::shell;
 
 // "TABLE.FIELD action old -> new", one line per entry, for comparing a save's entries.
 QStringList described(const Entries& entries) {

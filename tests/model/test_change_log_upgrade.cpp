@@ -3,10 +3,11 @@
 // is left alone.
 #include "test_stores.h"
 
+#include "support/raw_connection.h"
+
 #include "model/change_entries.h"
 #include "model/change_log_sql.h"
 #include "model/engine.h"
-#include "model/store_location.h"
 #include "model/schema_sql.h"
 #include "model/sql_names.h"
 #include "model/upgrade_steps.h"
@@ -39,83 +40,60 @@ const QStringList kTables{QStringLiteral("SALARY"), QStringLiteral("SALPERS"), Q
                           QStringLiteral("SALARY_ACCESS"), QStringLiteral("SALARY_COUNT"),
                           QStringLiteral("SALARY_SCHEMA_VERSION")};
 
-// A connection of its own to a store's location, beside any store.
-class Beside {
-public:
-    explicit Beside(const QString& location) : name_(QStringLiteral("upgrade-fixture-%1").arg(++opened_)) {
-        QString error;
-        const auto where = parseStoreLocation(location, &error);
-        engine_ = where->engine;
-        QSqlDatabase db = QSqlDatabase::addDatabase(engine_->qtDriverName(), name_);
-        engine_->setConnection(db, *where, false);
-        if (!db.open())
-            qWarning().noquote() << db.lastError().text();
-    }
-    ~Beside() {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    const Engine& engine() const { return *engine_; }
+using salary::testing::RawConnection;
 
-    // Empty when every statement ran, else what failed.
-    QString run(const QStringList& statements) const {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        for (const QString& sql : statements)
-            if (!q.exec(sql))
-                return QStringLiteral("%1: %2").arg(sql, q.lastError().text());
-        return {};
+// Empty when every statement ran, else what failed.
+QString run(const RawConnection& db, const QStringList& statements) {
+    QSqlQuery q(db.database());
+    for (const QString& sql : statements)
+        if (!q.exec(sql))
+            return QStringLiteral("%1: %2").arg(sql, q.lastError().text());
+    return {};
+}
+// Each table's columns, quoted and joined, for rows of these columns only.
+QHash<QString, QString> columnsIn(const RawConnection& db) {
+    QHash<QString, QString> out;
+    QSqlQuery q(db.database());
+    for (const QString& t : kTables) {
+        if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 1 = 0").arg(t)))
+            continue;
+        QStringList names;
+        for (int i = 0; i < q.record().count(); ++i)
+            names << QLatin1Char('"') + q.record().fieldName(i) + QLatin1Char('"');
+        out.insert(t, names.join(u','));
     }
-    // Each table's columns, quoted and joined, for rows of these columns only.
-    QHash<QString, QString> columns() const {
-        QHash<QString, QString> out;
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        for (const QString& t : kTables) {
-            if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE 1 = 0").arg(t)))
-                continue;
-            QStringList names;
+    return out;
+}
+QStringList rowsIn(const RawConnection& db, const QHash<QString, QString>& columnsOf = {}) {
+    QStringList out;
+    QSqlQuery q(db.database());
+    for (const QString& t : kTables) {
+        const QString columns = columnsOf.value(t, QStringLiteral("*"));
+        if (!q.exec(QStringLiteral("SELECT %2 FROM \"%1\" ORDER BY 1").arg(t, columns)))
+            out << q.lastError().text();
+        while (q.next()) {
+            QStringList values{t};
             for (int i = 0; i < q.record().count(); ++i)
-                names << QLatin1Char('"') + q.record().fieldName(i) + QLatin1Char('"');
-            out.insert(t, names.join(u','));
+                values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            out << values.join(u'|');
         }
-        return out;
     }
-    QStringList rows(const QHash<QString, QString>& columnsOf = {}) const {
-        QStringList out;
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        for (const QString& t : kTables) {
-            const QString columns = columnsOf.value(t, QStringLiteral("*"));
-            if (!q.exec(QStringLiteral("SELECT %2 FROM \"%1\" ORDER BY 1").arg(t, columns)))
-                out << q.lastError().text();
-            while (q.next()) {
-                QStringList values{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                out << values.join(u'|');
-            }
-        }
-        return out;
-    }
-    bool hasTable(const char* name) const {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        q.prepare(engine_->tableExistsSql());
-        q.addBindValue(QString::fromLatin1(name));
-        return q.exec() && q.next();
-    }
-    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
-
-private:
-    static inline int opened_ = 0;
-    QString name_;
-    const Engine* engine_ = nullptr;
-};
+    return out;
+}
+bool hasTable(const RawConnection& db, const char* name) {
+    QSqlQuery q(db.database());
+    q.prepare(db.engine().tableExistsSql());
+    q.addBindValue(QString::fromLatin1(name));
+    return q.exec() && q.next();
+}
 
 // The store as the program before the change log made it, with rows in every table.
-QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
+QString makeStoreBeforeTheLog(const RawConnection& db, int stampedLayout) {
     QStringList sql = createBaseSchemaSql(db.engine());
     sql << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(quoted(kVersionTable), quoted(kVersionColumn))
                .arg(kBaseSchemaVersion);
-    if (QString failed = db.run(sql); !failed.isEmpty())
+    if (QString failed = run(db, sql); !failed.isEmpty())
         return failed;
     QSqlQuery q(db.database());
     QString error;
@@ -123,7 +101,7 @@ QString makeStoreBeforeTheLog(const Beside& db, int stampedLayout) {
         runUpgradeStep(static_cast<std::size_t>(layout - kBaseSchemaVersion), q, db.engine(), &error);
     if (!error.isEmpty())
         return error;
-    return db.run(
+    return run(db, 
         {QStringLiteral("UPDATE \"SALARY_SCHEMA_VERSION\" SET \"VERSION\" = %1, \"CREATED_BY\" = '0.1.0'")
              .arg(stampedLayout),
          QStringLiteral("INSERT INTO \"SALARY\" (\"NAME\", \"POSITION\", \"TotalPay\", \"WorkYearCalc\") "
@@ -156,11 +134,11 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
     QStringList before;
     QHash<QString, QString> columnsBefore;
     {
-        const Beside db(location);
+        const RawConnection db(location);
         const QString made = makeStoreBeforeTheLog(db, kLayoutBeforeTheLog);
         QVERIFY2(made.isEmpty(), qPrintable(made));
-        before = db.rows();
-        columnsBefore = db.columns();
+        before = rowsIn(db);
+        columnsBefore = columnsIn(db);
     }
     QCOMPARE(before.size(), 2 + 1 + 2 + 1 + 1 + 1);
     {
@@ -184,8 +162,8 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         QCOMPARE(entries->size(), std::size_t{4});
         QCOMPARE(entries->back().text(ChangeEntry::NewValue), QStringLiteral("Analyst"));
     }
-    const Beside db(location);
-    const QStringList after = db.rows();
+    const RawConnection db(location);
+    const QStringList after = rowsIn(db);
     // Every row as it was, in the columns it had, but the one changed since, the
     // version's stamp and the counter row, which gains the name order's version.
     const QRegularExpression changed(
@@ -194,10 +172,10 @@ void ChangeLogUpgradeTest::upgradeKeepsEveryRowAndLogsFromThenOn() {
         rows.removeIf([&](const QString& r) { return changed.match(r).hasMatch(); });
         return rows;
     };
-    QCOMPARE(kept(db.rows(columnsBefore)), kept(before));
+    QCOMPARE(kept(rowsIn(db, columnsBefore)), kept(before));
     // An employee's row gains what its results were computed from: nothing yet.
     const QStringList basis =
-        db.rows({{QStringLiteral("SALARY"), QStringLiteral("\"NAME\", \"RESULTS_VERSION\", \"RESULTS_FOR\"")}})
+        rowsIn(db, {{QStringLiteral("SALARY"), QStringLiteral("\"NAME\", \"RESULTS_VERSION\", \"RESULTS_FOR\"")}})
             .filter(QRegularExpression(QStringLiteral("^SALARY\\|")));
     QCOMPARE(basis, (QStringList{QStringLiteral("SALARY|AX, AL|<null>|<null>"), QStringLiteral("SALARY|ROE, RAY|<null>|<null>")}));
     QVERIFY(before.contains(QStringLiteral("SALARY_COUNT|2")));
@@ -210,19 +188,19 @@ void ChangeLogUpgradeTest::storeOfANewerLayoutIsRefusedUntouched() {
     const QString location = newLocation();
     QStringList before;
     {
-        const Beside db(location);
+        const RawConnection db(location);
         const QString made = makeStoreBeforeTheLog(db, currentSchemaVersion() + 1);
         QVERIFY2(made.isEmpty(), qPrintable(made));
-        before = db.rows();
+        before = rowsIn(db);
     }
     const bool sqlite = backend() == Backend::Sqlite;
     const QByteArray file = sqlite ? digest(location) : QByteArray();
     QString error;
     QVERIFY(!Store::open(location, &error));
     QVERIFY2(error.contains(QLatin1String("newer program")), qPrintable(error));
-    const Beside db(location);
-    QCOMPARE(db.rows(), before);
-    QVERIFY(!db.hasTable(kChangeLogTable));
+    const RawConnection db(location);
+    QCOMPARE(rowsIn(db), before);
+    QVERIFY(!hasTable(db, kChangeLogTable));
     if (sqlite)
         QCOMPARE(digest(location), file);  // not even switched to WAL
 }

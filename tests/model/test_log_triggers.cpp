@@ -3,10 +3,11 @@
 // dropped or replaced, and a log table with a column gone.
 #include "test_stores.h"
 
+#include "support/shell_statement.h"
+
 #include "model/change_entries.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -17,14 +18,7 @@ namespace {
 
 const QString kName = QStringLiteral("DOE, JANE");
 
-bool shell(const Store& store, const QString& sql, QString* error = nullptr) {
-    QSqlQuery q(store.database());
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
+using salary::testing::shell;
 
 QVariant valueOf(const Store& store, const QString& sql) {
     QSqlQuery q(store.database());

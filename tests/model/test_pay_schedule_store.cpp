@@ -3,14 +3,14 @@
 // only, and carried by a backup.
 #include "test_stores.h"
 
+#include "support/shell_statement.h"
+
 #include "model/backup.h"
 #include "model/change_entries.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace salary::model::testing {
@@ -41,14 +41,7 @@ QStringList scheduleEntries(const Store& store) {
     return lines;
 }
 
-bool shell(const Store& store, const QString& sql, QString* error = nullptr) {
-    QSqlQuery q(store.database());
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
+using salary::testing::shell;
 
 class PayScheduleStoreTest : public StoreTestCase {
     Q_OBJECT

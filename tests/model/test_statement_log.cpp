@@ -3,12 +3,13 @@
 // layout and in a new one alike, and the digests and seals carried through them hold.
 #include "test_stores.h"
 
+#include "support/raw_connection.h"
+
 #include "model/audit_chain.h"
 #include "model/digest_check.h"
 #include "model/engine.h"
 #include "model/schema_sql.h"
 #include "model/sql_names.h"
-#include "model/store_location.h"
 #include "model/upgrade_steps.h"
 
 #include <QSqlDatabase>
@@ -19,30 +20,7 @@
 namespace salary::model::testing {
 namespace {
 
-// A connection of its own to a location, which opens no store and so upgrades none.
-class RawConnection {
-public:
-    explicit RawConnection(const QString& location) : name_(QStringLiteral("statement-log-%1").arg(++opened_)) {
-        QString error;
-        const auto where = parseStoreLocation(location, &error);
-        engine_ = where->engine;
-        QSqlDatabase db = QSqlDatabase::addDatabase(engine_->qtDriverName(), name_);
-        engine_->setConnection(db, *where, false);
-        if (!db.open())
-            qWarning().noquote() << db.lastError().text();
-    }
-    ~RawConnection() {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
-    const Engine& engine() const { return *engine_; }
-
-private:
-    static inline int opened_ = 0;
-    QString name_;
-    const Engine* engine_ = nullptr;
-};
+using salary::testing::RawConnection;
 
 // The store as the layout before the statement triggers made it.
 QString makeStoreOfRowTriggers(const RawConnection& c) {
