@@ -33,13 +33,8 @@ int exportWorkbook(const QString& path, const model::Store& store, bool force, Q
     QElapsedTimer since;
     since.start();
     const QString nothing = QStringLiteral(" Nothing was written.");
-    // The file carries the records whole: never with values withheld.
-    if (!store.actingUserReadsPersonal()) {
-        err << QStringLiteral("Only a user who may read personal values may export the records; %1 may not.")
-                   .arg(store.actingUser())
-            << nothing << Qt::endl;
+    if (!exchange::mayExportRecords(store, err))
         return exchange::kExitNothingDone;
-    }
     if (store.isOwnFile(path)) {
         err << QStringLiteral("%1 is the store's own file: it is not replaced.").arg(QDir::toNativeSeparators(path))
             << nothing << Qt::endl;

@@ -147,6 +147,16 @@ QString costPartKey(const CostReport& report, std::size_t part) {
     return part == 0 ? QStringLiteral("to_day") : QStringLiteral("projected");
 }
 
+QStringList costRowHeadings(const CostReport& report) {
+    QStringList headings{"report", "day", "fiscal_year", "from", "to", "line", "level", "Fund_Code", "Program_Code",
+                         "Org_Code", "NAME", "salary", "net", "award", "total"};
+    for (std::size_t i = 0; i < report.parts.size(); ++i)
+        headings << costPartKey(report, i);
+    if (report.compare)
+        headings << "previous_from" << "previous_to" << "previous_total" << "change";
+    return headings;
+}
+
 QString costReportName(const CostReport& report) {
     return report.projection ? QStringLiteral("cost projection") : QStringLiteral("cost");
 }
@@ -162,12 +172,6 @@ bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error)
     error->clear();
     // Every record opens with what it is of.
     const QStringList of{costReportName(report), iso(report.asOf), QString::number(report.fiscalStop.year())};
-    QStringList header{"report", "day", "fiscal_year", "from", "to", "line", "level", "Fund_Code", "Program_Code",
-                       "Org_Code", "NAME", "salary", "net", "award", "total"};
-    for (std::size_t i = 0; i < report.parts.size(); ++i)
-        header << costPartKey(report, i);
-    if (report.compare)
-        header << "previous_from" << "previous_to" << "previous_total" << "change";
     const auto line = [&](const CostLine& l) {
         QStringList record = of;
         record << iso(report.first) << iso(report.last) << costLineKind(l.kind) << costLineLevel(report, l)
@@ -182,7 +186,7 @@ bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error)
                    << plainAmount(change(l.cost));
         return csv.add(exchange::csvRecord(record));
     };
-    if (!csv.add(exchange::csvRecord(header)) || !report.lines.forEach(line, error))
+    if (!csv.add(exchange::csvRecord(costRowHeadings(report))) || !report.lines.forEach(line, error))
         return false;
 
     // The reconciliation, after a blank record.

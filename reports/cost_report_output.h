@@ -21,6 +21,8 @@ namespace salary::reports {
 QString costLineKind(CostLine::Kind kind);
 QString costLineLevel(const CostReport& report, const CostLine& line);
 QString costPartKey(const CostReport& report, std::size_t part);
+// The heading of each column of the lines, in the CSV and in the spreadsheet.
+QStringList costRowHeadings(const CostReport& report);
 
 bool writeCostCsv(const CostReport& report, const TextSink& out, QString* error);
 // The report as one JSON object, indented.

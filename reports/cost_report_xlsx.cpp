@@ -1,6 +1,7 @@
 #include "cost_report_xlsx.h"
 
 #include "cost_report_output.h"
+#include "line_rows.h"
 
 #include "rules/money.h"
 #include "spreadsheet/workbook.h"
@@ -20,17 +21,11 @@ bool writeCostXlsx(const CostReport& report, const QString& path, bool force, QS
             .arg(report.fiscalStart.toString(Qt::ISODate), report.fiscalStop.toString(Qt::ISODate),
                  report.asOf.toString(Qt::ISODate)),
         QStringLiteral("Rows by %1; %2 employees read").arg(costDepthName(report.depth)).arg(report.employees)};
-    QStringList header{"report", "day", "fiscal_year", "from", "to", "line", "level", "Fund_Code", "Program_Code",
-                       "Org_Code", "NAME", "salary", "net", "award", "total"};
-    for (std::size_t i = 0; i < report.parts.size(); ++i)
-        header << costPartKey(report, i);
-    if (report.compare)
-        header << "previous_from" << "previous_to" << "previous_total" << "change";
     if (!book.begin(path, force, model::FileReaders::Umask, error) ||
-        !book.addSheet(QStringLiteral("Cost"), titles, header, error))
+        !book.addSheet(QStringLiteral("Cost"), titles, costRowHeadings(report), error))
         return false;
-    QString failure;
-    const bool read = report.lines.forEach(
+    return writeLineRows(
+        book, report.lines,
         [&](const CostLine& l) {
             std::vector<Cell> row{name,
                                   report.asOf,
@@ -55,15 +50,9 @@ bool writeCostXlsx(const CostReport& report, const QString& path, bool force, QS
                 row.push_back(Amount{l.cost.previous.total()});
                 row.push_back(Amount{rules::AddCents(l.cost.paid.total(), -l.cost.previous.total())});
             }
-            return book.addRow(row, &failure);
+            return row;
         },
         error);
-    if (!read) {
-        if (error->isEmpty())
-            *error = failure;
-        return false;
-    }
-    return book.commit(error);
 }
 
 }  // namespace salary::reports

@@ -1,5 +1,7 @@
 #include "due_report_xlsx.h"
 
+#include "line_rows.h"
+
 #include "spreadsheet/workbook.h"
 
 namespace salary::reports {
@@ -24,25 +26,25 @@ bool writeDueXlsx(const DueReport& report, const QString& path, bool force, QStr
                         "PAY_STEP", "POSITION", "DOS", "rate", "rate_after", "increase_cost"},
                        error))
         return false;
-    QString failure;
-    const bool read = report.lines.forEach(
-        [&](const DueLine& l) {
-            return book.addRow(
-                {l.due, l.pastDue, static_cast<double>(report.asOf.daysTo(l.due)),
-                 QString::fromLatin1(l.increase == DueLine::Increase::Step ? "step" : "grade"), l.name, l.org, l.fund,
-                 l.grade, l.step, l.position,
-                 l.separation.isValid() ? spreadsheet::Cell(l.separation) : spreadsheet::Cell(),
-                 amountCell(l.rateCents), amountCell(l.price ? std::optional(l.price->rateCents) : std::nullopt),
-                 amountCell(l.price ? std::optional(l.price->costCents) : std::nullopt)},
-                &failure);
+    return writeLineRows(
+        book, report.lines,
+        [&](const DueLine& l) -> std::vector<spreadsheet::Cell> {
+            return {l.due,
+                    l.pastDue,
+                    static_cast<double>(report.asOf.daysTo(l.due)),
+                    QString::fromLatin1(l.increase == DueLine::Increase::Step ? "step" : "grade"),
+                    l.name,
+                    l.org,
+                    l.fund,
+                    l.grade,
+                    l.step,
+                    l.position,
+                    l.separation.isValid() ? spreadsheet::Cell(l.separation) : spreadsheet::Cell(),
+                    amountCell(l.rateCents),
+                    amountCell(l.price ? std::optional(l.price->rateCents) : std::nullopt),
+                    amountCell(l.price ? std::optional(l.price->costCents) : std::nullopt)};
         },
         error);
-    if (!read) {
-        if (error->isEmpty())
-            *error = failure;
-        return false;
-    }
-    return book.commit(error);
 }
 
 }  // namespace salary::reports

@@ -453,19 +453,24 @@ int checkTables(const QString& dir, const QString& extension, const ReadRows& re
 
 }  // namespace
 
+// The files carry the records whole, to be read back: never with values withheld.
+bool mayExportRecords(const model::Store& store, QTextStream& err) {
+    if (store.actingUserReadsPersonal())
+        return true;
+    err << QStringLiteral("Only a user who may read personal values may export the records; %1 may not.")
+               .arg(store.actingUser())
+        << QStringLiteral(" Nothing was written.") << Qt::endl;
+    return false;
+}
+
 int exportTables(const QString& dir, const model::Store& store, bool force, const QString& extension,
                  const MakeWriter& makeWriter, const MostRows& mostRows, QTextStream& out, QTextStream& err,
                  const Progress& progress, const RowProgress& rowProgress) {
     QElapsedTimer since;
     since.start();
     const QString nothing = QStringLiteral(" Nothing was written.");
-    // The files carry the records whole, to be read back: never with values withheld.
-    if (!store.actingUserReadsPersonal()) {
-        err << QStringLiteral("Only a user who may read personal values may export the records; %1 may not.")
-                   .arg(store.actingUser())
-            << nothing << Qt::endl;
+    if (!mayExportRecords(store, err))
         return kExitNothingDone;
-    }
     qint64 allRows = 0;
     for (const TableId id : kTables) {
         const auto most = mostRows(id);

@@ -30,6 +30,9 @@ int importParadox(const QString& dir, model::Store& store, bool replace, QTextSt
 int importCsv(const QString& dir, model::Store& store, bool replace, std::optional<CsvSeparator> separator,
               QTextStream& out, QTextStream& err, const RowProgress& rows = {});
 int exportCsv(const QString& dir, const model::Store& store, bool force, QTextStream& out, QTextStream& err);
+// Whether the acting user may export the records, which go out whole; if not, err is
+// told so and that nothing was written.
+bool mayExportRecords(const model::Store& store, QTextStream& err);
 
 // Reads and checks the three files of an import without a store, as the import
 // would: kExitDone when they can be imported, else kExitNothingDone after telling err
